@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: native (ASan+UBSan, then TSan for the
+# threaded code), the Windows build under Wine (unit and end to end), and a
+# short fuzz run. Works on a fresh Debian 12 machine as root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+step() { echo; echo "==== $*"; }
+
+step "native build and tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$jobs"
+ctest --preset native -j "$jobs"
+
+step "threaded code under ThreadSanitizer"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"
+
+step "Windows build, tests under Wine"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows
+
+step "fuzzing the XML parser for a fixed time"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+ctest --test-dir build/fuzz --output-on-failure
+
+echo
+echo "All tests passed."

@@ -1,0 +1,18 @@
+#include "SystemInfo.h"
+
+#include <windows.h>
+
+std::uint32_t SystemInfo::TickCount()
+{
+    return GetTickCount();
+}
+
+unsigned long SystemInfo::ProcessId()
+{
+    return GetCurrentProcessId();
+}
+
+unsigned long SystemInfo::ThreadId()
+{
+    return GetCurrentThreadId();
+}

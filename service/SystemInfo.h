@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+// The few process facts the log line needs, one implementation per platform.
+namespace SystemInfo {
+// Milliseconds since the computer started, as the 32-bit system counter.
+std::uint32_t TickCount();
+unsigned long ProcessId();
+unsigned long ThreadId();
+}

@@ -1,0 +1,31 @@
+#include "Thread.h"
+
+Thread::~Thread()
+{
+    WaitFor();
+}
+
+void Thread::Start()
+{
+    thread_ = std::thread(&Thread::Run, this);
+}
+
+void Thread::WaitFor()
+{
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+        thread_.join();
+}
+
+void Thread::Run() noexcept
+{
+    // An exception ends the body only; whoever waits on DoTerminate's signal
+    // must never be left waiting.
+    try {
+        Execute();
+    } catch (...) {
+    }
+    try {
+        DoTerminate();
+    } catch (...) {
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Velmor.log in ProgramDir: one line per call, opened, appended and closed each
+// time, so every line is on disk at once and no lock is needed between threads.
+
+// One log line with its CR LF, in the fixed layout
+// "%10ld.%010ld %ld(%ld) %s(%ld):%s %s".
+std::string FormatLogLine(long long unixSeconds, std::uint32_t tickCount, unsigned long processId,
+                          unsigned long threadId, const char* sourceFile, long line,
+                          const char* function, const std::string& message);
+
+// Appends one line and returns the message, so that a caller can log and throw
+// with the same text. Never throws; a line that cannot be written is lost.
+std::string WriteLog(const char* sourceFile, const char* function, long line,
+                     const std::string& message) noexcept;
+
+// Call sites name their function ("Class::Method") themselves: the log's
+// function names are part of its format, not the compiler's spelling.
+#define WRITE_LOG(function, message) WriteLog(__FILE__, (function), __LINE__, (message))

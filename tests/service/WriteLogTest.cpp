@@ -1,0 +1,73 @@
+#include "ProgramDir.h"
+#include "SystemInfo.h"
+#include "WriteLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}
+
+TEST(FormatLogLine, FieldsInTheirFixedLayout)
+{
+    struct Case {
+        long long seconds;
+        std::uint32_t tick;
+        const char* file;
+        const char* message;
+        const char* expected;
+    } cases[] = {
+        {1700000000, 1234, "ServThread.cpp", "Sleeping 3600 seconds",
+         "1700000000.0000001234 42(7) ServThread.cpp(99):TServThread::Execute Sleeping 3600 seconds\r\n"},
+        // Short times are right-aligned with blanks; an empty message keeps the separator blank.
+        {5, 0, "ServThread.cpp", "", "         5.0000000000 42(7) ServThread.cpp(99):TServThread::Execute \r\n"},
+        // Past 2^31 the tick count is printed as the signed 32-bit value.
+        {1700000000, 0x80000001u, "ServThread.cpp", "x",
+         "1700000000.-2147483647 42(7) ServThread.cpp(99):TServThread::Execute x\r\n"},
+        {1700000000, 0xFFFFFFFFu, "ServThread.cpp", "x",
+         "1700000000.-000000001 42(7) ServThread.cpp(99):TServThread::Execute x\r\n"},
+        // The directory of the source file is dropped, whichever delimiter it uses.
+        {1700000000, 1, "C:\\src\\service/ServThread.cpp", "a\nb",
+         "1700000000.0000000001 42(7) ServThread.cpp(99):TServThread::Execute a\nb\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, FormatLogLine(c.seconds, c.tick, 42, 7, c.file, 99, "TServThread::Execute", c.message));
+}
+
+TEST(WriteLog, AppendsLinesAndReturnsTheMessage)
+{
+    ProgramDir = testing::TempDir() + "velmor-log-test";
+    std::remove(JoinPath(ProgramDir, "Velmor.log").c_str());
+    std::remove(ProgramDir.c_str());
+#ifdef _WIN32
+    ASSERT_EQ(0, system(("mkdir \"" + ProgramDir + "\"").c_str()));
+#else
+    ASSERT_EQ(0, system(("mkdir -p '" + ProgramDir + "'").c_str()));
+#endif
+    const std::string logFile = JoinPath(ProgramDir, "Velmor.log");
+    { std::ofstream(logFile, std::ios::binary) << "kept\r\n"; }
+
+    EXPECT_EQ("first", WRITE_LOG("Test::First", "first"));
+    EXPECT_EQ("", WRITE_LOG("Test::Second", ""));
+
+    const std::string text = ReadFile(logFile);
+    const std::string pid = std::to_string(SystemInfo::ProcessId());
+    const std::string tid = std::to_string(SystemInfo::ThreadId());
+    std::regex layout("kept\r\n"
+                      "[ 0-9]{9}[0-9]\\.-?[0-9]{9,10} " + pid + "\\(" + tid + "\\) WriteLogTest\\.cpp\\([0-9]+\\):Test::First first\r\n"
+                      "[ 0-9]{9}[0-9]\\.-?[0-9]{9,10} " + pid + "\\(" + tid + "\\) WriteLogTest\\.cpp\\([0-9]+\\):Test::Second \r\n");
+    EXPECT_TRUE(std::regex_match(text, layout)) << text;
+}
