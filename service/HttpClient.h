@@ -1,0 +1,62 @@
+#pragma once
+
+#include "PlatformError.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+// A failed request: network error, error status, a refused redirect, a body
+// cut short, or a request broken off by Disconnect().
+class HttpError : public PlatformError {
+public:
+    HttpError(const std::string& message, int status = 0) : PlatformError(message), status_(status) {}
+    int status() const { return status_; }
+
+private:
+    int status_;
+};
+
+// Where a response body goes, piece by piece, so that nothing holds a whole
+// patch in memory. Begin() comes once, before the first byte.
+class HttpBodySink {
+public:
+    struct Head {
+        int status = 0;
+        long long contentLength = -1;  // -1 when the answer gives none
+        std::string contentRange;      // the raw Content-Range header, if any
+    };
+    virtual ~HttpBodySink() = default;
+    virtual void Begin(const Head& head) = 0;
+    virtual void Write(const char* data, std::size_t size) = 0;
+};
+
+// HTTP client on WinHTTP. Redirects are never followed: a 3xx answer fails
+// like any other error status. Disconnect() may be called from any thread and
+// makes a running request (and every later one) fail at once.
+class HttpClient {
+public:
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    void SetUserAgent(const std::string& userAgent);
+    // The client's own Range setting; empty sends no Range header of its own.
+    void SetRange(const std::string& range);
+    // Custom request headers, sent with every request until cleared.
+    void SetCustomHeader(const std::string& name, const std::string& value);
+    void ClearCustomHeaders();
+
+    // GET into a sink. Statuses 200 and 206 succeed; anything else throws.
+    void Get(const std::string& url, HttpBodySink& sink);
+    // GET returning the body as text, decoded by the answer's declared
+    // character set into the system's 8-bit code page.
+    std::string GetText(const std::string& url);
+
+    void Disconnect();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
