@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Starts or stops a private nginx on a loopback port, serving a folder. It plays
+# the publisher's patch servers and the maker's web server in the tests.
+#
+#   nginx-fixture.sh start STATE_DIR PORT ROOT [EXTRA_CONF_FILE]
+#   nginx-fixture.sh stop STATE_DIR
+#
+# STATE_DIR receives nginx.conf, the pid file and access.log, whose lines read
+#   "METHOD URI STATUS range=<Range header> ua=<User-Agent> bytes=<body bytes>".
+# EXTRA_CONF_FILE, if given, is included inside the server block (extra
+# locations: redirects, error statuses, throttled folders).
+set -euo pipefail
+
+cmd=${1:?start or stop}
+state=${2:?state directory}
+
+case "$cmd" in
+start)
+  port=${3:?port}
+  root=$(realpath "${4:?root folder}")
+  extra=${5:-}
+  mkdir -p "$state/tmp"
+  state=$(realpath "$state")
+  include=""
+  [ -n "$extra" ] && include="include $(realpath "$extra");"
+  cat >"$state/nginx.conf" <<CONF
+worker_processes 1;
+daemon on;
+pid $state/nginx.pid;
+error_log $state/error.log warn;
+events { worker_connections 256; }
+http {
+  default_type application/octet-stream;
+  types { text/xml xml rss; }
+  client_body_temp_path $state/tmp/body;
+  proxy_temp_path $state/tmp/proxy;
+  fastcgi_temp_path $state/tmp/fastcgi;
+  uwsgi_temp_path $state/tmp/uwsgi;
+  scgi_temp_path $state/tmp/scgi;
+  log_format velmor '\$request_method \$request_uri \$status range=\$http_range ua=\$http_user_agent bytes=\$body_bytes_sent';
+  access_log $state/access.log velmor;
+  sendfile on;
+  server {
+    listen 127.0.0.1:$port;
+    root $root;
+    location ~ /rss/\$ { try_files \$uri \$uri/index.xml =404; charset utf-8; charset_types text/xml; }
+    $include
+  }
+}
+CONF
+  nginx -c "$state/nginx.conf" -p "$state" -e "$state/error.log"
+  for _ in $(seq 1 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && exit 0
+    sleep 0.05
+  done
+  echo "nginx did not start on port $port" >&2
+  cat "$state/error.log" >&2 || true
+  exit 1
+  ;;
+stop)
+  if [ -f "$state/nginx.pid" ]; then
+    kill "$(cat "$state/nginx.pid")" 2>/dev/null || true
+    for _ in $(seq 1 100); do
+      [ -f "$state/nginx.pid" ] || break
+      sleep 0.05
+    done
+  fi
+  ;;
+*)
+  echo "usage: $0 start|stop ..." >&2
+  exit 2
+  ;;
+esac
