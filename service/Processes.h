@@ -1,0 +1,35 @@
+#pragma once
+
+#include "UniqueHandle.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <string>
+
+// A walk over one snapshot of the running processes. Processes started after
+// construction are not in it; each search starts again at its first record.
+class Processes {
+public:
+    Processes();  // throws PlatformError when no snapshot can be taken
+    ~Processes();
+    Processes(const Processes&) = delete;
+    Processes& operator=(const Processes&) = delete;
+
+    PROCESSENTRY32* firstProcess();
+    PROCESSENTRY32* nextProcess();
+    HANDLE openProcess(DWORD access);
+    bool closeProcess();
+    static void lowerInPlace(std::string& text);
+
+    // The first process whose full image path ends with text, compared without
+    // regard to the case of A to Z. Lowers text in place. The handle is the
+    // caller's.
+    UniqueHandle findProcess(std::string& text, DWORD access);
+
+private:
+    UniqueHandle snapshot;
+    PROCESSENTRY32 entry;
+    HANDLE process = nullptr;
+    DWORD access = 0;
+};
