@@ -1,0 +1,54 @@
+#pragma once
+
+#include "AutoResetEvent.h"
+#include "HttpClient.h"
+#include "Thread.h"
+#include "XmlElement.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// One update run of one game: feed, download into the game's Updates folder,
+// and patching through the game's launcher. The thread starts when the
+// constructor returns; destroying the object stops the run and waits for it.
+class TDownloader : public Thread {
+public:
+    // doneEvent stays the caller's; it is set once the run has ended. Throws
+    // XmlException when the game entry or the launcher's configuration lacks
+    // something the run needs.
+    TDownloader(AutoResetEvent& doneEvent, const XmlElement& game);
+    ~TDownloader() override;
+
+    // Stops the run at once (a running transfer is broken off) and waits for
+    // its thread. Does nothing the second time.
+    void StopAndWait();
+
+protected:
+    void DoTerminate() override;
+    void Execute() override;
+
+private:
+    std::vector<std::string> getValidPatches();
+    void DownloadPatch(const std::string& url);
+    bool GameOrLauncherRunning();
+    void ApplyPatches();
+    void ResetLauncherLog();
+    bool IsPatchingDone();
+
+    AutoResetEvent& doneEvent;
+    std::string name;
+    std::string launcher;
+    std::string launcherExe;
+    std::string exe;
+    std::string path;
+    std::string updatesDir;
+    std::string patchInfoUrl;
+    std::unique_ptr<HttpClient> webClient;
+    XmlElement game;
+    std::string clientVer;
+    XmlElement feed;
+    bool stoppedByLauncher = false;
+    bool restartAnnounced = false;
+    bool patchDownloaded = false;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// Every version comparison of the patch pipeline works on normalized texts,
+// compared as byte strings (std::string's own ordering on unsigned bytes).
+
+// Pads the field before the first "." and the rest after it with leading
+// zeros to at least 10 characters each: "0.9" -> "0000000000.0000000009".
+std::string normalizeVersion(const std::string& text);
+
+// What a feed item's title says about its patch: the part before the first
+// "_client", split at "_", gives prefix, target and base. No base means a full
+// patch (base "0.0").
+struct PatchTitle {
+    bool isPatch = false;  // false when the title has no "_client"
+    std::string target;    // normalized
+    std::string base;      // normalized
+};
+
+PatchTitle ParsePatchTitle(const std::string& title);
