@@ -1,0 +1,67 @@
+#include "Scenario.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Trim(const std::string& text)
+{
+    const char* blanks = " \t\r\n";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+Scenario::Outcome ParseOutcome(const std::string& value)
+{
+    if (value == "error")
+        return Scenario::Outcome::Error;
+    if (value == "stop")
+        return Scenario::Outcome::Stop;
+    if (value == "none")
+        return Scenario::Outcome::None;
+    return Scenario::Outcome::Complete;
+}
+
+void Apply(Scenario& scenario, const std::string& key, const std::string& value)
+{
+    const unsigned number = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
+    if (key == "outcome")
+        scenario.outcome = ParseOutcome(value);
+    else if (key == "after")
+        scenario.exitAfterMarker = value == "exit";
+    else if (key == "restart")
+        scenario.restart = number != 0;
+    else if (key == "patch_delay")
+        scenario.patchDelaySeconds = number;
+    else if (key == "ignore_close")
+        scenario.ignoreCloseSeconds = number;
+    else if (key == "no_apply")
+        scenario.applyUpdates = number == 0;
+}
+
+}  // namespace
+
+Scenario Scenario::Parse(const std::string& text)
+{
+    Scenario scenario;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos)
+            Apply(scenario, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+    }
+    return scenario;
+}
+
+Scenario Scenario::Load(const std::string& fileName)
+{
+    std::ifstream file(fileName, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return Parse(text.str());
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+// What the test launcher is told to do, read from "<launcher>.scenario" beside
+// it: one key=value per line, unknown keys and lines without "=" ignored.
+//
+//   outcome=complete|error|stop|none   the end marker written after patching
+//                                      (none: no marker at all)
+//   after=stay|exit                    after the marker: wait for a close
+//                                      request (the normal case) or end at once
+//   restart=1                          the first copy writes "restart launcher:"
+//                                      and starts a new copy, which continues
+//   patch_delay=N                      seconds before patching starts
+//   ignore_close=N                     close requests in the first N seconds
+//                                      of the process are ignored
+//   no_apply=1                         leave Updates alone (with outcome=complete)
+struct Scenario {
+    enum class Outcome { Complete, Error, Stop, None };
+
+    Outcome outcome = Outcome::Complete;
+    bool exitAfterMarker = false;
+    bool restart = false;
+    unsigned patchDelaySeconds = 0;
+    unsigned ignoreCloseSeconds = 0;
+    bool applyUpdates = true;
+
+    static Scenario Parse(const std::string& text);
+    static Scenario Load(const std::string& fileName);  // defaults when missing
+};
