@@ -1,0 +1,125 @@
+// Parse and load throughput of the XML library against pugixml on generated
+// RSS 2.0 feeds, and how parse time grows with the feed size. Warm passes in
+// one process; the best of several passes counts.
+#include "XmlElement.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string makeFeed(int items)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<rss version=\"2.0\">\n<channel>\n"
+                       "  <title>Patch feed</title>\n  <link>http://patch.example/</link>\n"
+                       "  <description>Patches of one game</description>\n";
+    text.reserve(static_cast<std::size_t>(items) * 260 + 512);
+    for (int i = 0; i < items; ++i) {
+        const std::string n = std::to_string(i);
+        text += "  <item>\n";
+        text += "    <title>Patch " + n + " for client version " + n + "</title>\n";
+        text += "    <link>http://patch.example/files/patch_" + n + ".zip</link>\n";
+        text += "    <description>Brings the client from version " + n + " to version " + n +
+                "1, fixes and balance changes</description>\n";
+        text += "    <pubDate>Mon, 0" + std::to_string(1 + i % 9) + " Jan 2024 12:" +
+                std::to_string(10 + i % 50) + ":00 GMT</pubDate>\n";
+        text += "  </item>\n";
+    }
+    text += "</channel>\n</rss>\n";
+    return text;
+}
+
+// Best time in seconds of passes runs of work; setUp and tearDown run
+// outside the timed part of each pass.
+double bestOf(int passes, const std::function<void()>& setUp, const std::function<void()>& work,
+              const std::function<void()>& tearDown)
+{
+    double best = 1e30;
+    for (int i = 0; i < passes; ++i) {
+        setUp();
+        Clock::time_point start = Clock::now();
+        work();
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        tearDown();
+        best = std::min(best, seconds);
+    }
+    return best;
+}
+
+struct Figures {
+    double ourParse;
+    double peerParse;
+    double ourLoad;
+    double peerLoad;
+};
+
+Figures measure(const std::string& text, const std::string& path, int passes)
+{
+    Figures f{};
+    std::vector<XmlElement> ours;
+    std::vector<pugi::xml_document> peers;
+    auto freshOurs = [&] { ours.clear(); ours.resize(1); };
+    auto freshPeer = [&] { peers.clear(); peers.resize(1); };
+    auto dropOurs = [&] { ours.clear(); };
+    auto dropPeer = [&] { peers.clear(); };
+
+    f.ourParse = bestOf(passes, freshOurs, [&] { ours[0].parse(text); }, dropOurs);
+    f.peerParse = bestOf(passes, freshPeer, [&] {
+        if (!peers[0].load_buffer(text.data(), text.size()))
+            std::fprintf(stderr, "pugixml failed to parse\n");
+    }, dropPeer);
+    f.ourLoad = bestOf(passes, freshOurs, [&] { ours[0].load(path); }, dropOurs);
+    f.peerLoad = bestOf(passes, freshPeer, [&] {
+        if (!peers[0].load_file(path.c_str()))
+            std::fprintf(stderr, "pugixml failed to load\n");
+    }, dropPeer);
+    return f;
+}
+
+} // namespace
+
+int main()
+{
+    const int sizes[] = {1000, 10000, 100000};
+    const std::string path = "xml_bench_feed.xml";
+    double parseTime[3] = {};
+    double bytes[3] = {};
+
+    std::printf("%-8s %10s  %-5s %10s %10s %8s\n", "items", "bytes", "op", "ours MB/s", "pugi MB/s", "ratio");
+    for (int s = 0; s < 3; ++s) {
+        const std::string text = makeFeed(sizes[s]);
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << text;
+        }
+        // About the same amount of text per size, at least five passes.
+        const int passes = std::max(5, 100000 / sizes[s] * 3);
+        Figures f = measure(text, path, passes);
+        const double mb = static_cast<double>(text.size()) / 1e6;
+        std::printf("%-8d %10zu  %-5s %10.1f %10.1f %8.2f\n", sizes[s], text.size(), "parse", mb / f.ourParse,
+                    mb / f.peerParse, f.peerParse / f.ourParse);
+        std::printf("%-8d %10zu  %-5s %10.1f %10.1f %8.2f\n", sizes[s], text.size(), "load", mb / f.ourLoad,
+                    mb / f.peerLoad, f.peerLoad / f.ourLoad);
+        parseTime[s] = f.ourParse;
+        bytes[s] = static_cast<double>(text.size());
+    }
+    std::remove(path.c_str());
+
+    std::printf("\nparse time growth (1.00 = linear in bytes):\n");
+    for (int s = 1; s < 3; ++s) {
+        const double growth = (parseTime[s] / parseTime[0]) / (bytes[s] / bytes[0]);
+        std::printf("  %d -> %d items: time x%.1f for bytes x%.1f, per-byte ratio %.2f\n", sizes[0], sizes[s],
+                    parseTime[s] / parseTime[0], bytes[s] / bytes[0], growth);
+    }
+    return 0;
+}

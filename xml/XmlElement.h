@@ -1,0 +1,105 @@
+#ifndef VELMOR_XML_XMLELEMENT_H
+#define VELMOR_XML_XMLELEMENT_H
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// One node of an XML tree. A document is an element with an empty name; an
+// attribute is a child element with isAttribute set, so a field reads alike
+// whether it is written as an attribute or as a child element.
+//
+// An element owns its children. Lookups return borrowed pointers and move the
+// element's child cursor. Text is 8-bit and compared byte for byte.
+//
+// Every walk over a whole tree (copy, assignment, destruction, writing,
+// pattern search) is iterative: documents come from the network and may nest
+// arbitrarily deep.
+class XmlElement {
+public:
+    XmlElement();
+    XmlElement(XmlElement* parent, const std::string& name, const std::string& value, bool anyValue);
+    XmlElement(const XmlElement& source);
+    XmlElement& operator=(const XmlElement& source);
+    ~XmlElement();
+
+    // Identity, never content: an element and its copy are different.
+    bool operator==(const XmlElement& other) const { return this == &other; }
+    bool operator!=(const XmlElement& other) const { return this != &other; }
+
+    // Child cursor. Past the last child, getFirst/getNext return this element.
+    XmlElement* getFirst(int n = 1);
+    XmlElement* getNext(int n = 1);
+    bool atEnd() const;
+
+    // First child (attribute or element) of that name; throws XmlException.
+    XmlElement* getChild(const std::string& name);
+    // The element n levels up (n < 0: until it throws); leaves the cursors
+    // of the elements passed on the child the walk came from.
+    XmlElement* getParent(int n = 1);
+    const char* getValue() const;
+    unsigned getValueLength() const;
+
+    XmlElement* addChild(const std::string& name, const std::string& value);
+    // Appends one attribute child per name="value" pair; throws XmlException.
+    XmlElement& addAttributes(const std::string& text);
+    // Drops leading and trailing bytes 0 to 32.
+    static std::string trim(const std::string& text);
+    void clearChildren();
+    void setCursorTo(const XmlElement* child);
+
+    // Replaces the children with the tree read from text; throws XmlException.
+    XmlElement& parse(const std::string& text);
+    XmlElement& parse(const char* text, std::size_t length);
+    // Reads the whole file (8-bit path, binary) and parses it.
+    XmlElement& load(const std::string& fileName);
+
+    // Writes element and everything below it, lines indented by indent spaces.
+    static std::ostream& write(std::ostream& stream, const XmlElement& element, int indent);
+
+    // The node matched by the deepest leaf of the pattern; throws XmlQueryException.
+    XmlElement* find(const XmlElement& pattern);
+    // "<..." is a pattern text for find; anything else gets or creates the
+    // child of that name.
+    XmlElement* query(const std::string& text);
+
+    // Read-only access for callers that look at a tree without moving cursors.
+    std::size_t childCount() const { return children.size(); }
+    XmlElement* childAt(std::size_t index) const { return children.at(index); }
+    XmlElement* parentLink() const { return parent; }
+
+    std::string name;
+    std::string value;
+    // Written before the ">" of a start tag that holds only attributes:
+    // '/' normally, '?' for a processing instruction.
+    char closeMark;
+    // Set on elements made by the default constructor: as a pattern node,
+    // such an element matches any value.
+    bool anyValue;
+    bool isAttribute;
+
+private:
+    friend class XmlParser;
+    friend class XmlQuery;
+
+    static const std::size_t cursorAtEnd = static_cast<std::size_t>(-1);
+
+    // Narrows [begin, end) to the text trim would return.
+    static void trimBounds(const char*& begin, const char*& end);
+    XmlElement* appendChild(const char* childName, std::size_t nameLength,
+                            const char* childValue, std::size_t valueLength);
+    void appendAttributes(const char* text, std::size_t length);
+    XmlElement* findChild(const std::string& childName);
+    XmlElement* underCursor();
+    void copyChildrenFrom(const XmlElement& source);
+
+    XmlElement* parent;
+    std::vector<XmlElement*> children;
+    // Index into children, or cursorAtEnd; an index survives appends.
+    std::size_t cursor;
+};
+
+std::ostream& operator<<(std::ostream& stream, const XmlElement& element);
+
+#endif

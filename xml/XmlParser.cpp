@@ -1,0 +1,140 @@
+#include "XmlElement.h"
+
+#include "XmlException.h"
+
+#include <cstring>
+
+namespace {
+
+const char* findByte(const char* begin, const char* end, char wanted)
+{
+    return static_cast<const char*>(std::memchr(begin, wanted, static_cast<std::size_t>(end - begin)));
+}
+
+} // namespace
+
+// The forgiving reader: scans for "<" and ">", classifies each tag by its
+// first and last byte, and keeps the element that new nodes go into. It does
+// not match end tags or decode references; "<!" constructs are skipped.
+class XmlParser {
+public:
+    explicit XmlParser(XmlElement& document_) : current(&document_) {}
+
+    void run(const char* text, std::size_t length);
+
+private:
+    void readTag(const char* begin, const char* end);
+
+    XmlElement* current;
+};
+
+void XmlParser::run(const char* text, std::size_t length)
+{
+    const char* position = text;
+    const char* end = text + length;
+    while (position < end) {
+        const char* open = findByte(position, end, '<');
+        if (open == nullptr)
+            return;
+        // Each text run replaces the value the previous one gave, so an
+        // element keeps the text that stands right before its end tag.
+        const char* textBegin = position;
+        const char* textEnd = open;
+        XmlElement::trimBounds(textBegin, textEnd);
+        current->value.assign(textBegin, textEnd);
+        const char* close = findByte(open + 1, end, '>');
+        if (close == nullptr)
+            return;
+        readTag(open + 1, close);
+        position = close + 1;
+    }
+}
+
+void XmlParser::readTag(const char* begin, const char* end)
+{
+    XmlElement::trimBounds(begin, end);
+    if (begin == end)
+        throw XmlException(0, "Invalid XML document");
+    bool closesItself = false;
+    const char last = end[-1];
+    if (last == '/' || last == '?' || last == '!') {
+        closesItself = true;
+        --end;
+        XmlElement::trimBounds(begin, end);
+        if (begin == end)
+            throw XmlException(0, "Invalid XML document");
+    }
+    // Only a space separates the name from the attributes, not a tab.
+    const char* space = findByte(begin, end, ' ');
+    const char* nameEnd = space != nullptr ? space : end;
+    const char* attributes = space != nullptr ? space + 1 : end;
+    XmlElement::trimBounds(attributes, end);
+
+    switch (*begin) {
+    case '!':
+        break;
+    case '/':
+        current = current->getParent(1);
+        break;
+    default: {
+        XmlElement* child = current->appendChild(begin, static_cast<std::size_t>(nameEnd - begin), "", 0);
+        if (*begin == '?')
+            child->closeMark = '?';
+        child->appendAttributes(attributes, static_cast<std::size_t>(end - attributes));
+        if (*begin != '?' && !closesItself)
+            current = child;
+        break;
+    }
+    }
+}
+
+XmlElement& XmlElement::parse(const std::string& text)
+{
+    return parse(text.data(), text.size());
+}
+
+XmlElement& XmlElement::parse(const char* text, std::size_t length)
+{
+    clearChildren();
+    XmlParser parser(*this);
+    parser.run(text, length);
+    return *this;
+}
+
+XmlElement& XmlElement::addAttributes(const std::string& text)
+{
+    appendAttributes(text.data(), text.size());
+    return *this;
+}
+
+void XmlElement::appendAttributes(const char* text, std::size_t length)
+{
+    const char* position = text;
+    const char* end = text + length;
+    while (position != end) {
+        const char* equals = findByte(position, end, '=');
+        if (equals == nullptr)
+            throw XmlException(0, "Invalid XML document, no '=' found.");
+        const char* nameBegin = position;
+        const char* nameEnd = equals;
+        trimBounds(nameBegin, nameEnd);
+        if (nameBegin == nameEnd)
+            throw XmlException(0, "Invalid XML document, no parameter name.");
+        // Double quotes win wherever they are; a single quote counts only
+        // when no double quote follows.
+        const char* open = findByte(equals, end, '"');
+        if (open == nullptr)
+            open = findByte(equals, end, '\'');
+        if (open == nullptr)
+            throw XmlException(0, "Invalid XML document, start '\"' missing.");
+        const char* close = findByte(open + 1, end, '"');
+        if (close == nullptr)
+            close = findByte(open + 1, end, '\'');
+        if (close == nullptr)
+            throw XmlException(0, "Invalid XML document, end '\"' missing.");
+        XmlElement* attribute = appendChild(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin),
+                                            open + 1, static_cast<std::size_t>(close - open - 1));
+        attribute->isAttribute = true;
+        position = close + 1;
+    }
+}
