@@ -1,0 +1,47 @@
+#pragma once
+
+#include "AutoResetEvent.h"
+#include "Schedule.h"
+#include "Thread.h"
+#include "XmlElement.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// Makes the update run of one due game, already running. It copies the game
+// entry and sets doneEvent when its body has returned; its destructor stops
+// it and waits for it. Throws when the run cannot be constructed.
+using UpdateRunFactory =
+    std::function<std::unique_ptr<Thread>(AutoResetEvent& doneEvent, const XmlElement& game)>;
+
+// One pass over the merged game list: runs the update of every due game, one
+// after another, then works out how long the worker may sleep. Serves one
+// check cycle; destroying it stops the pass and the update run in flight.
+class TDownloadManager : public Thread {
+public:
+    TDownloadManager(AutoResetEvent& doneEvent, const XmlElement& games, UpdateRunFactory makeUpdateRun,
+                     ScheduleSettings settings = ScheduleSettings());
+    ~TDownloadManager() override;
+
+private:
+    AutoResetEvent& doneEvent;
+    // The current update run's doneEvent, and the stop request.
+    AutoResetEvent wakeEvent;
+
+public:
+    // Results, final once doneEvent was set; nothing else touches them then.
+    std::int32_t nextWaitMs = 0;
+    XmlElement Games;
+
+protected:
+    void DoTerminate() override;
+    void Execute() override;
+
+private:
+    void RunIfDue(XmlElement& game);
+    void ComputeNextWait();
+
+    UpdateRunFactory makeUpdateRun_;
+    ScheduleSettings settings_;
+};

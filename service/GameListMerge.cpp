@@ -1,0 +1,96 @@
+#include "GameListMerge.h"
+
+#include "ProgramDir.h"
+
+#include <exception>
+
+namespace {
+
+// The definition is found with a pattern text built from the name. A quote
+// or an angle bracket in the name would let the name rewrite the pattern
+// (`A"/><game name="B` must not find B), so such a name finds nothing.
+bool FitsIntoPattern(const std::string& name)
+{
+    return name.find_first_of("\"<>") == std::string::npos;
+}
+
+XmlElement* FindDefinition(XmlElement& definitions, const std::string& name)
+{
+    if (!FitsIntoPattern(name))
+        return nullptr;
+    return definitions.query("<game name=\"" + name + "\">")->getParent(1);
+}
+
+// Fields of the entry are got or created, so an existing one keeps its form.
+void SetField(XmlElement& entry, const char* field, const std::string& value)
+{
+    entry.query(field)->value = value;
+}
+
+// The due time the previous cycle left for this name, if any: between cycles
+// the download manager's advanced times must survive the reload.
+UnixTime PreviousTime(XmlElement& previous, const std::string& name, UnixTime now)
+{
+    for (XmlElement* entry = previous.getFirst(); !previous.atEnd(); entry = previous.getNext()) {
+        XmlElement* entryName;
+        try {
+            entryName = entry->getChild("name");
+        } catch (const std::exception&) {
+            // An entry without a name must not hide the entries after it.
+            continue;
+        }
+        if (entryName->value != name)
+            continue;
+        try {
+            return Schedule::ReadNumber(entry->getChild("time")->getValue());
+        } catch (const std::exception&) {
+            return now;
+        }
+    }
+    return now;
+}
+
+// Returns whether the entry merged.
+bool MergeEntry(XmlElement& entry, XmlElement& definitions, XmlElement& previous, UnixTime now)
+{
+    const std::string name = entry.getChild("name")->value;
+    XmlElement* definition = FindDefinition(definitions, name);
+    if (!definition)
+        return false;
+    const std::string launcher = definition->getChild("launcher")->value;
+    const std::string exe = definition->getChild("exe")->value;
+    SetField(entry, "launcher", launcher);
+    SetField(entry, "exe", exe);
+    SetField(entry, "time", std::to_string(PreviousTime(previous, name, now)));
+    return true;
+}
+
+}
+
+int MergeGameList(const std::string& directory, XmlElement& gameList, UnixTime now)
+{
+    XmlElement previous(gameList);
+
+    XmlElement configuration;
+    configuration.load(JoinPath(directory, "Velmor.cfg"));
+    // Assigned from its own descendant, the document keeps its empty parent
+    // link; the list then links to nothing that goes away with this call.
+    configuration = *configuration.getChild("velmor")->getChild("games");
+    gameList = configuration;
+
+    XmlElement definitionsFile;
+    definitionsFile.load(JoinPath(directory, "Velmorcfg.cfg"));
+    XmlElement& definitions = *definitionsFile.getChild("velmorcfg")->getChild("games");
+
+    int count = 0;
+    for (XmlElement* entry = gameList.getFirst(); !gameList.atEnd(); entry = gameList.getNext()) {
+        // One guard per entry, XML errors included: a broken entry is left
+        // unmerged and the entries after it still merge.
+        try {
+            if (MergeEntry(*entry, definitions, previous, now))
+                ++count;
+        } catch (const std::exception&) {
+        }
+    }
+    return count;
+}

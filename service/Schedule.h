@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// Seconds since 1970-01-01 00:00:00 UTC, as a game entry's `time` holds them.
+using UnixTime = std::int32_t;
+using Clock = std::function<UnixTime()>;
+
+UnixTime CurrentUnixTime();
+
+// The timing knobs of a check cycle. The defaults are the service's; tests
+// shorten them so that cycles follow each other in milliseconds.
+struct ScheduleSettings {
+    Clock now = CurrentUnixTime;
+    // Bounds of the sleep after a pass of the download manager.
+    std::int32_t minWaitSeconds = 10;
+    std::int32_t maxWaitSeconds = 43200;
+    // Sleep after a cycle without valid games or without a manager.
+    std::uint32_t noGamesWaitMs = 3600000;
+};
+
+// The due rule and the sleep arithmetic, on plain values.
+class Schedule {
+public:
+    static constexpr std::int32_t kDefaultIntervalMinutes = 60;
+
+    // Reads a number the way atol does (leading white space, an optional
+    // sign, digits up to the first non-digit; no digits read as 0), with
+    // values beyond 32 bits held at the nearest bound instead of wrapping.
+    static std::int32_t ReadNumber(const char* text);
+
+    static bool IsDue(UnixTime due, UnixTime now) { return due <= now; }
+
+    // The next due time counts from the old one, not from now, so a run
+    // that outlasts its interval makes the game due again at once. An
+    // interval of 0 means an hour. A result beyond 32 bits is held at the
+    // bound: a wrapped time would make the game due at every cycle.
+    static UnixTime Advance(UnixTime due, std::int32_t intervalMinutes);
+
+    // The time until the earliest due time of a list, within the bounds.
+    class NextWait {
+    public:
+        explicit NextWait(const ScheduleSettings& settings);
+        void Consider(UnixTime due, UnixTime now);
+        std::int32_t Milliseconds() const;
+
+    private:
+        std::int64_t seconds_;
+        std::int32_t minSeconds_;
+    };
+};

@@ -1,0 +1,95 @@
+#include "ServThread.h"
+
+#include "GameListMerge.h"
+#include "ProgramDir.h"
+#include "UserMessage.h"
+#include "WriteLog.h"
+#include "XmlElement.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+namespace {
+const char* const kExecute = "TServThread::Execute";
+}
+
+TServThread::TServThread(UpdateRunFactory makeUpdateRun, ScheduleSettings settings)
+    : makeUpdateRun_(std::move(makeUpdateRun)), settings_(std::move(settings))
+{
+    Start();
+}
+
+TServThread::~TServThread()
+{
+    Terminate();
+    wakeEvent.Set();
+    WaitFor();
+}
+
+void TServThread::Execute()
+{
+    XmlElement gameList;
+    std::uint32_t waitMs = kInfiniteWait;
+    // Counting the start as a time-out begins the first cycle at once.
+    WaitResult waitResult = WaitResult::Timeout;
+    for (;;) {
+        if (waitResult == WaitResult::Timeout) {
+            if (manager) {
+                WRITE_LOG(kExecute, "Woke up even though the DownloadManager is running");
+                waitMs = kInfiniteWait;
+            } else {
+                waitMs = StartCycle(gameList);
+            }
+        } else if (manager) {
+            waitMs = static_cast<std::uint32_t>(manager->nextWaitMs);
+            TakeOverResults(gameList);
+        }
+        WRITE_LOG(kExecute, "Sleeping " + std::to_string(waitMs / 1000) + " seconds");
+        waitResult = wakeEvent.Wait(waitMs);
+        if (Terminated())
+            break;
+    }
+    // Stops a pass still running, and the update run in flight with it.
+    manager.reset();
+    WRITE_LOG(kExecute, "Shutting down gracefully");
+}
+
+std::uint32_t TServThread::StartCycle(XmlElement& gameList)
+{
+    try {
+        int count = 0;
+        try {
+            count = MergeGameList(ProgramDir, gameList, settings_.now());
+        } catch (const std::exception&) {
+            // A missing or broken file: no valid games in this cycle.
+        }
+        if (count >= 1) {
+            manager = std::make_unique<TDownloadManager>(wakeEvent, gameList, makeUpdateRun_, settings_);
+            return kInfiniteWait;
+        }
+        WRITE_LOG(kExecute, "No valid games - Won't start DownloadManager");
+        SendUserMessage("No valid games", "No valid games", false);
+        return settings_.noGamesWaitMs;
+    } catch (const std::exception& e) {
+        // The manager could not be created (its thread, its memory). The
+        // worker must go on cycling, whatever the kind of failure.
+        const std::string message = e.what();
+        WRITE_LOG(kExecute, "Failed starting the download manager" + message);
+        SendUserMessage("Failed starting the download manager", message, false);
+        return settings_.noGamesWaitMs;
+    }
+}
+
+void TServThread::TakeOverResults(XmlElement& gameList)
+{
+    try {
+        gameList = manager->Games;
+    } catch (...) {
+        // Only the copy can fail; the manager's thread has ended and its
+        // destructor does not throw, so it is dropped below exactly once,
+        // and the next time-out starts a new cycle on the previous list.
+        WRITE_LOG(kExecute, "MEMORY LEAK");
+    }
+    manager.reset();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "AutoResetEvent.h"
+#include "DownloadManager.h"
+#include "Schedule.h"
+#include "Thread.h"
+
+#include <memory>
+
+class XmlElement;
+
+// The service's one long-lived worker: at every check cycle it merges the two
+// configuration files into the game list, runs a download manager over it,
+// takes back the advanced due times and sleeps until the next game is due.
+// Destroying it is the stop request; it returns once the manager and its
+// update run have ended.
+class TServThread : public Thread {
+public:
+    explicit TServThread(UpdateRunFactory makeUpdateRun, ScheduleSettings settings = ScheduleSettings());
+    ~TServThread() override;
+
+protected:
+    void Execute() override;
+
+private:
+    // Returns the time to sleep before the next cycle.
+    std::uint32_t StartCycle(XmlElement& gameList);
+    void TakeOverResults(XmlElement& gameList);
+
+    // Set by the manager when its pass is over, and by the stop request.
+    AutoResetEvent wakeEvent;
+    std::unique_ptr<TDownloadManager> manager;
+    UpdateRunFactory makeUpdateRun_;
+    ScheduleSettings settings_;
+};

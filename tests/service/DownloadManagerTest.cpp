@@ -1,0 +1,193 @@
+#include "DownloadManager.h"
+
+#include "SchedulingTestSupport.h"
+#include "XmlException.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+const UnixTime kNow = 1700000000;
+const char* const kManager = "TDownloadManager::Execute";
+
+class DownloadManager : public ::testing::Test {
+protected:
+    // Parses the entries into a games element the manager copies.
+    XmlElement& Games(const std::string& entries)
+    {
+        document.parse("<games>" + entries + "</games>");
+        return *document.getChild("games");
+    }
+
+    // Runs one whole pass and keeps the finished manager for inspection.
+    TDownloadManager& Pass(const std::string& entries, UpdateRunFactory factory)
+    {
+        manager = std::make_unique<TDownloadManager>(done, Games(entries), std::move(factory), settings);
+        EXPECT_EQ(WaitResult::Signaled, done.Wait(kInfiniteWait));
+        return *manager;
+    }
+
+    std::string Time(std::size_t index) const { return manager->Games.childAt(index)->getChild("time")->value; }
+
+    LogCursor log;
+    FakeClock clock{kNow};
+    ScheduleSettings settings = FastSettings(clock);
+    RunRecorder recorder;
+    AutoResetEvent done;
+    XmlElement document;
+    std::unique_ptr<TDownloadManager> manager;
+};
+
+std::string Entry(const std::string& name, UnixTime time, const std::string& interval)
+{
+    return "<game name=\"" + name + "\"><interval>" + interval + "</interval><time>" + std::to_string(time) +
+           "</time></game>";
+}
+
+}
+
+TEST_F(DownloadManager, RunsDueGamesInListOrderOneAtATime)
+{
+    TDownloadManager& pass = Pass(Entry("A", kNow, "120") + Entry("Later", kNow + 600, "15") +
+                                      Entry("B", kNow - 10, "120"),
+                                  FakeRuns(recorder, RunBehaviour::Finish, [this] { clock.advance(30); }));
+    const std::vector<RunRecorder::Run> runs = recorder.runs();
+    ASSERT_EQ(2u, runs.size());
+    EXPECT_EQ("A", runs[0].name);
+    EXPECT_EQ(std::to_string(kNow + 7200), runs[0].time) << "advanced before the run starts";
+    EXPECT_EQ("B", runs[1].name);
+    EXPECT_EQ(std::to_string(kNow - 10 + 7200), runs[1].time);
+    EXPECT_EQ(1, recorder.maxAlive());
+
+    EXPECT_EQ(std::to_string(kNow + 7200), Time(0));
+    EXPECT_EQ(std::to_string(kNow + 600), Time(1));
+    EXPECT_EQ(std::to_string(kNow - 10 + 7200), Time(2));
+    // Later is due 600 s after the start; two runs of 30 s have passed.
+    EXPECT_EQ(540000, pass.nextWaitMs);
+
+    const int a = log.Find("A", kManager);
+    const int aEnded = log.Find("A", "FakeRun::~FakeRun");
+    const int b = log.Find("B", kManager);
+    ASSERT_GE(a, 0);
+    EXPECT_LT(a, aEnded);
+    EXPECT_LT(aEnded, b);
+    EXPECT_LT(b, log.Find("Work done", kManager));
+    EXPECT_EQ(-1, log.Find("Later"));
+}
+
+TEST_F(DownloadManager, IntervalsThatReadAsZeroMeanAnHour)
+{
+    Pass(Entry("Zero", kNow, "0") + Entry("Empty", kNow, "") + Entry("Letters", kNow, "abc") +
+             Entry("Spaced", kNow, "  30min"),
+         FakeRuns(recorder, RunBehaviour::Finish));
+    EXPECT_EQ(std::to_string(kNow + 3600), Time(0));
+    EXPECT_EQ(std::to_string(kNow + 3600), Time(1));
+    EXPECT_EQ(std::to_string(kNow + 3600), Time(2));
+    EXPECT_EQ(std::to_string(kNow + 1800), Time(3));
+    EXPECT_EQ(1800000, manager->nextWaitMs);
+}
+
+TEST_F(DownloadManager, TheWaitStaysWithinItsBounds)
+{
+    struct Case {
+        const char* what;
+        std::string entries;
+        std::int32_t expectedMs;
+    };
+    const std::vector<Case> cases = {
+        {"empty list", "", 43200000},
+        {"every game more than 12 h ahead", Entry("A", kNow + 50000, "60") + Entry("B", kNow + 43300, "60"),
+         43200000},
+        {"a game due in 3 s", Entry("A", kNow + 3, "60") + Entry("B", kNow + 9000, "60"), 10000},
+        {"only entries without time", "<game name=\"A\"><interval>5</interval></game>", 43200000},
+        {"a non-numeric time is due and is advanced from 0", "<game name=\"A\"><interval>5</interval><time>x</time></game>",
+         10000},
+    };
+    for (const Case& c : cases) {
+        Pass(c.entries, FakeRuns(recorder, RunBehaviour::Finish));
+        EXPECT_EQ(c.expectedMs, manager->nextWaitMs) << c.what;
+        manager.reset();
+    }
+    EXPECT_EQ(5u, static_cast<std::size_t>(log.Count("Work done")));
+}
+
+TEST_F(DownloadManager, EveryFailureIsLoggedAndTheNextGameStillRuns)
+{
+    const std::string entries = "<game name=\"NoTime\"><interval>5</interval></game>" +
+                                std::string("<game name=\"NoInterval\"><time>") + std::to_string(kNow) +
+                                "</time></game>" + Entry("Unconstructible", kNow, "60") +
+                                Entry("Unexpected", kNow, "60") + Entry("Fine", kNow, "60");
+    UpdateRunFactory fakes = FakeRuns(recorder, RunBehaviour::Finish);
+    TDownloadManager& pass = Pass(entries, [&fakes](AutoResetEvent& doneEvent, const XmlElement& game) {
+        const std::string name = const_cast<XmlElement&>(game).getChild("name")->value;
+        if (name == "Unconstructible")
+            throw XmlException(0, "<client_ver> not in <info>");
+        if (name == "Unexpected")
+            throw std::runtime_error("no thread");
+        return fakes(doneEvent, game);
+    });
+
+    const std::vector<LogLine> lines = log.Lines();
+    std::vector<std::string> messages;
+    for (const LogLine& line : lines)
+        if (line.function == kManager)
+            messages.push_back(line.message);
+    const std::vector<std::string> expected = {
+        "",
+        "XmlException=<time> not in <game>",
+        "NoInterval",
+        "XmlException=<interval> not in <game>",
+        "Unconstructible",
+        "XmlException=<client_ver> not in <info>",
+        "Unexpected",
+        "Recovered from an unexpected exception",
+        "Fine",
+        "Work done",
+    };
+    EXPECT_EQ(expected, messages);
+
+    ASSERT_EQ(1u, recorder.runs().size());
+    EXPECT_EQ("Fine", recorder.runs()[0].name);
+    EXPECT_EQ(std::to_string(kNow), Time(1)) << "not advanced without an interval";
+    EXPECT_EQ(std::to_string(kNow + 3600), Time(2)) << "advanced although the run failed";
+    EXPECT_EQ(std::to_string(kNow + 3600), Time(3));
+    EXPECT_EQ(10000, pass.nextWaitMs) << "the game without interval stays due";
+}
+
+TEST_F(DownloadManager, ConstructorAndDestructorLogTheirPlace)
+{
+    Pass("", FakeRuns(recorder, RunBehaviour::Finish));
+    manager.reset();
+    const std::vector<LogLine> lines = log.Lines();
+    ASSERT_EQ(4u, lines.size());
+    EXPECT_EQ("TDownloadManager::TDownloadManager", lines[0].function);
+    EXPECT_EQ("DownloadManager.cpp", lines[0].file);
+    EXPECT_EQ("", lines[0].message);
+    EXPECT_EQ("", lines[1].message);
+    EXPECT_EQ("Work done", lines[2].message);
+    EXPECT_EQ("~TDownloadManager::TDownloadManager", lines[3].function);
+    EXPECT_EQ("", lines[3].message);
+    for (const LogLine& line : lines)
+        EXPECT_TRUE(line.wellFormed) << line.message;
+}
+
+TEST_F(DownloadManager, DestroyingItStopsTheRunInFlight)
+{
+    manager = std::make_unique<TDownloadManager>(done, Games(Entry("Hanging", kNow, "60") + Entry("Next", kNow, "60")),
+                                                 FakeRuns(recorder, RunBehaviour::Hang), settings);
+    ASSERT_EQ(WaitResult::Signaled, recorder.started.Wait(kInfiniteWait));
+    manager.reset();
+
+    EXPECT_EQ(WaitResult::Signaled, done.Wait(0)) << "doneEvent is set on a stop too";
+    ASSERT_EQ(1u, recorder.runs().size()) << "no game starts after the stop";
+    const int runEnded = log.Find("Hanging", "FakeRun::~FakeRun");
+    const int workDone = log.Find("Work done", kManager);
+    const int destroyed = log.Find("", "~TDownloadManager::TDownloadManager");
+    ASSERT_GE(runEnded, 0);
+    EXPECT_LT(runEnded, workDone);
+    EXPECT_LT(workDone, destroyed);
+}

@@ -1,0 +1,291 @@
+#include "GameListMerge.h"
+
+#include "SchedulingTestSupport.h"
+#include "XmlElement.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const UnixTime kNow = 1700000000;
+
+const char* const kDefinitions = R"(<?xml version="1.0" encoding="UTF-8"?>
+<velmorcfg>
+  <games>
+    <tool name="Tool" launcher="ToolLauncher" exe="tool.exe"/>
+    <game name="Texty" launcher="TextyLauncher" exe="texty.exe">own text</game>
+    <game name="Alpha" launcher="AlphaLauncher" exe="alpha.exe"/>
+    <game name="Beta">
+      <launcher>BetaLauncher</launcher>
+      <exe>beta.exe</exe>
+    </game>
+    <game name="Alpha" launcher="SecondAlpha" exe="second.exe"/>
+    <game name="NoExe" launcher="NoExeLauncher"/>
+    <game name="NoLauncher" exe="nolauncher.exe"/>
+    <game name="Tom &amp; Jerry" launcher="TomLauncher" exe="tom.exe"/>
+    <game name="Jack's" launcher="JackLauncher" exe="jack.exe"/>
+    <game name="Tool" launcher="ToolGameLauncher" exe="toolgame.exe"/>
+  </games>
+</velmorcfg>
+)";
+
+std::string Configuration(const std::string& entries)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<velmor>\n"
+           "  <velmorurl>http://maker.example/software/Velmor/</velmorurl>\n"
+           "  <games>\n" + entries + "  </games>\n</velmor>\n";
+}
+
+// A field's value, or "-" when the entry has none; looks without moving the
+// cursor of the list.
+std::string Field(XmlElement& entry, const std::string& field)
+{
+    for (std::size_t i = 0; i < entry.childCount(); ++i)
+        if (entry.childAt(i)->name == field)
+            return entry.childAt(i)->value;
+    return "-";
+}
+
+XmlElement& Entry(XmlElement& list, std::size_t index)
+{
+    return *list.childAt(index);
+}
+
+class GameListMerge : public ::testing::Test {
+protected:
+    void Write(const std::string& configuration, const std::string& definitions = kDefinitions)
+    {
+        WriteFile(dir.file("Velmor.cfg"), configuration);
+        WriteFile(dir.file("Velmorcfg.cfg"), definitions);
+    }
+    int Merge(UnixTime now = kNow) { return MergeGameList(dir.path(), list, now); }
+
+    TempDir dir;
+    XmlElement list;
+};
+
+}
+
+TEST_F(GameListMerge, MergesEveryDefinedEntryWithTheCycleStartTime)
+{
+    Write(Configuration(R"(    <game name="Alpha">
+      <path>C:\Games\Alpha</path>
+      <patch_info_url>http://patch.example/alpha/</patch_info_url>
+      <interval>120</interval>
+    </game>
+    <game name="Beta"/>
+)"));
+    EXPECT_EQ(2, Merge());
+    ASSERT_EQ(2u, list.childCount());
+    EXPECT_EQ("games", list.name);
+    EXPECT_EQ("AlphaLauncher", Field(Entry(list, 0), "launcher"));
+    EXPECT_EQ("alpha.exe", Field(Entry(list, 0), "exe"));
+    EXPECT_EQ("1700000000", Field(Entry(list, 0), "time"));
+    EXPECT_EQ("C:\\Games\\Alpha", Field(Entry(list, 0), "path"));
+    EXPECT_EQ("BetaLauncher", Field(Entry(list, 1), "launcher"));
+    EXPECT_EQ("beta.exe", Field(Entry(list, 1), "exe"));
+    EXPECT_EQ("1700000000", Field(Entry(list, 1), "time"));
+}
+
+TEST_F(GameListMerge, WhichEntriesMerge)
+{
+    struct Case {
+        const char* what;
+        std::string entry;
+        const char* launcher;  // "-": the entry did not merge
+    };
+    const std::vector<Case> cases = {
+        {"fields as attributes",
+         R"(<game name="Alpha" path="C:\A" patch_info_url="http://p/" interval="120"/>)", "AlphaLauncher"},
+        {"name as a child element", "<game><name>Alpha</name><interval>5</interval></game>", "AlphaLauncher"},
+        {"any element name counts as an entry", R"(<entry name="Beta"/>)", "BetaLauncher"},
+        {"first of two definitions", R"(<game name="Alpha"/>)", "AlphaLauncher"},
+        {"ampersand compared byte for byte", R"(<game name="Tom &amp; Jerry"/>)", "TomLauncher"},
+        {"single quote in the name", R"(<game name="Jack's"/>)", "JackLauncher"},
+        {"only game definitions are found", R"(<game name="Tool"/>)", "ToolGameLauncher"},
+        {"letter case differs", R"(<game name="alpha"/>)", "-"},
+        {"no name", R"(<game path="C:\A"/>)", "-"},
+        {"no definition", R"(<game name="Gamma"/>)", "-"},
+        {"definition without exe", R"(<game name="NoExe"/>)", "-"},
+        {"definition without launcher", R"(<game name="NoLauncher"/>)", "-"},
+        {"definition with text of its own", R"(<game name="Texty"/>)", "-"},
+        {"name closing the pattern early", R"(<game><name>Alpha"/></name></game>)", "-"},
+        {"name adding a condition", R"(<game><name>Alpha" exe="alpha.exe</name></game>)", "-"},
+        {"quote only", R"(<game name='Alpha"'/>)", "-"},
+        {"greater-than", "<game><name>Alpha></name></game>", "-"},
+        {"less-than", R"(<game name="Al<pha"/>)", "-"},
+    };
+    for (const Case& c : cases) {
+        Write(Configuration(c.entry));
+        const int count = Merge();
+        ASSERT_EQ(1u, list.childCount()) << c.what;
+        XmlElement& entry = Entry(list, 0);
+        EXPECT_EQ(c.launcher, Field(entry, "launcher")) << c.what;
+        if (std::string(c.launcher) == "-") {
+            EXPECT_EQ(0, count) << c.what;
+            EXPECT_EQ("-", Field(entry, "exe")) << c.what;
+            EXPECT_EQ("-", Field(entry, "time")) << c.what;
+        } else {
+            EXPECT_EQ(1, count) << c.what;
+            EXPECT_EQ("1700000000", Field(entry, "time")) << c.what;
+        }
+    }
+}
+
+TEST_F(GameListMerge, ExistingFieldsKeepTheirFormAndAreOverwritten)
+{
+    Write(Configuration(R"(<game name="Alpha" launcher="stale" time="5"><exe>stale.exe</exe></game>)"));
+    EXPECT_EQ(1, Merge());
+    XmlElement& entry = Entry(list, 0);
+    ASSERT_EQ(4u, entry.childCount());
+    EXPECT_TRUE(entry.childAt(1)->isAttribute);
+    EXPECT_EQ("AlphaLauncher", entry.childAt(1)->value);
+    EXPECT_TRUE(entry.childAt(2)->isAttribute);
+    EXPECT_EQ("1700000000", entry.childAt(2)->value) << "a time in the file is not the previous cycle's";
+    EXPECT_FALSE(entry.childAt(3)->isAttribute);
+    EXPECT_EQ("alpha.exe", entry.childAt(3)->value);
+}
+
+TEST_F(GameListMerge, ABrokenEntryDoesNotStopTheEntriesAfterIt)
+{
+    Write(R"(<velmor><games note="attribute on games">
+      <game name="Alpha"/>
+      <game/>
+      <game name="Gamma"/>
+      <game><name>Beta" exe="beta.exe</name></game>
+      <game name="NoExe"/>
+      <game name="Beta"/>
+    </games></velmor>)");
+    EXPECT_EQ(2, Merge());
+    ASSERT_EQ(7u, list.childCount()) << "every entry stays in the list";
+    EXPECT_EQ("note", Entry(list, 0).name);
+    EXPECT_EQ("AlphaLauncher", Field(Entry(list, 1), "launcher"));
+    for (std::size_t i : {2u, 3u, 4u, 5u})
+        EXPECT_EQ("-", Field(Entry(list, i), "time")) << i;
+    EXPECT_EQ("BetaLauncher", Field(Entry(list, 6), "launcher"));
+    EXPECT_EQ("1700000000", Field(Entry(list, 6), "time"));
+}
+
+TEST_F(GameListMerge, DueTimesCarryOverFromThePreviousCycle)
+{
+    Write(Configuration(R"(<game name="Alpha"/><game name="Beta"/><game name="Gamma"/>)"));
+    ASSERT_EQ(2, Merge(1000));
+    // The download manager advanced Alpha.
+    list.childAt(0)->getChild("time")->value = "8200";
+
+    // Between the cycles the user adds Gamma's definition and a new game.
+    Write(Configuration(R"(<game name="Gamma"/><game name="Beta"/><game name="Alpha"/>)"),
+          std::string(kDefinitions).replace(std::string(kDefinitions).find("<tool"), 0,
+                                            R"(<game name="Gamma" launcher="G" exe="g.exe"/>)"));
+    EXPECT_EQ(3, Merge(2000));
+    EXPECT_EQ("2000", Field(Entry(list, 0), "time")) << "Gamma had no time before";
+    EXPECT_EQ("1000", Field(Entry(list, 1), "time"));
+    EXPECT_EQ("8200", Field(Entry(list, 2), "time"));
+}
+
+TEST_F(GameListMerge, PreviousTimesAreFoundPastEntriesWithoutName)
+{
+    Write(Configuration(R"(<game path="C:\nameless"/><game name="Alpha"/>)"));
+    ASSERT_EQ(1, Merge(1000));
+    list.childAt(1)->getChild("time")->value = "4600";
+    EXPECT_EQ(1, Merge(2000));
+    EXPECT_EQ("4600", Field(Entry(list, 1), "time"));
+}
+
+TEST_F(GameListMerge, ANonNumericPreviousTimeReadsAsZero)
+{
+    Write(Configuration(R"(<game name="Alpha"/>)"));
+    ASSERT_EQ(1, Merge(1000));
+    list.childAt(0)->getChild("time")->value = "soon";
+    EXPECT_EQ(1, Merge(2000));
+    EXPECT_EQ("0", Field(Entry(list, 0), "time"));
+}
+
+namespace {
+
+std::string Nested(const std::string& head, const std::string& level, int depth)
+{
+    std::string text = head;
+    text.reserve(head.size() + level.size() * depth);
+    for (int i = 0; i < depth; ++i)
+        text += level;
+    return text;
+}
+
+}
+
+TEST_F(GameListMerge, BadFilesGiveNoValidGamesAndStayUntouched)
+{
+    const std::string goodConfiguration = Configuration(R"(<game name="Alpha"/>)");
+    struct Case {
+        const char* what;
+        bool definitionsFile;   // which of the two files is bad
+        const char* content;    // nullptr: the file is missing
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"missing", false, nullptr, ""},
+        {"empty", false, "", ""},
+        {"truncated in a tag", false, "", "<velmor><games><game name=\"Alp"},
+        {"truncated in an attribute", false, "", "<velmor><games><game name=\"Alpha"},
+        {"not XML", false, "", "Alpha = C:\\Games\\Alpha\r\n"},
+        {"broken tag", false, "", "<velmor><><games>"},
+        {"binary", false, "", std::string("\xff\xfe\0<\x01\x02>", 7)},
+        {"default configuration, no games", false, "",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><velmor><velmorurl>http://m/software/Velmor/</velmorurl></velmor>"},
+        {"no velmor", false, "", "<games><game name=\"Alpha\"/></games>"},
+        {"deeply nested entries", false, "", Nested("<velmor><games>", "<game>", 100000)},
+        {"missing", true, nullptr, ""},
+        {"empty", true, "", ""},
+        {"truncated", true, "", "<velmorcfg><games><game name=\"Alpha\" launcher=\"AlphaLauncher\" ex"},
+        {"not XML", true, "", "{\"games\": []}"},
+        {"entry without fields", true, "", "<velmorcfg><games><game name=\"Alpha\"/></games></velmorcfg>"},
+        {"no games", true, "", "<velmorcfg/>"},
+        {"deeply nested definitions", true, "",
+         Nested("<velmorcfg><games>", "<game name=\"Alpha\">", 100000)},
+    };
+    for (const Case& c : cases) {
+        const std::string bad = c.content ? c.text : "";
+        const std::string good = c.definitionsFile ? goodConfiguration : std::string(kDefinitions);
+        const std::string badPath = dir.file(c.definitionsFile ? "Velmorcfg.cfg" : "Velmor.cfg");
+        const std::string goodPath = dir.file(c.definitionsFile ? "Velmor.cfg" : "Velmorcfg.cfg");
+        WriteFile(goodPath, good);
+        if (c.content)
+            WriteFile(badPath, bad);
+        else
+            RemoveFile(badPath);
+
+        int count = -1;
+        try {
+            count = Merge();
+        } catch (const std::exception&) {
+            count = 0;
+        }
+        const std::string label = std::string(c.definitionsFile ? "Velmorcfg.cfg " : "Velmor.cfg ") + c.what;
+        EXPECT_EQ(0, count) << label;
+        EXPECT_EQ(good, ReadFile(goodPath)) << label;
+        if (c.content) {
+            EXPECT_EQ(bad, ReadFile(badPath)) << label;
+        }
+    }
+}
+
+TEST_F(GameListMerge, AConfigurationThatFailsToLoadLeavesTheListAsItWas)
+{
+    Write(Configuration(R"(<game name="Alpha"/>)"));
+    ASSERT_EQ(1, Merge(1000));
+    WriteFile(dir.file("Velmor.cfg"), "<velmor><games><a b></games></velmor>");
+    EXPECT_THROW(Merge(2000), std::exception);
+    ASSERT_EQ(1u, list.childCount());
+    EXPECT_EQ("1000", Field(Entry(list, 0), "time"));
+}
+
+TEST_F(GameListMerge, DeepNestingInsideAnEntryIsCarried)
+{
+    Write(Configuration(Nested("<game name=\"Alpha\">", "<x>", 100000)));
+    EXPECT_EQ(1, Merge());
+    EXPECT_EQ("AlphaLauncher", Field(Entry(list, 0), "launcher"));
+}

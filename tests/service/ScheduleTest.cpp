@@ -1,0 +1,121 @@
+#include "Schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace {
+const std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+const std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+}
+
+TEST(Schedule, ReadNumberReadsLikeAtolAndHoldsTheBounds)
+{
+    struct Case {
+        const char* text;
+        std::int32_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"", 0},
+        {"abc", 0},
+        {"x12", 0},
+        {"120", 120},
+        {"  \t\r\n42", 42},
+        {"-7", -7},
+        {"+15", 15},
+        {"12abc", 12},
+        {"1 2", 1},
+        {"0x10", 0},
+        {"- 5", 0},
+        {"1700000000", 1700000000},
+        {"2147483647", kMax},
+        {"2147483648", kMax},
+        {"99999999999999999999999", kMax},
+        {"-2147483648", kMin},
+        {"-99999999999999999999999", kMin},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, Schedule::ReadNumber(c.text)) << '"' << c.text << '"';
+}
+
+TEST(Schedule, DueWhenTheTimeHasComeComparedAsSigned)
+{
+    EXPECT_TRUE(Schedule::IsDue(1000, 1000));
+    EXPECT_TRUE(Schedule::IsDue(999, 1000));
+    EXPECT_FALSE(Schedule::IsDue(1001, 1000));
+    EXPECT_TRUE(Schedule::IsDue(-5, 1000));
+    EXPECT_TRUE(Schedule::IsDue(kMin, 0));
+    EXPECT_FALSE(Schedule::IsDue(kMax, 1700000000));
+}
+
+TEST(Schedule, AdvanceCountsFromTheOldDueTime)
+{
+    struct Case {
+        UnixTime due;
+        std::int32_t interval;
+        UnixTime expected;
+    };
+    const std::vector<Case> cases = {
+        {1000, 120, 1000 + 7200},
+        {990, 120, 990 + 7200},
+        {1000, 0, 1000 + 3600},   // 0, or text without digits: an hour
+        {1000, 15, 1000 + 900},
+        {1000, 10080, 1000 + 604800},
+        {1000, -1, 1000 - 60},
+        {kMax - 10, 1, kMax},     // held at the bound, never wrapped
+        {0, kMax, kMax},
+        {kMin + 10, -1, kMin},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, Schedule::Advance(c.due, c.interval)) << c.due << " + " << c.interval;
+}
+
+TEST(Schedule, NextWaitIsTheEarliestDueTimeWithinTenSecondsAndTwelveHours)
+{
+    struct Case {
+        const char* what;
+        std::vector<UnixTime> dues;
+        std::int32_t expectedMs;
+    };
+    const UnixTime now = 1700000000;
+    const std::vector<Case> cases = {
+        {"no game", {}, 43200000},
+        {"due in 3 s", {now + 3}, 10000},
+        {"overdue", {now - 500}, 10000},
+        {"7130 s", {now + 7130}, 7130000},
+        {"earliest of several", {now + 9000, now + 600, now + 7200}, 600000},
+        {"all beyond 12 h", {now + 50000, now + 43201}, 43200000},
+        {"exactly 12 h", {now + 43200}, 43200000},
+        {"exactly 10 s", {now + 10}, 10000},
+        {"far past", {kMin}, 10000},
+        {"far future", {kMax}, 43200000},
+    };
+    for (const Case& c : cases) {
+        Schedule::NextWait next{ScheduleSettings()};
+        for (UnixTime due : c.dues)
+            next.Consider(due, now);
+        EXPECT_EQ(c.expectedMs, next.Milliseconds()) << c.what;
+    }
+}
+
+TEST(Schedule, TheRunScenarioOfAnOverdueGame)
+{
+    // Due 10 s ago with an interval of 120 minutes; the run takes 60 s.
+    const UnixTime start = 1700000000;
+    const UnixTime advanced = Schedule::Advance(start - 10, 120);
+    EXPECT_EQ(start - 10 + 7200, advanced);
+    Schedule::NextWait next{ScheduleSettings()};
+    next.Consider(advanced, start + 60);
+    EXPECT_EQ(7130000, next.Milliseconds());
+}
+
+TEST(Schedule, TheLowerBoundIsASetting)
+{
+    ScheduleSettings settings;
+    settings.minWaitSeconds = 0;
+    Schedule::NextWait next(settings);
+    next.Consider(100, 200);
+    EXPECT_EQ(0, next.Milliseconds());
+}
