@@ -1,0 +1,226 @@
+#include "ServiceHost.h"
+
+#include "PlatformError.h"
+#include "ServiceHandle.h"
+#include "WinWrappers.h"
+
+#include <cctype>
+
+ServiceHost* ServiceHost::instance_ = nullptr;
+
+namespace {
+
+bool SameLetters(const char* text, const char* upper)
+{
+    for (; *text && *upper; ++text, ++upper)
+        if (std::toupper(static_cast<unsigned char>(*text)) != *upper)
+            return false;
+    return *text == *upper;
+}
+
+std::string SystemMessage(DWORD code)
+{
+    char buffer[512];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  code, 0, buffer, sizeof buffer, nullptr);
+    while (length > 0 && (buffer[length - 1] == '\r' || buffer[length - 1] == '\n' || buffer[length - 1] == ' '))
+        --length;
+    std::string text(buffer, length);
+    if (!text.empty())
+        text += ' ';
+    return text + "(error " + std::to_string(code) + ")";
+}
+
+std::string ModulePath()
+{
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        throw PlatformError("GetModuleFileName=" + std::to_string(GetLastError()));
+    return std::string(path, length);
+}
+
+void ShowResult(bool ok, const std::string& text)
+{
+    MessageBoxA(nullptr, text.c_str(), ApplicationTitle().c_str(),
+                MB_OK | (ok ? MB_ICONINFORMATION : MB_ICONERROR));
+}
+
+}
+
+ServiceSwitches ParseServiceSwitches(int argc, const char* const* argv)
+{
+    ServiceSwitches switches;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] != '/' && arg[0] != '-')
+            continue;
+        if (SameLetters(arg + 1, "INSTALL"))
+            switches.install = true;
+        else if (SameLetters(arg + 1, "UNINSTALL"))
+            switches.uninstall = true;
+        else if (SameLetters(arg + 1, "SILENT"))
+            switches.silent = true;
+    }
+    return switches;
+}
+
+ServiceHost::ServiceHost(std::string name, std::string displayName)
+    : name_(std::move(name)), displayName_(std::move(displayName))
+{
+    instance_ = this;
+}
+
+ServiceHost::~ServiceHost()
+{
+    instance_ = nullptr;
+}
+
+void ServiceHost::Run(const ServiceSwitches& switches)
+{
+    if (switches.install)
+        Install(switches.silent);
+    else if (switches.uninstall)
+        Uninstall(switches.silent);
+    else
+        Serve();
+}
+
+void ServiceHost::Install(bool silent)
+{
+    std::string failure;
+    {
+        ServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CREATE_SERVICE));
+        if (!manager) {
+            failure = SystemMessage(GetLastError());
+        } else {
+            // Quoted, so that a path with blanks cannot be read as another program.
+            const std::string command = '"' + ModulePath() + '"';
+            ServiceHandle service(CreateServiceA(manager.get(), name_.c_str(), displayName_.c_str(),
+                                                 SERVICE_QUERY_STATUS, SERVICE_WIN32_OWN_PROCESS,
+                                                 SERVICE_AUTO_START, SERVICE_ERROR_NORMAL, command.c_str(),
+                                                 nullptr, nullptr, nullptr, nullptr, nullptr));
+            if (!service)
+                failure = SystemMessage(GetLastError());
+        }
+    }
+    if (failure.empty())
+        ServiceAfterInstall();
+    if (!silent)
+        ShowResult(failure.empty(), failure.empty()
+                                        ? "The service " + displayName_ + " was installed."
+                                        : "The service " + displayName_ + " could not be installed: " + failure);
+}
+
+void ServiceHost::Uninstall(bool silent)
+{
+    std::string failure;
+    ServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager) {
+        failure = SystemMessage(GetLastError());
+    } else {
+        ServiceHandle service(OpenServiceA(manager.get(), name_.c_str(), DELETE));
+        if (!service || !DeleteService(service.get()))
+            failure = SystemMessage(GetLastError());
+    }
+    if (!silent)
+        ShowResult(failure.empty(), failure.empty()
+                                        ? "The service " + displayName_ + " was removed."
+                                        : "The service " + displayName_ + " could not be removed: " + failure);
+}
+
+void ServiceHost::Serve()
+{
+    SERVICE_TABLE_ENTRYA table[] = {{&name_[0], ServiceMain}, {nullptr, nullptr}};
+    if (!StartServiceCtrlDispatcherA(table))
+        throw PlatformError("StartServiceCtrlDispatcher=" + std::to_string(GetLastError()));
+}
+
+void WINAPI ServiceHost::ServiceMain(DWORD, LPSTR*)
+{
+    if (instance_)
+        instance_->ServiceThread();
+}
+
+// The service thread: the start handler, then one control request after the
+// other until the service has stopped.
+void ServiceHost::ServiceThread()
+{
+    statusHandle_ = RegisterServiceCtrlHandlerA(name_.c_str(), GetServiceController());
+    if (!statusHandle_)
+        return;
+    ReportStatus(SERVICE_START_PENDING);
+    bool started = false;
+    try {
+        ServiceStart(started);
+    } catch (...) {
+        started = false;
+    }
+    if (!started) {
+        ReportStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR);
+        return;
+    }
+    ReportStatus(SERVICE_RUNNING);
+    for (;;) {
+        switch (NextControl()) {
+        case SERVICE_CONTROL_STOP: {
+            ReportStatus(SERVICE_STOP_PENDING);
+            bool stopped = false;
+            try {
+                ServiceStop(stopped);
+            } catch (...) {
+                stopped = false;
+            }
+            if (stopped) {
+                ReportStatus(SERVICE_STOPPED);
+                return;
+            }
+            ReportStatus(SERVICE_RUNNING);
+            break;
+        }
+        case SERVICE_CONTROL_SHUTDOWN:
+            // There is no shutdown handler: the service's own threads end with
+            // the process, without their stop steps.
+            ReportStatus(SERVICE_STOP_PENDING);
+            ReportStatus(SERVICE_STOPPED);
+            return;
+        default:
+            break;
+        }
+    }
+}
+
+void ServiceHost::Controller(DWORD code)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (code == SERVICE_CONTROL_STOP || code == SERVICE_CONTROL_SHUTDOWN) {
+        controls_.push_back(code);
+        controlArrived_.notify_one();
+    } else if (statusHandle_) {
+        // Interrogate and anything unknown: the manager gets the state again.
+        SetServiceStatus(statusHandle_, &status_);
+    }
+}
+
+DWORD ServiceHost::NextControl()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    controlArrived_.wait(lock, [this] { return !controls_.empty(); });
+    const DWORD code = controls_.front();
+    controls_.pop_front();
+    return code;
+}
+
+void ServiceHost::ReportStatus(DWORD state, DWORD exitCode)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const bool pending = state == SERVICE_START_PENDING || state == SERVICE_STOP_PENDING;
+    status_.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
+    status_.dwCurrentState = state;
+    status_.dwControlsAccepted = state == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN : 0;
+    status_.dwWin32ExitCode = exitCode;
+    status_.dwServiceSpecificExitCode = exitCode == ERROR_SERVICE_SPECIFIC_ERROR ? 1 : 0;
+    status_.dwCheckPoint = pending ? status_.dwCheckPoint + 1 : 0;
+    status_.dwWaitHint = pending ? 1000 : 0;
+    SetServiceStatus(statusHandle_, &status_);
+}

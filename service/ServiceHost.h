@@ -1,0 +1,70 @@
+#pragma once
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+
+// What the command line asks of the service program. Switches start with "/"
+// or "-" and match in any letter case; the first argument (the program) is
+// not a switch.
+struct ServiceSwitches {
+    bool install = false;
+    bool uninstall = false;
+    bool silent = false;
+};
+ServiceSwitches ParseServiceSwitches(int argc, const char* const* argv);
+
+// A small service framework on the service control manager's API, for a
+// program that hosts exactly one service of its own process. A derived class
+// supplies the control handler and the start, stop and after-install steps.
+class ServiceHost {
+public:
+    ServiceHost(std::string name, std::string displayName);
+    virtual ~ServiceHost();
+    ServiceHost(const ServiceHost&) = delete;
+    ServiceHost& operator=(const ServiceHost&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    // Installs or uninstalls as the switches say (/INSTALL wins), or else
+    // serves the service until it has stopped. Throws PlatformError when the
+    // program was not started by the service control manager.
+    void Run(const ServiceSwitches& switches);
+
+    // The standard handling of one control request: stop, shutdown and
+    // interrogate. Called from the control handler.
+    void Controller(DWORD code);
+
+    // Start and stop handlers, as the service thread calls them. They may throw
+    // and report success through their flag.
+    virtual void ServiceStart(bool& started) = 0;
+    virtual void ServiceStop(bool& stopped) = 0;
+
+protected:
+    virtual LPHANDLER_FUNCTION GetServiceController() = 0;
+    // Runs after the service was created by /INSTALL. Must not throw.
+    virtual void ServiceAfterInstall() {}
+
+private:
+    static void WINAPI ServiceMain(DWORD argc, LPSTR* argv);
+    void Serve();
+    void ServiceThread();
+    void Install(bool silent);
+    void Uninstall(bool silent);
+    DWORD NextControl();
+    void ReportStatus(DWORD state, DWORD exitCode = NO_ERROR);
+
+    std::string name_;
+    std::string displayName_;
+
+    std::mutex mutex_;
+    std::condition_variable controlArrived_;
+    std::deque<DWORD> controls_;
+    SERVICE_STATUS_HANDLE statusHandle_ = nullptr;
+    SERVICE_STATUS status_{};
+
+    static ServiceHost* instance_;
+};

@@ -1,0 +1,80 @@
+#include "TVelmorSvc.h"
+
+#include "DownloadManager.h"
+#include "Downloader.h"
+#include "PlatformError.h"
+#include "ServThread.h"
+#include "ServiceHandle.h"
+#include "UserMessage.h"
+#include "WriteLog.h"
+
+TVelmorSvc* VelmorSvc = nullptr;
+
+void WINAPI ServiceController(DWORD CtrlCode)
+{
+    WRITE_LOG("ServiceController", std::to_string(CtrlCode));
+    VelmorSvc->Controller(CtrlCode);
+}
+
+TVelmorSvc::TVelmorSvc() : ServiceHost("VelmorSvc", "Quorvane games Updater")
+{
+    WRITE_LOG("TVelmorSvc::TVelmorSvc", "");
+}
+
+TVelmorSvc::~TVelmorSvc() = default;
+
+LPHANDLER_FUNCTION TVelmorSvc::GetServiceController()
+{
+    WRITE_LOG("TVelmorSvc::GetServiceController", "");
+    return ServiceController;
+}
+
+void TVelmorSvc::ServiceStart(bool& started)
+{
+    if (workerThread)
+        throw PlatformError(WRITE_LOG("TVelmorSvc::ServiceStart", "The service is already running"));
+    WRITE_LOG("TVelmorSvc::ServiceStart", "");
+    workerThread.reset(new TServThread([](AutoResetEvent& doneEvent, const XmlElement& game) {
+        return std::unique_ptr<Thread>(new TDownloader(doneEvent, game));
+    }));
+    started = true;
+}
+
+void TVelmorSvc::ServiceStop(bool& stopped)
+{
+    if (!workerThread)
+        throw PlatformError(WRITE_LOG("TVelmorSvc::ServiceStop", "The service is not running"));
+    WRITE_LOG("TVelmorSvc::ServiceStop", "");
+    // The worker's destructor stops it and waits for the manager and the
+    // update run it may be running.
+    workerThread.reset();
+    stopped = true;
+}
+
+void TVelmorSvc::ServiceAfterInstall()
+{
+    WRITE_LOG("TVelmorSvc::ServiceAfterInstall", "");
+    ServiceHandle manager(OpenSCManagerA(nullptr, "ServicesActive", SC_MANAGER_QUERY_LOCK_STATUS));
+    if (!manager) {
+        const std::string message =
+            WRITE_LOG("TVelmorSvc::ServiceAfterInstall", "OpenSCManager=" + std::to_string(GetLastError()));
+        SendUserMessage("OpenSCManager failed", message, false);
+        return;
+    }
+    ServiceHandle service(OpenServiceA(manager.get(), Name().c_str(), SERVICE_START | SERVICE_CHANGE_CONFIG));
+    if (!service) {
+        const std::string message =
+            WRITE_LOG("TVelmorSvc::ServiceAfterInstall", "OpenService=" + std::to_string(GetLastError()));
+        SendUserMessage("Fail", message, false);
+        return;
+    }
+    SERVICE_DESCRIPTIONA description;
+    char text[] = "Keeps Quorvane games updated while you sleep";
+    description.lpDescription = text;
+    if (!ChangeServiceConfig2A(service.get(), SERVICE_CONFIG_DESCRIPTION, &description)) {
+        const std::string message = WRITE_LOG("TVelmorSvc::ServiceAfterInstall",
+                                              "ChangeServiceConfig2(SERVICE_CONFIG_DESCRIPTION)=" +
+                                                  std::to_string(GetLastError()));
+        SendUserMessage("Failed setting the service description", message, false);
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ServiceHost.h"
+
+#include <memory>
+
+class TServThread;
+
+// The service object: starting the service creates the worker thread and
+// stopping it destroys that thread again; all update work happens behind it.
+class TVelmorSvc : public ServiceHost {
+public:
+    TVelmorSvc();
+    ~TVelmorSvc() override;
+
+    // Throws PlatformError "The service is already running" while a worker
+    // thread exists; the existing one goes on.
+    void ServiceStart(bool& started) override;
+    // Throws PlatformError "The service is not running" without a worker
+    // thread. Returns only once the worker and everything it runs have ended.
+    void ServiceStop(bool& stopped) override;
+
+protected:
+    LPHANDLER_FUNCTION GetServiceController() override;
+    void ServiceAfterInstall() override;
+
+private:
+    std::unique_ptr<TServThread> workerThread;
+};
+
+// The one service object. It lives until the program ends: a worker thread
+// left running by a system shutdown ends with the process, never stopped.
+extern TVelmorSvc* VelmorSvc;
+
+// The control handler registered with the service control manager.
+void WINAPI ServiceController(DWORD CtrlCode);

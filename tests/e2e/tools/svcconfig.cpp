@@ -1,0 +1,105 @@
+// Reads a service's registration and state from the service control manager
+// and sends it control codes; Wine's sc.exe has no "qc". Output is one
+// "key=value" line per field.
+//   svcconfig config NAME        registration and description
+//   svcconfig status NAME        state, process id, accepted controls, exit codes
+//   svcconfig control NAME CODE  sends a control code, prints the answer
+#include "ServiceHandle.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Fail(const char* what)
+{
+    std::printf("error=%s %lu\n", what, GetLastError());
+    return 1;
+}
+
+template <typename Status>
+void PrintStatus(const Status& status)
+{
+    std::printf("state=%lu\naccepted=%lu\nwin32exit=%lu\nspecificexit=%lu\ncheckpoint=%lu\nwaithint=%lu\n",
+                status.dwCurrentState, status.dwControlsAccepted, status.dwWin32ExitCode,
+                status.dwServiceSpecificExitCode, status.dwCheckPoint, status.dwWaitHint);
+}
+
+int Config(SC_HANDLE service)
+{
+    DWORD needed = 0;
+    QueryServiceConfigA(service, nullptr, 0, &needed);
+    std::vector<char> buffer(needed + 1);
+    auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGA*>(buffer.data());
+    if (!QueryServiceConfigA(service, config, static_cast<DWORD>(buffer.size()), &needed))
+        return Fail("QueryServiceConfigA");
+    std::string dependencies;
+    for (const char* d = config->lpDependencies; d && *d; d += std::strlen(d) + 1)
+        dependencies += std::string(dependencies.empty() ? "" : ",") + d;
+    std::printf("type=%lu\nstart=%lu\nerror=%lu\nbinary=%s\ngroup=%s\ntag=%lu\ndependencies=%s\naccount=%s\n"
+                "display=%s\n",
+                config->dwServiceType, config->dwStartType, config->dwErrorControl,
+                config->lpBinaryPathName ? config->lpBinaryPathName : "",
+                config->lpLoadOrderGroup ? config->lpLoadOrderGroup : "", config->dwTagId, dependencies.c_str(),
+                config->lpServiceStartName ? config->lpServiceStartName : "",
+                config->lpDisplayName ? config->lpDisplayName : "");
+    needed = 0;
+    QueryServiceConfig2A(service, SERVICE_CONFIG_DESCRIPTION, nullptr, 0, &needed);
+    std::vector<BYTE> text(needed + sizeof(SERVICE_DESCRIPTIONA));
+    auto* description = reinterpret_cast<SERVICE_DESCRIPTIONA*>(text.data());
+    if (!QueryServiceConfig2A(service, SERVICE_CONFIG_DESCRIPTION, text.data(), static_cast<DWORD>(text.size()),
+                              &needed))
+        return Fail("QueryServiceConfig2A");
+    std::printf("description=%s\n", description->lpDescription ? description->lpDescription : "");
+    return 0;
+}
+
+int Status(SC_HANDLE service)
+{
+    SERVICE_STATUS_PROCESS status;
+    DWORD needed = 0;
+    if (!QueryServiceStatusEx(service, SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status), sizeof status,
+                              &needed))
+        return Fail("QueryServiceStatusEx");
+    PrintStatus(status);
+    std::printf("pid=%lu\n", status.dwProcessId);
+    return 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: svcconfig config|status|control NAME [CODE]\n");
+        return 2;
+    }
+    const std::string command = argv[1];
+    ServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager)
+        return Fail("OpenSCManagerA");
+    ServiceHandle service(OpenServiceA(manager.get(), argv[2],
+                                       SERVICE_QUERY_CONFIG | SERVICE_QUERY_STATUS | SERVICE_STOP |
+                                           SERVICE_INTERROGATE | SERVICE_USER_DEFINED_CONTROL));
+    if (!service)
+        return Fail("OpenServiceA");
+    if (command == "config")
+        return Config(service.get());
+    if (command == "status")
+        return Status(service.get());
+    if (command == "control" && argc > 3) {
+        SERVICE_STATUS status;
+        std::memset(&status, 0, sizeof status);
+        if (!ControlService(service.get(), std::strtoul(argv[3], nullptr, 10), &status))
+            return Fail("ControlService");
+        PrintStatus(status);
+        return 0;
+    }
+    std::fprintf(stderr, "unknown command %s\n", command.c_str());
+    return 2;
+}
