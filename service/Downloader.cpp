@@ -1,17 +1,155 @@
 #include "Downloader.h"
 
+#include "FullAppendFileStream.h"
+#include "LauncherLogWatch.h"
+#include "LauncherSupervision.h"
+#include "PatchSelection.h"
+#include "PatchTransfer.h"
+#include "Processes.h"
+#include "UserMessage.h"
 #include "VersionRules.h"
 #include "WinWrappers.h"
 #include "WriteLog.h"
+#include "XmlException.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <utility>
 
 namespace {
+
+// Byte offset up to which the launcher's log has been consumed. One for the
+// whole service: only one run exists at a time.
+long logReadPos = 0;
+
+const DWORD kProcessSearchAccess = SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION;
 
 std::string ChildValue(XmlElement& element, const char* childName)
 {
     return element.getChild(childName)->getValue();
 }
 
+bool FileExists(const std::string& fileName)
+{
+    return GetFileAttributesA(fileName.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+UniqueHandle FindRunning(Processes& processes, const std::string& fileName)
+{
+    std::string tail = "\\" + fileName;
+    return processes.findProcess(tail, kProcessSearchAccess);
+}
+
+// Thrown by a sink that needs only the answer's head.
+struct HeadReceived {
+    HttpBodySink::Head head;
+};
+
+class HeadSink : public HttpBodySink {
+public:
+    void Begin(const Head& head) override { throw HeadReceived{head}; }
+    void Write(const char*, std::size_t) override {}
+};
+
+}
+
+// Streams a patch body into its temporary file, placing it where the answer
+// says it belongs.
+class TDownloader::PatchFileSink : public HttpBodySink {
+public:
+    PatchFileSink(std::unique_ptr<TFullAppendFileStream>& stream, const std::string& tempFile, long long held)
+        : stream_(stream), tempFile_(tempFile), transfer_(held)
+    {
+    }
+
+    void Begin(const Head& head) override
+    {
+        if (transfer_.Begin(head.status, head.contentLength, head.contentRange) ==
+            PatchTransfer::Placement::StartOver) {
+            WRITE_LOG("TDownloader::Execute", "The server sent the whole file; " + tempFile_ + " starts over");
+            stream_.reset();
+            stream_.reset(new TFullAppendFileStream(tempFile_, TFullAppendFileStream::OpenMode::Create));
+        }
+    }
+
+    void Write(const char* data, std::size_t size) override
+    {
+        stream_->Write(data, size);
+        transfer_.Received(size);
+    }
+
+    std::string Shortfall() const { return transfer_.Shortfall(); }
+
+private:
+    std::unique_ptr<TFullAppendFileStream>& stream_;
+    const std::string& tempFile_;
+    PatchTransfer transfer_;
+};
+
+// The supervision's side effects on the real launcher process.
+class TDownloader::LauncherHost : public LauncherSupervision::Host {
+public:
+    LauncherHost(TDownloader& run, UniqueHandle process) : run_(run), process_(std::move(process)) {}
+
+    void CloseLauncher() { process_.reset(); }
+
+    bool WaitForLauncher(unsigned milliseconds) override
+    {
+        return WaitForSingleObject(process_.get(), milliseconds) != WAIT_TIMEOUT;
+    }
+    bool IsPatchingDone() override { return run_.IsPatchingDone(); }
+    bool RestartAnnounced() const override { return run_.restartAnnounced; }
+    void ClearRestartAnnounced() override { run_.restartAnnounced = false; }
+    bool StoppedByLauncher() const override { return run_.stoppedByLauncher; }
+    bool Terminated() const override { return run_.Terminated(); }
+    void Pause(unsigned milliseconds) override { Sleep(milliseconds); }
+
+    bool FindRestartedLauncher() override
+    {
+        Processes processes;
+        UniqueHandle restarted = FindRunning(processes, run_.launcherExe);
+        if (!restarted)
+            return false;
+        process_ = std::move(restarted);
+        return true;
+    }
+
+    void CloseLauncherWindows() override { CloseProcessWindows(process_.get()); }
+
+    void OnRestarted() override
+    {
+        SendUserMessage("The Quorvane patcher restarted",
+                        WRITE_LOG("TDownloader::ApplyPatches", run_.launcherExe + " restarted itself. Reconnecting..."),
+                        false);
+    }
+    void OnStopRequested() override
+    {
+        WRITE_LOG("TDownloader::ApplyPatches", "Velmor is stopping. Asking " + run_.launcherExe + " to shutdown.");
+    }
+    void OnPatchingEnded() override
+    {
+        WRITE_LOG("TDownloader::ApplyPatches",
+                  run_.launcherExe + " has stopped working. Asking it to shutdown gracefully.");
+    }
+    void OnLauncherClosed() override { WRITE_LOG("TDownloader::ApplyPatches", run_.launcherExe + " has terminated"); }
+    void OnReconnectFailed() override
+    {
+        SendUserMessage("Reconnecting failed",
+                        WRITE_LOG("TDownloader::ApplyPatches",
+                                  "Connecting to the restarted " + run_.launcherExe +
+                                      " failed. You need to kill it when it appears to be ready."),
+                        false);
+    }
+    void OnEndedPrematurely() override
+    {
+        WRITE_LOG("TDownloader::ApplyPatches", run_.launcherExe + " terminated prematurely");
+    }
+
+private:
+    TDownloader& run_;
+    UniqueHandle process_;
+};
 
 TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& game_)
     : doneEvent(doneEvent_), webClient(new HttpClient), game(game_)
@@ -60,4 +198,216 @@ void TDownloader::Execute()
 {
     webClient->SetUserAgent(ApplicationTitle() + "/1.0");
     WRITE_LOG("TDownloader::Execute", "Checking for patches for " + name);
+
+    std::vector<std::string> urls;
+    try {
+        urls = getValidPatches();
+    } catch (...) {
+        WRITE_LOG("TDownloader::Execute", "Could not download " + patchInfoUrl + "rss/");
+        return;
+    }
+
+    for (const std::string& url : urls) {
+        if (Terminated())
+            break;
+        DownloadPatch(url);
+    }
+    urls.clear();
+
+    if (Terminated() || !patchDownloaded || GameOrLauncherRunning())
+        return;
+    ApplyPatches();
+}
+
+std::vector<std::string> TDownloader::getValidPatches()
+{
+    try {
+        feed.parse(webClient->GetText(patchInfoUrl + "rss/"));
+        PatchSelection selection = SelectPatches(feed, clientVer);
+        for (const PassedOverPatch& patch : selection.passedOver)
+            WRITE_LOG("TDownloader::getValidPatches", "Patch passed over, " + patch.reason + ": " +
+                                                          PrintableText(patch.fileName) + " (" +
+                                                          PrintableText(patch.title) + ")");
+        return selection.urls;
+    } catch (const XmlException& error) {
+        throw XmlException(error.code, WRITE_LOG("TDownloader::getValidPatches", "XmlException: " + error.message));
+    } catch (const std::exception& error) {
+        throw PlatformError(WRITE_LOG("TDownloader::getValidPatches", std::string("Exception: ") + error.what()));
+    } catch (...) {
+        throw PlatformError(WRITE_LOG("TDownloader::getValidPatches", "xmlRss parsing failed"));
+    }
+}
+
+void TDownloader::DownloadPatch(const std::string& url)
+{
+    const std::string fileName = PatchFileName(url);
+    const std::string finalFile = updatesDir + "\\" + fileName;
+    const std::string tempFile = finalFile + ".download";
+    if (FileExists(finalFile))
+        return;
+
+    webClient->SetRange("");
+    std::unique_ptr<TFullAppendFileStream> stream;
+    long long held = 0;
+    if (FileExists(tempFile)) {
+        WRITE_LOG("TDownloader::Execute", "Continuing download: " + url);
+        SendUserMessage("Continuing download", fileName, false);
+        stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Resume));
+        held = stream->Seek(0, TFullAppendFileStream::SeekOrigin::End);
+        webClient->SetCustomHeader("Range", "bytes=" + std::to_string(held) + "-");
+    } else {
+        WRITE_LOG("TDownloader::Execute", "Downloading new patch: " + url);
+        SendUserMessage("Downloading new patch", fileName, false);
+        stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Create));
+        webClient->ClearCustomHeaders();
+    }
+
+    try {
+        try {
+            PatchFileSink sink(stream, tempFile, held);
+            webClient->Get(url, sink);
+            const std::string shortfall = sink.Shortfall();
+            if (!shortfall.empty())
+                throw PlatformError(shortfall);
+        } catch (const HttpError& error) {
+            // A range that starts at the end of the file: what is held may
+            // be the whole patch, which must not fail at every run.
+            if (error.status() != 416 || held == 0 || RemoteFileSize(url) != held)
+                throw;
+            WRITE_LOG("TDownloader::Execute", fileName + " was complete already");
+        }
+    } catch (const PlatformError& error) {
+        WRITE_LOG("TDownloader::Execute", std::string("Download failed: ") + error.what());
+        SendUserMessage("Download failed", fileName + "\r\n" + error.what(), false);
+        return;
+    }
+
+    stream.reset();
+    if (Terminated())
+        return;
+    if (!MoveFileA(tempFile.c_str(), finalFile.c_str())) {
+        const DWORD error = GetLastError();
+        WRITE_LOG("TDownloader::Execute", fileName + " downloaded, but could not be renamed");
+        SendUserMessage("File downloaded",
+                        "Could not rename\r\n" + tempFile + "\r\nto\r\n" + finalFile + "\r\nError=" +
+                            std::to_string(error),
+                        false);
+    }
+    patchDownloaded = true;
+}
+
+long long TDownloader::RemoteFileSize(const std::string& url)
+{
+    try {
+        webClient->SetCustomHeader("Range", "bytes=0-0");
+        HeadSink sink;
+        webClient->Get(url, sink);
+    } catch (const HeadReceived& received) {
+        return AnnouncedFileSize(received.head.status, received.head.contentLength, received.head.contentRange);
+    } catch (const PlatformError&) {
+    }
+    return -1;
+}
+
+bool TDownloader::GameOrLauncherRunning()
+{
+    Processes processes;
+    const UniqueHandle launcherProcess = FindRunning(processes, launcherExe);
+    const UniqueHandle gameProcess = FindRunning(processes, exe);
+    if (!launcherProcess && !gameProcess)
+        return false;
+    const std::string& running = launcherProcess ? launcherExe : exe;
+    SendUserMessage("Restart " + name,
+                    "I can't patch while " + running + " is running. Restart " + name + " to start the patching.",
+                    false);
+    return true;
+}
+
+void TDownloader::ApplyPatches()
+{
+    ResetLauncherLog();
+    const std::string launcherPath = path + "\\" + launcherExe;
+    WRITE_LOG("TDownloader::ApplyPatches", "Starting " + launcherPath);
+    UniqueHandle process = ShellRun(launcherPath, "", nullptr);
+    if (!process) {
+        const DWORD error = GetLastError();
+        SendUserMessage("Patching failed",
+                        WRITE_LOG("TDownloader::ApplyPatches", "Failed to start patching using " + launcherPath +
+                                                                   ". GetLastError=" + std::to_string(error)),
+                        false);
+        return;
+    }
+    SendUserMessage("Patching", WRITE_LOG("TDownloader::ApplyPatches", "Starting to patch " + name), false);
+
+    LauncherHost host(*this, std::move(process));
+    const LauncherSupervision::Outcome outcome = LauncherSupervision::Run(host);
+    host.CloseLauncher();
+
+    const std::string launcherLog = path + "\\" + launcher + ".log";
+    switch (outcome) {
+    case LauncherSupervision::Outcome::Aborted:
+        SendUserMessage("Patching aborted",
+                        WRITE_LOG("TDownloader::ApplyPatches", "Velmor is terminating as requested by user"), false);
+        break;
+    case LauncherSupervision::Outcome::EndedWithoutMarker:
+        SendUserMessage("Patching failed",
+                        launcherExe + " seems to have terminated without finalizing the patching. Please check " +
+                            launcherLog,
+                        false);
+        break;
+    case LauncherSupervision::Outcome::StoppedByLauncher:
+        SendUserMessage("Patching failed",
+                        WRITE_LOG("TDownloader::ApplyPatches", "Update process stopped by " + launcher +
+                                                                   ".exe itself. Please check " + launcherLog),
+                        false);
+        break;
+    case LauncherSupervision::Outcome::Done:
+        SendUserMessage("Patching done",
+                        WRITE_LOG("TDownloader::ApplyPatches",
+                                  "The patching of " + name + " is done. You can now start playing."),
+                        false);
+        break;
+    }
+}
+
+void TDownloader::ResetLauncherLog()
+{
+    ResetLauncherLogFile(path + "\\" + launcher + ".log", logReadPos);
+}
+
+bool TDownloader::IsPatchingDone()
+{
+    const LauncherLogRead read = ReadLauncherLog(path + "\\" + launcher + ".log", logReadPos);
+    if (read.seekFailed) {
+        WRITE_LOG("TDownloader::IsPatchingDone", "fseek(" + std::to_string(read.failedPosition) +
+                                                     ") failed (errno=" + std::to_string(read.seekErrno) +
+                                                     "), starting from zero.");
+        return false;
+    }
+
+    bool done = false;
+    for (const LauncherLogLine& line : read.lines) {
+        WRITE_LOG("TDownloader::IsPatchingDone", ">" + line.text + "<");
+        switch (line.marker) {
+        case LauncherLogMarker::Complete:
+            WRITE_LOG("TDownloader::IsPatchingDone", line.text);
+            done = true;
+            restartAnnounced = false;
+            break;
+        case LauncherLogMarker::Stopped:
+        case LauncherLogMarker::Error:
+            WRITE_LOG("TDownloader::IsPatchingDone", line.text);
+            done = true;
+            restartAnnounced = false;
+            stoppedByLauncher = true;
+            break;
+        case LauncherLogMarker::Restart:
+            WRITE_LOG("TDownloader::IsPatchingDone", line.text);
+            restartAnnounced = true;
+            break;
+        case LauncherLogMarker::None:
+            break;
+        }
+    }
+    return done;
 }

@@ -29,8 +29,12 @@ protected:
     void Execute() override;
 
 private:
+    class LauncherHost;
+    class PatchFileSink;
+
     std::vector<std::string> getValidPatches();
     void DownloadPatch(const std::string& url);
+    long long RemoteFileSize(const std::string& url);
     bool GameOrLauncherRunning();
     void ApplyPatches();
     void ResetLauncherLog();

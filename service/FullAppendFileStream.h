@@ -1,0 +1,39 @@
+#pragma once
+
+#include "UniqueHandle.h"
+
+#include <cstddef>
+#include <string>
+
+// The target of a patch download: a file whose size changes only by writing.
+// Nothing can truncate or pre-extend it, so what the transfer writes lands
+// where the download began: the end of a partial file or the start of a new one.
+class TFullAppendFileStream {
+public:
+    enum class OpenMode {
+        Resume,  // the existing file, read and write; others may read, not write
+        Create,  // a new empty file (replacing one of that name), read and write, not shared
+    };
+    enum class SeekOrigin { Begin, Current, End };
+
+    // Throws PlatformError when the file can be neither opened nor created.
+    TFullAppendFileStream(const std::string& fileName, OpenMode mode);
+    TFullAppendFileStream(const TFullAppendFileStream&) = delete;
+    TFullAppendFileStream& operator=(const TFullAppendFileStream&) = delete;
+
+    // Returns the new position from the start.
+    long long Seek(long long offset, SeekOrigin origin);
+    // Writes everything at the current position; throws PlatformError.
+    void Write(const char* data, std::size_t size);
+    // Bytes read, 0 at the end; throws PlatformError.
+    std::size_t Read(char* data, std::size_t size);
+    long long Size() const;
+    // Size changes only by writing.
+    void SetSize(long long) {}
+
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    std::string fileName_;
+    UniqueHandle file_;
+};

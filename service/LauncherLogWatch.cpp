@@ -1,0 +1,124 @@
+#include "LauncherLogWatch.h"
+
+#include "NarrowText.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+bool EndsWith(const std::u16string& text, const std::u16string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Code units from the file through one buffer, so that a call reads only
+// what was added since the last consumed line.
+class UnitReader {
+public:
+    explicit UnitReader(std::FILE* file) : file_(file) {}
+
+    // Up to and including the next line feed, at most maxUnits units; empty
+    // at the end of the file. A lone last byte is no unit yet.
+    std::u16string ReadPiece(std::size_t maxUnits)
+    {
+        std::u16string piece;
+        while (piece.size() < maxUnits) {
+            if (next_ == end_ && !Fill())
+                break;
+            const char16_t unit = buffer_[next_++];
+            piece += unit;
+            if (unit == 0x000A)
+                break;
+        }
+        return piece;
+    }
+
+private:
+    bool Fill()
+    {
+        unsigned char bytes[2 * kUnits];
+        const std::size_t units = std::fread(bytes, 2, kUnits, file_);
+        for (std::size_t i = 0; i < units; ++i)
+            buffer_[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        next_ = 0;
+        end_ = units;
+        return units > 0;
+    }
+
+    static const std::size_t kUnits = 2048;
+    std::FILE* file_;
+    char16_t buffer_[kUnits];
+    std::size_t next_ = 0;
+    std::size_t end_ = 0;
+};
+
+}
+
+LauncherLogMarker ClassifyLauncherLine(const std::u16string& line)
+{
+    static const std::u16string complete = u"Update complete";
+    static const std::u16string stopped = u"Stop update process";
+    // The line must hold more than the marker alone.
+    if (line.size() > complete.size() && EndsWith(line, complete))
+        return LauncherLogMarker::Complete;
+    if (line.size() > stopped.size() && EndsWith(line, stopped))
+        return LauncherLogMarker::Stopped;
+    if (line.find(u"restart launcher:") != std::u16string::npos)
+        return LauncherLogMarker::Restart;
+    if (line.find(u"ERROR:") != std::u16string::npos)
+        return LauncherLogMarker::Error;
+    return LauncherLogMarker::None;
+}
+
+LauncherLogRead ReadLauncherLog(const std::string& fileName, long& position)
+{
+    LauncherLogRead result;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
+    if (!file)
+        return result;
+    result.opened = true;
+
+    errno = 0;
+    if (std::fseek(file.get(), position, SEEK_SET) != 0 || std::ftell(file.get()) != position) {
+        result.seekFailed = true;
+        result.failedPosition = position;
+        result.seekErrno = errno;
+        position = 0;
+        return result;
+    }
+
+    const std::size_t maxUnits = 2047;
+    UnitReader reader(file.get());
+    long offset = position;
+    for (;;) {
+        std::u16string piece = reader.ReadPiece(maxUnits);
+        if (piece.empty())
+            break;
+        offset += static_cast<long>(2 * piece.size());
+        if (piece.back() >= 0x0020)
+            continue;  // still being written, or a leading piece of a long line
+        position = offset;
+        while (!piece.empty() && piece.back() < 0x0020)
+            piece.pop_back();
+        const LauncherLogMarker marker = ClassifyLauncherLine(piece);
+        result.lines.push_back({NarrowText(piece), marker});
+        if (marker == LauncherLogMarker::Complete || marker == LauncherLogMarker::Stopped ||
+            marker == LauncherLogMarker::Error)
+            break;
+    }
+    return result;
+}
+
+void ResetLauncherLogFile(const std::string& fileName, long& position)
+{
+    if (std::FILE* file = std::fopen(fileName.c_str(), "wb")) {
+        std::fclose(file);
+        position = 0;
+    }
+}

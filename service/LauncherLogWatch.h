@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What a line of the launcher's log reports. Complete, Stopped and Error end
+// the patching; Restart announces that the launcher starts itself again.
+enum class LauncherLogMarker { None, Complete, Stopped, Restart, Error };
+
+// Classifies one line, trailing control characters already removed, by the
+// first marker rule that applies (precedence: Complete, Stopped, Restart,
+// Error).
+LauncherLogMarker ClassifyLauncherLine(const std::u16string& line);
+
+struct LauncherLogLine {
+    std::string text;  // in the system's code page, without its line end
+    LauncherLogMarker marker;
+};
+
+struct LauncherLogRead {
+    bool opened = false;
+    // The seek to the consumed position failed: the position went back to 0.
+    bool seekFailed = false;
+    long failedPosition = 0;
+    int seekErrno = 0;
+    // The complete lines read, in file order. When one ends the patching it
+    // is the last: lines after it stay unread.
+    std::vector<LauncherLogLine> lines;
+};
+
+// Reads the complete lines of the UTF-16LE log after position (a byte offset)
+// and moves position behind the last one read. A line the launcher is still
+// writing is left for a later call. Reads only what is new, in pieces of at
+// most 2047 code units; of a longer line only its final piece counts.
+LauncherLogRead ReadLauncherLog(const std::string& fileName, long& position);
+
+// Empties the log (creating it when missing) before the launcher starts, and
+// sets position back to its start so the new log is read from its first
+// line. A log that cannot be opened is left as it is.
+void ResetLauncherLogFile(const std::string& fileName, long& position);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "XmlElement.h"
+
+#include <string>
+#include <vector>
+
+// The file name a patch URL is saved under: the part after its last "/"
+// (the whole URL when it has none).
+std::string PatchFileName(const std::string& url);
+
+// Why a name must not become a file in the Updates folder; empty when it is a
+// plain Windows file name that stays in the folder it is joined to.
+std::string UnsafeFileNameReason(const std::string& name);
+
+// The download URL of an item: its link with everything after the last "/"
+// replaced by the title; a link without "/" unchanged.
+std::string PatchDownloadUrl(const std::string& link, const std::string& title);
+
+// The text with every control character shown as "?", for a log line that
+// must stay one line.
+std::string PrintableText(const std::string& text);
+
+struct PassedOverPatch {
+    std::string title;
+    std::string fileName;
+    std::string reason;
+};
+
+struct PatchSelection {
+    // At most one URL: the best step patch from clientVer, else the best full
+    // patch above it.
+    std::vector<std::string> urls;
+    // Candidates whose file name could not be written safely, or whose link
+    // carries control characters.
+    std::vector<PassedOverPatch> passedOver;
+};
+
+// Scans the parsed feed document (rss/channel/item). Throws XmlException when
+// rss or channel is missing; an item that fails is skipped. clientVer is in
+// normalizeVersion form. Moves the cursors of the elements it reads.
+PatchSelection SelectPatches(XmlElement& feed, const std::string& clientVer);

@@ -1,0 +1,234 @@
+#include "LauncherLogWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// A launcher log in a private file, written as the launcher does: UTF-16LE.
+class LauncherLog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fileName = ::testing::TempDir() + "launcher-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
+        std::ofstream create(fileName, std::ios::binary | std::ios::trunc);
+    }
+    void TearDown() override { std::remove(fileName.c_str()); }
+
+    void Append(const std::u16string& text)
+    {
+        std::ofstream out(fileName, std::ios::binary | std::ios::app);
+        for (char16_t unit : text) {
+            out.put(static_cast<char>(unit & 0xFF));
+            out.put(static_cast<char>(unit >> 8));
+        }
+    }
+    void AppendBytes(const std::string& bytes)
+    {
+        std::ofstream out(fileName, std::ios::binary | std::ios::app);
+        out << bytes;
+    }
+
+    LauncherLogRead Read() { return ReadLauncherLog(fileName, position); }
+
+    std::string fileName;
+    long position = 0;
+};
+
+long Bytes(const std::u16string& text)
+{
+    return static_cast<long>(2 * text.size());
+}
+
+}
+
+TEST(ClassifyLauncherLine, MarkersLengthsAndPrecedence)
+{
+    using M = LauncherLogMarker;
+    struct Case {
+        std::u16string line;
+        M expected;
+    } cases[] = {
+        {u"12:00:01 Update complete", M::Complete},
+        {u"xUpdate complete", M::Complete},
+        {u"Update complete", M::None},  // the marker alone does not count
+        {u"Update complete.", M::None},
+        {u"12:00:01 update complete", M::None},
+        {u"Update complete at 12:00", M::None},
+        {u"12:00:01 Stop update process", M::Stopped},
+        {u"Stop update process", M::None},
+        {u"a restart launcher: b", M::Restart},
+        {u"restart launcher:", M::Restart},
+        {u"ERROR:", M::Error},
+        {u"x ERROR: disk full", M::Error},
+        {u"x error: disk full", M::None},
+        // The first rule that applies wins.
+        {u"restart launcher: Update complete", M::Complete},
+        {u"ERROR: Stop update process", M::Stopped},
+        {u"ERROR: restart launcher:", M::Restart},
+        {u"", M::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClassifyLauncherLine(c.line), c.expected) << std::string(c.line.begin(), c.line.end());
+}
+
+TEST_F(LauncherLog, CompleteLineIsReadAndConsumed)
+{
+    const std::u16string line = u"12:00:01 Update complete\r\n";
+    Append(line);
+    const LauncherLogRead read = Read();
+    ASSERT_EQ(read.lines.size(), 1u);
+    // Line end removed, also in the text that is logged.
+    EXPECT_EQ(read.lines[0].text, "12:00:01 Update complete");
+    EXPECT_EQ(read.lines[0].marker, LauncherLogMarker::Complete);
+    EXPECT_EQ(position, Bytes(line));
+    EXPECT_TRUE(Read().lines.empty());
+}
+
+TEST_F(LauncherLog, LineStillBeingWrittenIsLeftForLater)
+{
+    Append(u"first\n12:00:01 Update complete");
+    LauncherLogRead read = Read();
+    ASSERT_EQ(read.lines.size(), 1u);
+    EXPECT_EQ(read.lines[0].text, "first");
+    EXPECT_EQ(position, Bytes(u"first\n"));
+
+    Append(u"\n");
+    read = Read();
+    ASSERT_EQ(read.lines.size(), 1u);
+    EXPECT_EQ(read.lines[0].text, "12:00:01 Update complete");
+    EXPECT_EQ(read.lines[0].marker, LauncherLogMarker::Complete);
+}
+
+TEST_F(LauncherLog, ReadingStopsAfterTheLineThatEndsPatching)
+{
+    Append(u"a restart launcher: b\nx ERROR: failed\nafter\n");
+    LauncherLogRead read = Read();
+    ASSERT_EQ(read.lines.size(), 2u);
+    EXPECT_EQ(read.lines[0].marker, LauncherLogMarker::Restart);
+    EXPECT_EQ(read.lines[1].marker, LauncherLogMarker::Error);
+    EXPECT_EQ(position, Bytes(u"a restart launcher: b\nx ERROR: failed\n"));
+
+    read = Read();
+    ASSERT_EQ(read.lines.size(), 1u);
+    EXPECT_EQ(read.lines[0].text, "after");
+}
+
+TEST_F(LauncherLog, ByteOrderMarkBelongsToTheFirstLine)
+{
+    Append(u"\xFEFF" u"12:00 Update complete\n");
+    const LauncherLogRead read = Read();
+    ASSERT_EQ(read.lines.size(), 1u);
+    EXPECT_EQ(read.lines[0].marker, LauncherLogMarker::Complete);
+
+    std::remove(fileName.c_str());
+    position = 0;
+    Append(u"\xFEFF" u"Update complete\n");
+    // The mark makes the line longer than the marker alone.
+    EXPECT_EQ(Read().lines.at(0).marker, LauncherLogMarker::Complete);
+}
+
+TEST_F(LauncherLog, PiecesOfLongLines)
+{
+    // 2046 units and the line feed fit one read: the whole line counts.
+    const std::u16string fits = std::u16string(2030, u'a') + u"Update complete\n";
+    ASSERT_EQ(fits.size(), 2046u);
+    Append(fits);
+    LauncherLogRead read = Read();
+    ASSERT_EQ(read.lines.size(), 1u);
+    EXPECT_EQ(read.lines[0].marker, LauncherLogMarker::Complete);
+    EXPECT_EQ(position, Bytes(fits));
+
+    // 2047 units before the line feed: the first read is incomplete and
+    // skipped, the lone line feed is an empty line of its own.
+    Append(std::u16string(2047, u'b') + u"\n");
+    read = Read();
+    ASSERT_EQ(read.lines.size(), 1u);
+    EXPECT_EQ(read.lines[0].text, "");
+    EXPECT_EQ(position, Bytes(fits) + 2 * 2048);
+
+    // Only the final piece of a longer line is classified.
+    Append(std::u16string(3000, u'c') + u" Update complete\n");
+    read = Read();
+    ASSERT_EQ(read.lines.size(), 1u);
+    EXPECT_EQ(read.lines[0].text, std::string(3000 - 2047, 'c') + " Update complete");
+    EXPECT_EQ(read.lines[0].marker, LauncherLogMarker::Complete);
+}
+
+TEST_F(LauncherLog, TrailingControlCharactersAreRemoved)
+{
+    Append(u"text\t\r\r\n");
+    EXPECT_EQ(Read().lines.at(0).text, "text");
+}
+
+TEST_F(LauncherLog, HalfACodeUnitIsNotConsumed)
+{
+    Append(u"a\n");
+    AppendBytes("b");
+    EXPECT_EQ(Read().lines.size(), 1u);
+    EXPECT_EQ(position, 4);
+    AppendBytes(std::string("\0\n\0", 3));
+    EXPECT_EQ(Read().lines.at(0).text, "b");
+    EXPECT_EQ(position, 8);
+}
+
+TEST_F(LauncherLog, MissingFileChangesNothing)
+{
+    std::remove(fileName.c_str());
+    position = 42;
+    const LauncherLogRead read = Read();
+    EXPECT_FALSE(read.opened);
+    EXPECT_FALSE(read.seekFailed);
+    EXPECT_EQ(position, 42);
+}
+
+TEST_F(LauncherLog, FailedSeekStartsOverFromZero)
+{
+    Append(u"12:00 Update complete\n");
+    position = -2;
+    LauncherLogRead read = Read();
+    EXPECT_TRUE(read.seekFailed);
+    EXPECT_EQ(read.failedPosition, -2);
+    EXPECT_EQ(read.seekErrno, EINVAL);
+    EXPECT_TRUE(read.lines.empty());
+    EXPECT_EQ(position, 0);
+
+    read = Read();
+    EXPECT_EQ(read.lines.size(), 1u);
+}
+
+TEST_F(LauncherLog, ResetEmptiesTheLogAndStartsReadingAtItsFirstLine)
+{
+    Append(u"an earlier run's line that is quite long\n");
+    EXPECT_EQ(Read().lines.size(), 1u);
+    ASSERT_GT(position, 0);
+
+    ResetLauncherLogFile(fileName, position);
+    EXPECT_EQ(position, 0);
+    Append(u"12:00 Update complete\n");
+    const LauncherLogRead read = Read();
+    ASSERT_EQ(read.lines.size(), 1u);
+    EXPECT_EQ(read.lines[0].marker, LauncherLogMarker::Complete);
+}
+
+TEST_F(LauncherLog, ResetCreatesAMissingLog)
+{
+    std::remove(fileName.c_str());
+    position = 10;
+    ResetLauncherLogFile(fileName, position);
+    EXPECT_EQ(position, 0);
+    std::ifstream in(fileName, std::ios::binary);
+    EXPECT_TRUE(in.good());
+}
+
+TEST_F(LauncherLog, ResetThatCannotOpenTheLogChangesNothing)
+{
+    long kept = 10;
+    ResetLauncherLogFile(::testing::TempDir() + "no-such-dir/launcher.log", kept);
+    EXPECT_EQ(kept, 10);
+}

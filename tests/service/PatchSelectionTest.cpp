@@ -1,0 +1,149 @@
+#include "PatchSelection.h"
+#include "VersionRules.h"
+#include "XmlException.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Item(const std::string& title, const std::string& link)
+{
+    return "<item><title>" + title + "</title><link>" + link + "</link></item>";
+}
+
+std::string Feed(const std::string& items)
+{
+    return "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Patches</title>" + items +
+           "</channel></rss>";
+}
+
+PatchSelection Select(const std::string& text, const char* installed = "0.9")
+{
+    XmlElement feed;
+    feed.parse(text);
+    return SelectPatches(feed, normalizeVersion(installed));
+}
+
+std::vector<std::string> Urls(const std::string& text)
+{
+    return Select(text).urls;
+}
+
+using Urls_ = std::vector<std::string>;
+
+}
+
+TEST(SelectPatches, StepAndFullCandidates)
+{
+    struct Case {
+        const char* what;
+        std::string feed;
+        Urls_ expected;
+    } cases[] = {
+        {"a step patch wins over a full patch to a higher version",
+         Feed(Item("p_0.10_0.9_client.pkg", "http://h/a/x.bin") + Item("p_0.11_client.pkg", "http://h/b/y.bin")),
+         {"http://h/a/p_0.10_0.9_client.pkg"}},
+        {"the higher step target wins",
+         Feed(Item("p_0.10_0.9_client.pkg", "http://h/a/") + Item("p_0.11_0.9_client.pkg", "http://h/b/")),
+         {"http://h/b/p_0.11_0.9_client.pkg"}},
+        {"the same target twice: the first link",
+         Feed(Item("p_0.10_0.9_client.pkg", "http://h/first/") + Item("p_0.10_0.9_client.pkg", "http://h/second/")),
+         {"http://h/first/p_0.10_0.9_client.pkg"}},
+        {"another base and no full patch", Feed(Item("p_0.11_0.8_client.pkg", "http://h/")), {}},
+        {"a full patch to the installed version", Feed(Item("p_0.9_client.pkg", "http://h/")), {}},
+        {"a full patch to an older version", Feed(Item("p_0.8_client.pkg", "http://h/")), {}},
+        {"the highest full patch",
+         Feed(Item("p_0.10_client.pkg", "http://h/") + Item("p_0.12_client.pkg", "http://h/") +
+              Item("p_0.11_client.pkg", "http://h/")),
+         {"http://h/p_0.12_client.pkg"}},
+        {"no _client, and a name that is item only in another case",
+         Feed(Item("p_0.10_0.9.pkg", "http://h/") + "<Item><title>p_0.10_0.9_client.pkg</title><link>http://h/</link></Item>"),
+         {}},
+        {"an item without title is skipped",
+         Feed("<item><link>http://h/</link></item>" + Item("p_0.10_0.9_client.pkg", "http://h/")),
+         {"http://h/p_0.10_0.9_client.pkg"}},
+        {"a qualifying item without link raises the bar all the same",
+         Feed("<item><title>p_0.11_0.9_client.pkg</title></item>" + Item("p_0.10_0.9_client.pkg", "http://h/")),
+         {}},
+        {"an item without link keeps the earlier URL",
+         Feed(Item("p_0.10_0.9_client.pkg", "http://h/") + "<item><title>p_0.11_0.9_client.pkg</title></item>"),
+         {"http://h/p_0.10_0.9_client.pkg"}},
+        {"fields written as attributes", Feed("<item title=\"p_0.10_0.9_client.pkg\" link=\"http://h/x/y\"/>"),
+         {"http://h/x/p_0.10_0.9_client.pkg"}},
+        {"an empty channel", Feed(""), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Urls(c.feed), c.expected) << c.what;
+}
+
+TEST(SelectPatches, ComparesNormalizedVersions)
+{
+    // 0.10 is above 0.9 only in the padded form.
+    EXPECT_EQ(Select(Feed(Item("p_0.10_client.pkg", "h/"))).urls, Urls_{"h/p_0.10_client.pkg"});
+    EXPECT_EQ(Select(Feed(Item("p_1.0_0.10_client.pkg", "h/")), "0.10").urls, Urls_{"h/p_1.0_0.10_client.pkg"});
+    EXPECT_TRUE(Select(Feed(Item("p_1.0_0.1_client.pkg", "h/")), "0.10").urls.empty());
+}
+
+TEST(SelectPatches, MissingRssOrChannelThrows)
+{
+    EXPECT_THROW(Select("<feed><channel/></feed>"), XmlException);
+    EXPECT_THROW(Select("<rss><items/></rss>"), XmlException);
+}
+
+TEST(PatchDownloadUrl, TitleReplacesTheLinksLastSegment)
+{
+    EXPECT_EQ(PatchDownloadUrl("a/b/old.bin", "p_0.10_0.9_client.pkg"), "a/b/p_0.10_0.9_client.pkg");
+    EXPECT_EQ(PatchDownloadUrl("http://h/", "t"), "http://h/t");
+    EXPECT_EQ(PatchDownloadUrl("old.bin", "t"), "old.bin");
+    EXPECT_EQ(PatchFileName("http://h/a/p.pkg"), "p.pkg");
+    EXPECT_EQ(PatchFileName("p.pkg"), "p.pkg");
+}
+
+TEST(UnsafeFileNameReason, OnlyPlainNamesPass)
+{
+    const char* safe[] = {"p_0.10_0.9_client.pkg", "CONSOLE.txt", "COM10", "LPT0", "nul_0.1_client.pkg", "a..b",
+                          "x.CON", "name with blanks.pkg"};
+    for (const char* name : safe)
+        EXPECT_EQ(UnsafeFileNameReason(name), "") << name;
+
+    const char* unsafe[] = {"", ".", "..", "..\\x.pkg", "a\\b", "a/b", "c:x", "a<b", "a>b", "a\"b", "a|b", "a?b",
+                            "a*b", "a\tb", "a\x7f\x01", "x.", "x ", "CON", "con.txt", "Nul.tar.gz", "COM1", "lpt9.log",
+                            "AUX .txt", "PRN", "COM\xB9", "CONIN$", "conout$.x"};
+    for (const char* name : unsafe)
+        EXPECT_NE(UnsafeFileNameReason(name), "") << name;
+}
+
+TEST(SelectPatches, UnsafeFileNamesArePassedOverWithoutRaisingTheBar)
+{
+    const PatchSelection selection =
+        Select(Feed(Item("..\\..\\evil_0.12_0.9_client.pkg", "http://h/x/") +
+                    Item("nul_0.11_0.9_client/../x", "http://h/x/") + Item("p_0.10_0.9_client.pkg", "http://h/x/")));
+    EXPECT_EQ(selection.urls, Urls_{"http://h/x/p_0.10_0.9_client.pkg"});
+    ASSERT_EQ(selection.passedOver.size(), 2u);
+    EXPECT_EQ(selection.passedOver[0].fileName, "..\\..\\evil_0.12_0.9_client.pkg");
+    EXPECT_EQ(selection.passedOver[1].title, "nul_0.11_0.9_client/../x");
+}
+
+TEST(SelectPatches, LinkWithoutSlashIsTheFileName)
+{
+    EXPECT_EQ(Urls(Feed(Item("p_0.10_0.9_client.pkg", "patch.pkg"))), Urls_{"patch.pkg"});
+    const PatchSelection selection = Select(Feed(Item("p_0.10_0.9_client.pkg", "NUL.pkg")));
+    EXPECT_TRUE(selection.urls.empty());
+    ASSERT_EQ(selection.passedOver.size(), 1u);
+    EXPECT_EQ(selection.passedOver[0].fileName, "NUL.pkg");
+}
+
+TEST(SelectPatches, LinkWithControlCharactersIsPassedOver)
+{
+    const PatchSelection selection = Select(Feed(Item("p_0.10_0.9_client.pkg", "http://h/\r\nx/")));
+    EXPECT_TRUE(selection.urls.empty());
+    EXPECT_EQ(selection.passedOver.size(), 1u);
+}
+
+TEST(PrintableText, ControlCharactersBecomeQuestionMarks)
+{
+    EXPECT_EQ(PrintableText("a\r\nb\x7f"), "a??b?");
+}
