@@ -1,0 +1,82 @@
+#include "ConfiguratorSettings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+const char* const ConfiguratorSettings::defaultHost = "updates.velmor.example";
+const char* const ConfiguratorSettings::defaultSupportEmail = "support@velmor.example";
+
+namespace {
+
+std::string Trimmed(const std::string& text)
+{
+    const char* blanks = " \t\r\n";
+    std::string::size_type begin = text.find_first_not_of(blanks);
+    if (begin == std::string::npos)
+        return std::string();
+    return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// A host that would change the address's meaning ("/", "@", "?", "#",
+// blanks) is refused: the definitions URL is built from it.
+bool UsableHost(const std::string& host)
+{
+    if (host.empty())
+        return false;
+    return std::all_of(host.begin(), host.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+    });
+}
+
+}  // namespace
+
+ConfiguratorSettings ConfiguratorSettings::Parse(const std::string& text)
+{
+    ConfiguratorSettings settings;
+    std::istringstream lines(text);
+    std::string line;
+    bool inSection = false;
+    while (std::getline(lines, line)) {
+        line = Trimmed(line);
+        if (line.empty() || line[0] == ';' || line[0] == '#')
+            continue;
+        if (line[0] == '[') {
+            inSection = Lower(line) == "[velmorcfg]";
+            continue;
+        }
+        std::string::size_type equals = line.find('=');
+        if (!inSection || equals == std::string::npos)
+            continue;
+        std::string key = Lower(Trimmed(line.substr(0, equals)));
+        std::string value = Trimmed(line.substr(equals + 1));
+        if (key == "host" && UsableHost(value))
+            settings.host = value;
+        else if (key == "supportemail" && !value.empty())
+            settings.supportEmail = value;
+    }
+    return settings;
+}
+
+ConfiguratorSettings ConfiguratorSettings::Load(const std::string& iniPath)
+{
+    std::ifstream file(iniPath, std::ios::binary);
+    if (!file)
+        return ConfiguratorSettings();
+    std::ostringstream text;
+    text << file.rdbuf();
+    return Parse(text.str());
+}
+
+std::string ConfiguratorSettings::BaseAddress() const
+{
+    return "http://" + host;
+}

@@ -1,0 +1,26 @@
+#include "FileSink.h"
+
+#include "PlatformError.h"
+
+FileSink::FileSink(const std::string& path) : path_(path), file_(path, std::ios::binary | std::ios::trunc)
+{
+    if (!file_)
+        throw PlatformError("Could not create " + path_);
+}
+
+void FileSink::Begin(const Head&)
+{
+}
+
+void FileSink::Write(const char* data, std::size_t size)
+{
+    if (!file_.write(data, static_cast<std::streamsize>(size)))
+        throw PlatformError("Could not write " + path_);
+}
+
+void FileSink::Close()
+{
+    file_.close();
+    if (file_.fail())
+        throw PlatformError("Could not write " + path_);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The design of a form as data: what each component is, where it sits and how
+// it starts. The Win32 form layer builds windows from it; the tests' fake view
+// starts from the same state.
+enum class ComponentKind {
+    Form,
+    StatusPanel,
+    Memo,
+    GroupBox,
+    Button,
+    DropDownList,
+    Label,
+    Edit,
+    SpinEdit,
+    Timer,
+};
+
+// Which edges of the form a component keeps its distance to when the form is
+// resized.
+enum Anchor : unsigned {
+    AnchorLeft = 1,
+    AnchorTop = 2,
+    AnchorRight = 4,
+    AnchorBottom = 8,
+    AnchorTopLeft = AnchorLeft | AnchorTop,
+    AnchorAll = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom,
+};
+
+// Status panels: width in x; alignment and bevel in style.
+enum PanelStyle : unsigned {
+    PanelPlain = 0,
+    PanelCentredRaised = 1,
+};
+
+struct ComponentSpec {
+    int id;
+    ComponentKind kind;
+    const char* name;
+    const char* caption;
+    const char* hint;  // shown as a tooltip, or nullptr
+    bool enabled;
+    int x, y, width, height;
+    unsigned anchors;  // for panels: PanelStyle
+};
+
+struct FormSpec {
+    const char* caption;
+    int clientWidth;
+    int clientHeight;
+    bool sizeable;
+    const ComponentSpec* components;
+    int componentCount;
+};

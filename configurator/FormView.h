@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+// What the deciding code of a form sees of its window: components addressed by
+// id. The Win32 form layer implements it with real controls; tests use a fake.
+// Id 0 is the form itself (its caption).
+class FormView {
+public:
+    static const int form = 0;
+
+    virtual ~FormView() = default;
+
+    // Caption of a form, button, label or panel; text of an edit or memo; for
+    // a drop-down list the text of the selected item.
+    virtual void SetText(int id, const std::string& text) = 0;
+    virtual std::string GetText(int id) const = 0;
+    // For a timer, enabling starts it afresh.
+    virtual void SetEnabled(int id, bool enabled) = 0;
+    virtual bool IsEnabled(int id) const = 0;
+
+    // Drop-down lists.
+    virtual void ClearItems(int id) = 0;
+    virtual void AddItem(int id, const std::string& text) = 0;
+    virtual void SelectItem(int id, int index) = 0;
+
+    // Memos: one more line at the end (the text may hold "\r\n").
+    virtual void AddLine(int id, const std::string& line) = 0;
+
+    // The application's message box: owned by the active window, OK only.
+    virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+    // A plain system message box without owner, OK only.
+    virtual void ShowSystemMessage(const std::string& text, const std::string& caption) = 0;
+
+    // Raises the form above other windows and gives it the focus.
+    virtual void BringToFront() = 0;
+    // Shows the form modally and returns when it is closed.
+    virtual void ShowModal() = 0;
+    virtual void Close() = 0;
+    // Handles every window message that is waiting, then returns.
+    virtual void ProcessMessages() = 0;
+};

@@ -1,0 +1,242 @@
+#include "frm_game_conf.h"
+
+#include "Paths.h"
+#include "PlatformError.h"
+#include "XmlException.h"
+#include "frm_main.h"
+
+#include <cctype>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::string::size_type i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TfrmGameConf::TfrmGameConf(FormView& view_, WebClient& http_, Shell& shell_, TfrmMain& frmMain_,
+                           const ConfiguratorSettings& settings_)
+    : view(view_), http(http_), shell(shell_), frmMain(frmMain_), settings(settings_),
+      interval(view_, seInterval, IntervalMinimum, IntervalMaximum)
+{
+}
+
+long TfrmGameConf::ReadNumber(const std::string& text)
+{
+    std::string::size_type pos = 0;
+    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])))
+        ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+        negative = text[pos++] == '-';
+    long long value = 0;
+    for (; pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])); ++pos) {
+        // Saturates: any number this large is brought into range anyway.
+        if (value < 0x7fffffff)
+            value = value * 10 + (text[pos] - '0');
+    }
+    if (value > 0x7fffffff)
+        value = 0x7fffffff;
+    return static_cast<long>(negative ? -value : value);
+}
+
+void TfrmGameConf::ConfigureGame(const XmlElement& entry, const std::string& launcherName)
+{
+    try {
+        Game = entry;
+        LauncherName = launcherName;
+    } catch (...) {
+        throw PlatformError("Invalid XML - Contact " + settings.supportEmail);
+    }
+
+    try {
+        Game.query("path");
+        Game.query("patch_info_url");
+        Game.query("interval");
+    } catch (...) {
+        throw PlatformError("XmlParser gone berzerk");
+    }
+
+    try {
+        view.SetText(FormView::form,
+                     std::string(TfrmMain::ApplicationTitle) + " - " + Game.getChild("name")->getValue() + " configurator");
+    } catch (const XmlException&) {
+        std::ostringstream text;
+        text << Game;
+        throw PlatformError("<" + text.str() + ">");
+    } catch (...) {
+        throw PlatformError("Caption... not to be messed with");
+    }
+
+    try {
+        view.SetText(memLog, "");
+        view.SetText(memLauncher, "");
+    } catch (const PlatformError& error) {
+        throw PlatformError(std::string("[") + error.what() + "]");
+    } catch (const std::exception& error) {
+        throw PlatformError(std::string(">") + error.what() + "<");
+    } catch (...) {
+        throw PlatformError("We know nothing about the cause");
+    }
+
+    try {
+        LoadLauncherSettings();
+    } catch (const PlatformError& error) {
+        throw PlatformError(std::string("+[") + error.what() + "]+");
+    } catch (const std::exception& error) {
+        throw PlatformError(std::string("+<") + error.what() + ">+");
+    }
+
+    view.ShowModal();
+}
+
+void TfrmGameConf::LoadLauncherSettings()
+{
+    const std::string PATH = Game.getChild("path")->getValue();
+    view.SetText(edtGameDir, PATH);
+
+    long number = ReadNumber(Game.getChild("interval")->getValue());
+    if (number == 0) {
+        seIntervalChange();
+        number = IntervalDefault;
+    }
+    interval.SetValue(static_cast<int>(number));
+    // The spin edit reports only a changed text; an entry that held another
+    // number than the one shown (an out-of-range "5" beside a shown 15) would
+    // otherwise be saved with a value the user never saw.
+    if (Game.getChild("interval")->value != std::to_string(interval.Value()))
+        seIntervalChange();
+
+    view.SetEnabled(btnOK, false);
+    view.SetEnabled(cbRegion, false);
+    view.ClearItems(cbRegion);
+    view.SetText(memLog, "");
+
+    if (PATH.empty())
+        return;
+
+    const std::string CFG = JoinPath(PATH, LauncherName + ".cfg");
+    try {
+        XmlElement launcherConfig;
+        launcherConfig.load(CFG);
+        XmlElement* info = launcherConfig.getChild("info");
+
+        XmlElement fields(*info);
+        for (XmlElement* child = fields.getFirst(); !fields.atEnd(); child = fields.getNext()) {
+            if (child->getValueLength() != 0)
+                view.AddLine(memLauncher, child->name + "=" + child->getValue());
+        }
+
+        XmlElement urls(*info->getChild("patch_info_urls"));
+        view.AddLine(memLauncher, "patch_info_urls:");
+        std::vector<std::string> servers;
+        for (XmlElement* item = urls.getFirst(); !urls.atEnd(); item = urls.getNext()) {
+            if (item->name != "item")
+                continue;
+            const std::string T = item->getValue();
+            servers.push_back(!T.empty() && T.back() == '/' ? T : T + "/");
+            view.AddLine(memLauncher, " " + T);
+        }
+
+        if (servers.empty()) {
+            view.AddLine(memLog, CFG + ": Regional server not found.");
+        } else {
+            for (const std::string& server : servers)
+                view.AddItem(cbRegion, server);
+            int selected = 0;
+            const XmlElement* stored = Game.getChild("patch_info_url");
+            if (stored->getValueLength() != 0) {
+                for (std::size_t i = 0; i < servers.size(); ++i) {
+                    if (SameIgnoringCase(servers[i], stored->getValue())) {
+                        selected = static_cast<int>(i);
+                        break;
+                    }
+                }
+            }
+            view.SelectItem(cbRegion, selected);
+            cbRegionSelect();
+            view.SetEnabled(cbRegion, true);
+        }
+
+        const std::string URL = view.GetText(cbRegion) + "rss/";
+        try {
+            XmlElement feed;
+            feed.parse(http.GetText(URL));
+            XmlElement channel(*feed.getChild("rss")->getChild("channel"));
+            for (XmlElement* child = channel.getFirst(); !channel.atEnd(); child = channel.getNext()) {
+                if (child->name == "item")
+                    view.AddLine(memLog, child->getChild("link")->getValue());
+            }
+            view.SetEnabled(btnOK, true);
+        } catch (...) {
+            view.AddLine(memLog, URL + ": Failed");
+        }
+    } catch (const XmlException& error) {
+        view.AddLine(memLog, CFG + ": " + error.message);
+    }
+}
+
+void TfrmGameConf::cbRegionSelect()
+{
+    Game.query("patch_info_url")->value = view.GetText(cbRegion);
+}
+
+void TfrmGameConf::seIntervalChange()
+{
+    Game.query("interval")->value = std::to_string(interval.Value());
+}
+
+void TfrmGameConf::btnPathClick()
+{
+    const std::string title =
+        "Select the folder where \"" + std::string(Game.getChild("name")->getValue()) + "\" is installed.";
+    std::string folder;
+    if (shell.BrowseForFolder(title, Game, LauncherName, folder)) {
+        Game.query("path")->value = folder;
+        LoadLauncherSettings();
+    }
+}
+
+void TfrmGameConf::btnOKClick()
+{
+    frmMain.StoreGameConfig(Game);
+    view.Close();
+}
+
+void TfrmGameConf::btnCancelClick()
+{
+    view.Close();
+}
+
+const FormSpec& TfrmGameConf::Layout()
+{
+    static const ComponentSpec components[] = {
+        {FormView::form, ComponentKind::Form, "frmGameConf", "Velmor - Game configurator", nullptr, true, 0, 0, 624, 442, AnchorTopLeft},
+        {Label1, ComponentKind::Label, "Label1", "Game installation directory", nullptr, true, 8, 8, 300, 16, AnchorTopLeft},
+        {edtGameDir, ComponentKind::Edit, "edtGameDir", "", nullptr, true, 8, 26, 574, 23, AnchorLeft | AnchorTop | AnchorRight},
+        {btnPath, ComponentKind::Button, "btnPath", "...", nullptr, true, 588, 25, 28, 25, AnchorTop | AnchorRight},
+        {Label2, ComponentKind::Label, "Label2", "Regional download server", nullptr, true, 8, 58, 300, 16, AnchorTopLeft},
+        {cbRegion, ComponentKind::DropDownList, "cbRegion", "", nullptr, false, 8, 76, 608, 200, AnchorLeft | AnchorTop | AnchorRight},
+        {Label3, ComponentKind::Label, "Label3", "Interval between checking for new patches", nullptr, true, 8, 110, 300, 16, AnchorTopLeft},
+        {seInterval, ComponentKind::SpinEdit, "seInterval", "120", nullptr, true, 8, 128, 80, 23, AnchorTopLeft},
+        {Label4, ComponentKind::Label, "Label4", "minutes", nullptr, true, 94, 132, 80, 16, AnchorTopLeft},
+        {btnOK, ComponentKind::Button, "btnOK", "OK", nullptr, false, 452, 126, 78, 25, AnchorTop | AnchorRight},
+        {btnCancel, ComponentKind::Button, "btnCancel", "Cancel", nullptr, true, 538, 126, 78, 25, AnchorTop | AnchorRight},
+        {gbLauncher, ComponentKind::GroupBox, "gbLauncher", "Game launcher settings", nullptr, true, 8, 160, 300, 274, AnchorLeft | AnchorTop | AnchorBottom},
+        {memLauncher, ComponentKind::Memo, "memLauncher", "", nullptr, true, 16, 178, 284, 248, AnchorLeft | AnchorTop | AnchorBottom},
+        {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 316, 166, 300, 268, AnchorAll},
+    };
+    static const FormSpec spec = {"Velmor - Game configurator", 624, 442, true, components,
+                                  static_cast<int>(sizeof components / sizeof components[0])};
+    return spec;
+}

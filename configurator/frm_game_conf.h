@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ConfiguratorSettings.h"
+#include "FormLayout.h"
+#include "FormView.h"
+#include "Shell.h"
+#include "SpinEdit.h"
+#include "WebClient.h"
+#include "XmlElement.h"
+
+#include <string>
+
+class TfrmMain;
+
+// The game dialog: the installation folder, the regional patch server and the
+// check interval of one game. It edits a private copy of the game entry, which
+// reaches the main window's configuration only through OK.
+class TfrmGameConf {
+public:
+    enum Component {
+        Label1 = 200,
+        edtGameDir,
+        btnPath,
+        Label2,
+        cbRegion,
+        Label3,
+        seInterval,
+        Label4,
+        btnOK,
+        btnCancel,
+        gbLauncher,
+        memLauncher,
+        memLog,
+    };
+
+    static const int IntervalMinimum = 15;
+    static const int IntervalMaximum = 10080;
+    static const int IntervalDefault = 120;
+
+    TfrmGameConf(FormView& view, WebClient& http, Shell& shell, TfrmMain& frmMain,
+                 const ConfiguratorSettings& settings);
+
+    static const FormSpec& Layout();
+
+    // Prepares the dialog for the entry and shows it modally. A preparation
+    // that fails throws PlatformError and shows nothing.
+    void ConfigureGame(const XmlElement& entry, const std::string& launcherName);
+    void LoadLauncherSettings();
+
+    void btnPathClick();
+    void cbRegionSelect();
+    void seIntervalChange();
+    void btnOKClick();
+    void btnCancelClick();
+
+    SpinEdit& Interval() { return interval; }
+    const XmlElement& GameEntry() const { return Game; }
+
+    // The number leading a text, as the configuration files are read: blanks,
+    // a sign, digits; 0 without digits.
+    static long ReadNumber(const std::string& text);
+
+private:
+    FormView& view;
+    WebClient& http;
+    Shell& shell;
+    TfrmMain& frmMain;
+    ConfiguratorSettings settings;
+    SpinEdit interval;
+
+    XmlElement Game;
+    std::string LauncherName;
+};

@@ -1,0 +1,417 @@
+#include "frm_main.h"
+
+#include "FileSink.h"
+#include "Paths.h"
+#include "PlatformError.h"
+#include "XmlException.h"
+#include "frm_game_conf.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+const char* const TfrmMain::ServiceName = "VelmorSvc";
+const char* const TfrmMain::ApplicationTitle = "Velmor - Configuration";
+
+namespace {
+
+const std::uint32_t ScManagerQueryLockStatus = 0x10;
+const std::uint32_t ScManagerModifyBootConfig = 0x20;
+const std::uint32_t ServiceQueryStatusInterrogate = 0x84;
+const std::uint32_t ServiceStart = 0x10;
+const std::uint32_t ServiceStop = 0x20;
+const std::uint32_t NotifyEveryState = 0x27F;
+const std::uint32_t WaitIoCompletion = 0xC0;
+const std::uint32_t ErrorServiceMarkedForDelete = 1072;
+const std::uint32_t ServiceStopped = 1;
+const std::uint32_t ServiceRunning = 4;
+
+// Closes a manager or service handle when the scope ends, also by a throw.
+class ScmHandle {
+public:
+    ScmHandle(ServiceControl& scm, ServiceControl::Handle handle) : scm_(scm), handle_(handle) {}
+    ScmHandle(const ScmHandle&) = delete;
+    ScmHandle& operator=(const ScmHandle&) = delete;
+    ~ScmHandle()
+    {
+        if (handle_ != 0)
+            scm_.Close(handle_);
+    }
+    ServiceControl::Handle get() const { return handle_; }
+    explicit operator bool() const { return handle_ != 0; }
+
+private:
+    ServiceControl& scm_;
+    ServiceControl::Handle handle_;
+};
+
+// Text mode on Windows stores every line break as CR LF; done here so the
+// file is the same whatever the runtime's notion of text mode.
+std::string WithCrLf(const std::string& text)
+{
+    std::string result;
+    result.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n')
+            result += '\r';
+        result += c;
+    }
+    return result;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(FormView& view_, ServiceControl& scm_, WebClient& http_, Shell& shell_,
+                   const ConfiguratorSettings& settings_, const std::string& modulePath)
+    : view(view_), scm(scm_), http(http_), shell(shell_), settings(settings_),
+      programDir(ProgramDirOf(modulePath))
+{
+    scm.SetNotifyHandler([this] { OnServiceNotify(); });
+    LoadServiceConfig();
+    DownloadGameDefs();
+    FillGameSelector();
+    CheckServiceStatus();
+}
+
+std::string TfrmMain::ProgramDirOf(const std::string& modulePath)
+{
+    std::string::size_type slash = modulePath.find_last_of("\\/");
+    if (slash == std::string::npos)
+        return std::string();
+    return modulePath.substr(0, slash);
+}
+
+std::string TfrmMain::FilePath(const char* name) const
+{
+    return JoinPath(programDir, name);
+}
+
+void TfrmMain::FormShow()
+{
+    view.BringToFront();
+}
+
+std::string TfrmMain::ServiceStateName(std::uint32_t state)
+{
+    switch (state) {
+    case 1: return "Not running";
+    case 2: return "Starting...";
+    case 3: return "Stopping...";
+    case 4: return "Running";
+    case 5: return "About to continue...";
+    case 6: return "Pausing...";
+    case 7: return "Paused";
+    default: return "Unknown service state";
+    }
+}
+
+void TfrmMain::ShowFailMessage(const std::string& caption, const std::string& text)
+{
+    view.ShowSystemMessage(text, caption);
+}
+
+void TfrmMain::OnServiceNotify()
+{
+    std::uint32_t status = scm.NotificationStatus();
+    if (status != 0 && status != ErrorServiceMarkedForDelete)
+        view.AddLine(memLog, "Unknown callback");
+}
+
+// Install needs a saved configuration: the file on disk, not the one being
+// edited, must list a game.
+bool TfrmMain::SavedConfigHasGames() const
+{
+    try {
+        XmlElement saved;
+        saved.load(FilePath("Velmor.cfg"));
+        XmlElement games(*saved.getChild("velmor")->getChild("games"));
+        games.getFirst();
+        return !games.atEnd();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TfrmMain::CheckServiceStatus()
+{
+    view.SetEnabled(timCheckStatus, false);
+    {
+        ScmHandle manager(scm, scm.OpenManager(ScManagerQueryLockStatus));
+        if (!manager) {
+            ShowFailMessage("Fail", "OpenSCManager=" + std::to_string(scm.LastError()));
+        } else {
+            std::uint32_t delay;
+            do {
+                delay = 0;
+                {
+                    ScmHandle service(scm, scm.OpenService(manager.get(), ServiceName, ServiceQueryStatusInterrogate));
+                    if (!service) {
+                        view.SetText(sbMain + 1, "Not installed");
+                        view.SetText(sbMain + 3, "");
+                        view.SetText(sbMain + 5, "");
+                        view.SetEnabled(btnStop, false);
+                        view.SetEnabled(btnStart, false);
+                        view.SetEnabled(btnUninstall, false);
+                        view.SetEnabled(btnInstall, SavedConfigHasGames());
+                    } else {
+                        view.SetEnabled(btnInstall, false);
+                        std::uint32_t registered = scm.NotifyStatusChange(service.get(), NotifyEveryState);
+                        if (registered == 0) {
+                            if (scm.WaitAlertable(10000) == WaitIoCompletion) {
+                                std::uint32_t status = scm.NotificationStatus();
+                                if (status == 0) {
+                                    view.SetText(sbMain + 1, "Installed");
+                                    view.SetEnabled(btnUninstall, true);
+                                } else if (status == ErrorServiceMarkedForDelete) {
+                                    view.SetText(sbMain + 1, "Marked for deletion");
+                                    view.SetEnabled(btnUninstall, false);
+                                } else {
+                                    view.SetText(sbMain + 1, std::to_string(status));
+                                }
+                            } else {
+                                view.AddLine(memLog, "NotifyServiceStatusChange timeout");
+                            }
+                        } else if (registered == ErrorServiceMarkedForDelete) {
+                            scm.SetNotificationStatus(ErrorServiceMarkedForDelete);
+                            view.SetText(sbMain + 1, "Marked for deletion");
+                            view.SetEnabled(btnUninstall, false);
+                        } else {
+                            view.SetText(sbMain + 1, "Error=" + std::to_string(registered));
+                        }
+
+                        // No notification fills the record of a service marked
+                        // for deletion: ask directly.
+                        bool known = true;
+                        if (scm.NotificationStatus() == ErrorServiceMarkedForDelete)
+                            known = scm.QueryStatus(service.get());
+                        if (!known) {
+                            ShowFailMessage("Fail", "QueryServiceStatusEx=" + std::to_string(scm.LastError()));
+                        } else {
+                            ServiceControl::Status status = scm.RecordedStatus();
+                            view.SetText(sbMain + 3, ServiceStateName(status.currentState));
+                            view.SetText(sbMain + 5, status.processId != 0 ? std::to_string(status.processId) : "");
+                            if (status.currentState == ServiceRunning) {
+                                view.SetEnabled(btnStop, true);
+                                view.SetEnabled(btnStart, false);
+                            } else if (status.currentState == ServiceStopped) {
+                                view.SetEnabled(btnStop, false);
+                                view.SetEnabled(btnStart, true);
+                            } else {
+                                view.SetEnabled(btnStop, false);
+                                view.SetEnabled(btnStart, false);
+                                delay = 250;
+                            }
+                        }
+                    }
+                }
+                if (delay != 0) {
+                    view.ProcessMessages();
+                    scm.Sleep(delay);
+                }
+            } while (delay != 0);
+        }
+    }
+    view.SetEnabled(timCheckStatus, true);
+}
+
+void TfrmMain::ControlService(bool start)
+{
+    {
+        ScmHandle manager(scm, scm.OpenManager(ScManagerModifyBootConfig));
+        if (!manager) {
+            ShowFailMessage("Fail", "OpenSCManager=" + std::to_string(scm.LastError()));
+        } else {
+            ScmHandle service(scm, scm.OpenService(manager.get(), ServiceName, start ? ServiceStart : ServiceStop));
+            if (!service) {
+                ShowFailMessage("Fail", "OpenService=" + std::to_string(scm.LastError()));
+            } else if (start && !scm.Start(service.get())) {
+                ShowFailMessage("Fail", "StartService=" + std::to_string(scm.LastError()));
+            } else if (!start && !scm.Stop(service.get())) {
+                ShowFailMessage("Fail", "ControlService=" + std::to_string(scm.LastError()));
+            }
+        }
+    }
+    CheckServiceStatus();
+}
+
+void TfrmMain::btnStartClick()
+{
+    ControlService(true);
+}
+
+void TfrmMain::btnStopClick()
+{
+    ControlService(false);
+}
+
+void TfrmMain::btnInstallClick()
+{
+    if (shell.ShellRun(FilePath("Velmor.exe"), "/INSTALL /SILENT", true)) {
+        btnStartClick();
+        CheckServiceStatus();
+    }
+}
+
+void TfrmMain::btnUninstallClick()
+{
+    if (view.IsEnabled(btnStop))
+        btnStopClick();
+    if (shell.ShellRun(FilePath("Velmor.exe"), "/UNINSTALL /SILENT", true))
+        CheckServiceStatus();
+}
+
+void TfrmMain::LoadServiceConfig()
+{
+    try {
+        try {
+            ServiceConfig.load(FilePath("Velmor.cfg"));
+            ServiceConfig.getChild("velmor")->getChild("velmorurl");
+            ServiceConfig.getChild("velmor")->getChild("games");
+        } catch (const std::exception&) {
+            ServiceConfig.parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?><velmor><velmorurl>" +
+                                settings.BaseAddress() + "/software/Velmor/</velmorurl></velmor>");
+        }
+    } catch (const std::exception&) {
+        ServiceConfig.clearChildren();
+    }
+}
+
+void TfrmMain::DownloadGameDefs()
+{
+    const std::string temporary = FilePath("Velmorcfg.tmp");
+    const std::string definitions = FilePath("Velmorcfg.cfg");
+    try {
+        {
+            FileSink file(temporary);
+            http.Get(settings.BaseAddress() + "/software/Velmor/Velmorcfg.cfg", file);
+            file.Close();
+        }
+        std::remove(definitions.c_str());
+        std::rename(temporary.c_str(), definitions.c_str());
+    } catch (const std::exception&) {
+        // A half-received download is nothing to keep.
+        std::remove(temporary.c_str());
+        view.ShowMessage("Couldn't download game definitions from " + settings.host,
+                         "Failed downloading game definitions");
+    }
+}
+
+void TfrmMain::FillGameSelector()
+{
+    try {
+        GameDefs.load(FilePath("Velmorcfg.cfg"));
+        XmlElement games(*GameDefs.getChild("velmorcfg")->getChild("games"));
+        view.ClearItems(cbGame);
+        for (XmlElement* child = games.getFirst(); !games.atEnd(); child = games.getNext()) {
+            if (child->name == "game")
+                view.AddItem(cbGame, child->getChild("name")->getValue());
+        }
+        view.SetEnabled(cbGame, true);
+        view.SetEnabled(btnConfig, true);
+        view.SelectItem(cbGame, 0);
+        cbGameSelect();
+    } catch (const std::exception&) {
+        // The selector stays as it is: disabled, or with the names read so far.
+    }
+}
+
+void TfrmMain::cbGameSelect()
+{
+    view.SetText(btnConfig, "Setup " + view.GetText(cbGame));
+}
+
+void TfrmMain::btnConfigClick()
+{
+    const std::string NAME = view.GetText(cbGame);
+    try {
+        const std::string ATTR = "name=\"" + NAME + "\"";
+        XmlElement definition(*GameDefs.query("<velmorcfg><games><game " + ATTR + " />")->getParent(1));
+        XmlElement entry;
+        try {
+            entry = *ServiceConfig.query("<velmor><games><game " + ATTR + " />")->getParent(1);
+        } catch (...) {
+            XmlElement* game = ServiceConfig.getChild("velmor")->query("games")->addChild("game", "");
+            game->addAttributes(ATTR);
+            entry = *game;
+        }
+        std::string launcherName = definition.getChild("launcher")->getValue();
+        if (frmGameConf == nullptr)
+            throw PlatformError("The game dialog does not exist");
+        frmGameConf->ConfigureGame(entry, launcherName);
+    } catch (const PlatformError& error) {
+        view.AddLine(memLog, "VCL: Can't configure " + NAME + ":\r\n" + error.what());
+    } catch (const XmlException& error) {
+        view.AddLine(memLog, "XML: Can't configure " + NAME + ":\r\n" + error.message);
+    } catch (...) {
+        view.AddLine(memLog, "FUK: Can't configure " + NAME);
+    }
+}
+
+void TfrmMain::StoreGameConfig(XmlElement& entry)
+{
+    const std::string NAME = entry.getChild("name")->getValue();
+    XmlElement pattern;
+    pattern.parse("<velmor><games><game name=\"" + NAME + "\" />");
+    XmlElement* target;
+    try {
+        target = ServiceConfig.find(pattern)->getParent(1);
+        view.AddLine(memLog, NAME + " configuration updated");
+    } catch (const XmlException&) {
+        target = ServiceConfig.query("velmor")->query("games")->addChild("game", "");
+        view.AddLine(memLog, NAME + " configuration added");
+    }
+    *target = entry;
+    view.SetEnabled(btnSave, true);
+}
+
+void TfrmMain::btnSaveClick()
+{
+    bool saved = false;
+    try {
+        std::ostringstream text;
+        text << ServiceConfig;
+        const std::string content = WithCrLf(text.str());
+        std::ofstream file(FilePath("Velmor.cfg"), std::ios::binary | std::ios::trunc);
+        if (file) {
+            file.write(content.data(), static_cast<std::streamsize>(content.size()));
+            file.close();
+            saved = !file.fail();
+        }
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (saved) {
+        view.SetEnabled(btnSave, false);
+        view.AddLine(memLog, "Configuration saved");
+    } else {
+        view.AddLine(memLog, "Could not save configuration");
+    }
+    CheckServiceStatus();
+}
+
+const FormSpec& TfrmMain::Layout()
+{
+    static const ComponentSpec components[] = {
+        {FormView::form, ComponentKind::Form, "frmMain", "Velmor - Configurator", nullptr, true, 0, 0, 438, 239, AnchorTopLeft},
+        {gbService, ComponentKind::GroupBox, "gbService", "Service control box", nullptr, true, 8, 4, 184, 88, AnchorTopLeft},
+        {btnStart, ComponentKind::Button, "btnStart", "Start", nullptr, true, 18, 24, 78, 25, AnchorTopLeft},
+        {btnStop, ComponentKind::Button, "btnStop", "Stop", nullptr, true, 104, 24, 78, 25, AnchorTopLeft},
+        {btnInstall, ComponentKind::Button, "btnInstall", "Install", "Install the Tolvex service", false, 18, 56, 78, 25, AnchorTopLeft},
+        {btnUninstall, ComponentKind::Button, "btnUninstall", "Uninstall", "Uninstall the Tolvex service", true, 104, 56, 78, 25, AnchorTopLeft},
+        {gbGameSelector, ComponentKind::GroupBox, "gbGameSelector", "Game selector", nullptr, true, 200, 4, 230, 88, AnchorTopLeft},
+        {cbGame, ComponentKind::DropDownList, "cbGame", "", nullptr, false, 210, 24, 210, 200, AnchorTopLeft},
+        {btnConfig, ComponentKind::Button, "btnConfig", "No game definitions loaded", nullptr, false, 210, 56, 210, 25, AnchorTopLeft},
+        {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 98, 336, 116, AnchorTopLeft},
+        {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 352, 98, 78, 25, AnchorTopLeft},
+        {sbMain + 0, ComponentKind::StatusPanel, "sbMain[0]", "Velmor", nullptr, true, 50, 0, 0, 0, PanelCentredRaised},
+        {sbMain + 1, ComponentKind::StatusPanel, "sbMain[1]", "---", nullptr, true, 120, 0, 0, 0, PanelPlain},
+        {sbMain + 2, ComponentKind::StatusPanel, "sbMain[2]", "Status", nullptr, true, 44, 0, 0, 0, PanelCentredRaised},
+        {sbMain + 3, ComponentKind::StatusPanel, "sbMain[3]", "", nullptr, true, 130, 0, 0, 0, PanelPlain},
+        {sbMain + 4, ComponentKind::StatusPanel, "sbMain[4]", "PID", nullptr, true, 36, 0, 0, 0, PanelCentredRaised},
+        {sbMain + 5, ComponentKind::StatusPanel, "sbMain[5]", "", nullptr, true, 50, 0, 0, 0, PanelPlain},
+        {timCheckStatus, ComponentKind::Timer, "timCheckStatus", "", nullptr, true, 1000, 0, 0, 0, 0},
+    };
+    static const FormSpec spec = {"Velmor - Configurator", 438, 239, false, components,
+                                  static_cast<int>(sizeof components / sizeof components[0])};
+    return spec;
+}

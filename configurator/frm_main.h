@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ConfiguratorSettings.h"
+#include "FormLayout.h"
+#include "FormView.h"
+#include "ServiceControl.h"
+#include "Shell.h"
+#include "WebClient.h"
+#include "XmlElement.h"
+
+#include <cstdint>
+#include <string>
+
+class TfrmGameConf;
+
+// The configurator's main window: the service control box, the game selector
+// and the saved configuration. It decides; its view draws.
+class TfrmMain {
+public:
+    // Component ids of the main window.
+    enum Component {
+        sbMain = 100,  // panels sbMain + 0 .. sbMain + 5
+        memLog = 110,
+        gbService = 120,
+        btnStart,
+        btnStop,
+        btnInstall,
+        btnUninstall,
+        btnSave = 130,
+        gbGameSelector = 140,
+        cbGame,
+        btnConfig,
+        timCheckStatus = 150,
+    };
+
+    // The window's design; a timer's interval is in x.
+    static const FormSpec& Layout();
+
+    static const char* const ServiceName;
+    static const char* const ApplicationTitle;
+
+    // Finds ProgramDir from the module path, then loads the configuration,
+    // downloads and lists the game definitions, and checks the service.
+    TfrmMain(FormView& view, ServiceControl& scm, WebClient& http, Shell& shell,
+             const ConfiguratorSettings& settings, const std::string& modulePath);
+
+    void SetGameConf(TfrmGameConf* gameConf) { frmGameConf = gameConf; }
+
+    void FormShow();
+    void CheckServiceStatus();
+    void btnStartClick();
+    void btnStopClick();
+    void btnInstallClick();
+    void btnUninstallClick();
+    void cbGameSelect();
+    void btnConfigClick();
+    void btnSaveClick();
+    void StoreGameConfig(XmlElement& entry);
+    void OnServiceNotify();
+    void ShowFailMessage(const std::string& caption, const std::string& text);
+
+    static std::string ServiceStateName(std::uint32_t state);
+    // Drive and directory of a module path, without a trailing backslash.
+    static std::string ProgramDirOf(const std::string& modulePath);
+
+    const std::string& ProgramDir() const { return programDir; }
+    const XmlElement& Config() const { return ServiceConfig; }
+
+private:
+    void LoadServiceConfig();
+    void DownloadGameDefs();
+    void FillGameSelector();
+    std::string FilePath(const char* name) const;
+    bool SavedConfigHasGames() const;
+    void ControlService(bool start);
+
+    FormView& view;
+    ServiceControl& scm;
+    WebClient& http;
+    Shell& shell;
+    ConfiguratorSettings settings;
+    std::string programDir;
+    TfrmGameConf* frmGameConf = nullptr;
+
+    XmlElement ServiceConfig;
+    XmlElement GameDefs;
+};

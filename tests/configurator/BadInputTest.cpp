@@ -1,0 +1,114 @@
+#include "MainFixture.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+std::string Nested(const char* name, std::size_t depth)
+{
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i)
+        text += std::string("<") + name + ">";
+    return text;
+}
+
+// Hostile or broken documents: not XML, the right root with nothing in it,
+// nesting far deeper than any call stack, and a large file.
+std::vector<std::string> BadDocuments(const char* root)
+{
+    std::string huge = std::string("<") + root + "><games>";
+    while (huge.size() < 8 * 1024 * 1024)
+        huge += "<junk a=\"1\">xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx</junk>";
+    return {
+        "\x89PNG\r\n\x1a\n\x00\x00 binary",
+        "<" + std::string(root) + ">",
+        std::string("<") + root + "><games>" + Nested("game", 200000),
+        "<" + std::string(root) + "><games><game name=\"" + std::string(100000, '"') + "\" /></games>",
+        huge,
+    };
+}
+
+class BadInputTest : public MainFixture {};
+
+TEST_F(BadInputTest, BrokenSavedConfigurationFallsBackAndIsNotTouched)
+{
+    for (const std::string& bad : BadDocuments("velmor")) {
+        TestDir fresh;
+        fresh.Write("Velmor.cfg", bad);
+        FakeView freshView(TfrmMain::Layout());
+        TfrmMain form(freshView, scm, web, shell, settings, fresh.File("Velmorcfg.exe"));
+        EXPECT_EQ("Velmor.cfg ", fresh.Listing());
+        EXPECT_TRUE(fresh.Read("Velmor.cfg") == bad);
+        std::ostringstream text;
+        text << form.Config();
+        EXPECT_NE(text.str().find("<velmorurl>"), std::string::npos);
+    }
+}
+
+TEST_F(BadInputTest, BrokenDefinitionsLeaveTheSelectorDisabled)
+{
+    std::vector<std::string> documents = BadDocuments("velmorcfg");
+    // The large one holds no game: listed as an empty selector.
+    documents.pop_back();
+    for (const std::string& bad : documents) {
+        TestDir fresh;
+        FakeView freshView(TfrmMain::Layout());
+        FakeWebClient freshWeb;
+        freshWeb.bodies[DefinitionsUrl()] = bad;
+        TfrmMain form(freshView, scm, freshWeb, shell, settings, fresh.File("Velmorcfg.exe"));
+        EXPECT_FALSE(freshView.IsEnabled(TfrmMain::btnConfig));
+        EXPECT_EQ("No game definitions loaded", freshView.GetText(TfrmMain::btnConfig));
+        EXPECT_EQ("Velmorcfg.cfg ", fresh.Listing());
+    }
+}
+
+TEST_F(BadInputTest, BrokenLauncherConfigurationIsOneLogLine)
+{
+    Start();
+    std::string folder = dir.File("Game");
+    mkdir(folder.c_str(), 0755);
+    for (const std::string& bad : BadDocuments("info")) {
+        std::ofstream(folder + "/L.cfg", std::ios::binary) << bad;
+        XmlElement entry;
+        entry.parse("<game name=\"A\"><path>" + folder + "</path></game>");
+        dialog->ConfigureGame(*entry.getChild("game"), "L");
+        ASSERT_EQ(1u, dialogView.Lines(TfrmGameConf::memLog).size());
+        EXPECT_EQ(0u, dialogView.Lines(TfrmGameConf::memLog)[0].find(folder + "/L.cfg: "));
+        EXPECT_FALSE(dialogView.IsEnabled(TfrmGameConf::btnOK));
+    }
+    EXPECT_EQ("Game ", dir.Listing());
+}
+
+TEST_F(BadInputTest, BrokenFeedIsAFailedProbe)
+{
+    Start();
+    std::string folder = dir.File("Game");
+    mkdir(folder.c_str(), 0755);
+    std::ofstream(folder + "/L.cfg") << "<info><patch_info_urls><item>http://s.test/</item></patch_info_urls></info>";
+    std::vector<std::string> feeds = BadDocuments("rss");
+    feeds.push_back("<rss><channel><item><title>no link</title></item></channel></rss>");
+    feeds.push_back("<rss><chanel /></rss>");
+    for (const std::string& bad : feeds) {
+        dialogWeb.bodies["http://s.test/rss/"] = bad;
+        XmlElement entry;
+        entry.parse("<game name=\"A\"><path>" + folder + "</path></game>");
+        dialog->ConfigureGame(*entry.getChild("game"), "L");
+        EXPECT_EQ("http://s.test/rss/: Failed", dialogView.Lines(TfrmGameConf::memLog).back());
+        EXPECT_FALSE(dialogView.IsEnabled(TfrmGameConf::btnOK));
+    }
+}
+
+TEST_F(BadInputTest, HostileGameNamesCannotBreakThePatterns)
+{
+    web.bodies[DefinitionsUrl()] =
+        "<velmorcfg><games><game name='A\" /><game name=\"B'><launcher>L</launcher></game>"
+        "<game name=\"x&amp;y\"><launcher>L</launcher></game></games></velmorcfg>";
+    Start();
+    for (int i = 0; i < static_cast<int>(view.Items(TfrmMain::cbGame).size()); ++i) {
+        view.SelectItem(TfrmMain::cbGame, i);
+        main->btnConfigClick();
+    }
+    EXPECT_FALSE(dir.Exists("Velmor.cfg"));
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "ServiceControl.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+// The service control manager with one service whose life the test scripts.
+// Notifications are delivered during the alertable wait, as Windows does.
+class FakeServiceControl : public ServiceControl {
+public:
+    static const Handle managerHandle = 1;
+    static const Handle serviceHandle = 2;
+
+    // Script.
+    bool managerOpens = true;
+    bool installed = false;
+    Status status{1, 0};
+    std::uint32_t notifyResult = 0;              // what NotifyStatusChange returns
+    bool deliver = true;                         // whether a registration is answered
+    std::uint32_t deliveredStatus = 0;           // notification status written on delivery
+    bool queryWorks = true;
+    std::uint32_t startError = 0;                // 0: StartService works
+    std::uint32_t stopError = 0;
+    std::deque<Status> afterSleep;               // states the service passes through, one per Sleep
+    Status afterStart{4, 1234};
+    Status afterStop{3, 1234};
+
+    // Record.
+    int openHandles = 0;
+    std::vector<std::string> calls;
+    std::vector<std::uint32_t> sleeps;
+
+    Handle OpenManager(std::uint32_t access) override
+    {
+        calls.push_back("OpenManager " + std::to_string(access));
+        if (!managerOpens) {
+            lastError = 5;
+            return 0;
+        }
+        ++openHandles;
+        return managerHandle;
+    }
+    Handle OpenService(Handle manager, const std::string& name, std::uint32_t access) override
+    {
+        calls.push_back("OpenService " + name + " " + std::to_string(access));
+        if (manager != managerHandle || !installed) {
+            lastError = 1060;
+            return 0;
+        }
+        ++openHandles;
+        return serviceHandle;
+    }
+    void Close(Handle) override { --openHandles; }
+    std::uint32_t LastError() const override { return lastError; }
+
+    std::uint32_t NotifyStatusChange(Handle, std::uint32_t mask) override
+    {
+        calls.push_back("Notify " + std::to_string(mask));
+        registered = notifyResult == 0;
+        return notifyResult;
+    }
+    std::uint32_t WaitAlertable(std::uint32_t milliseconds) override
+    {
+        calls.push_back("SleepEx " + std::to_string(milliseconds));
+        if (!registered || !deliver)
+            return 0;
+        registered = false;
+        record.notificationStatus = deliveredStatus;
+        record.status = status;
+        if (handler)
+            handler();
+        return 0xC0;
+    }
+    void Sleep(std::uint32_t milliseconds) override
+    {
+        sleeps.push_back(milliseconds);
+        if (!afterSleep.empty()) {
+            status = afterSleep.front();
+            afterSleep.pop_front();
+        }
+    }
+    bool QueryStatus(Handle) override
+    {
+        calls.push_back("Query");
+        if (!queryWorks) {
+            lastError = 6;
+            return false;
+        }
+        record.status = status;
+        return true;
+    }
+    bool Start(Handle) override
+    {
+        calls.push_back("Start");
+        if (startError != 0) {
+            lastError = startError;
+            return false;
+        }
+        status = afterStart;
+        return true;
+    }
+    bool Stop(Handle) override
+    {
+        calls.push_back("Stop");
+        if (stopError != 0) {
+            lastError = stopError;
+            return false;
+        }
+        status = afterStop;
+        return true;
+    }
+
+    std::uint32_t NotificationStatus() const override { return record.notificationStatus; }
+    void SetNotificationStatus(std::uint32_t value) override { record.notificationStatus = value; }
+    Status RecordedStatus() const override { return record.status; }
+    void SetNotifyHandler(std::function<void()> handler_) override { handler = std::move(handler_); }
+
+private:
+    struct Record {
+        std::uint32_t notificationStatus = 0;
+        Status status;
+    } record;
+    std::function<void()> handler;
+    bool registered = false;
+    std::uint32_t lastError = 0;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Shell.h"
+#include "XmlElement.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class FakeShell : public Shell {
+public:
+    bool starts = true;
+    std::function<void(const std::string& parameters)> onRun;
+    std::vector<std::string> runs;  // "program|parameters|wait"
+
+    bool chooses = true;
+    std::string folder;
+    std::vector<std::string> browseTitles;
+    std::string browseStartPath;
+
+    bool ShellRun(const std::string& program, const std::string& parameters, bool wait) override
+    {
+        runs.push_back(program + "|" + parameters + "|" + (wait ? "wait" : "nowait"));
+        if (starts && onRun)
+            onRun(parameters);
+        return starts;
+    }
+    bool BrowseForFolder(const std::string& title, XmlElement& game, const std::string&,
+                         std::string& chosen) override
+    {
+        browseTitles.push_back(title);
+        browseStartPath = game.query("path")->getValue();
+        if (chooses)
+            chosen = folder;
+        return chooses;
+    }
+};

@@ -1,0 +1,249 @@
+#include "MainFixture.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+const char* const LauncherConfig =
+    "<info region=\"eu\"><client_ver>0.9</client_ver><patch_info_urls>"
+    "<item>http://one.test/</item><item>http://Two.test/patches</item><Item>http://hidden.test/</Item>"
+    "<item>http://three.test/</item></patch_info_urls><empty></empty></info>";
+
+const char* const Feed =
+    "<rss><channel><title>x</title>"
+    "<item><title>p_0.10_0.9_client.pkg</title><link>http://two.test/p/a.pkg</link></item>"
+    "<ITEM><link>http://ignored/</link></ITEM>"
+    "<item><title>p_0.11_client.pkg</title><link>http://two.test/p/b.pkg</link></item>"
+    "</channel></rss>";
+
+class GameDialogTest : public MainFixture {
+protected:
+    void SetUp() override
+    {
+        Start();
+        game.parse("<game name=\"Alpha\" />");
+    }
+
+    // A game folder with the launcher's configuration.
+    std::string GameFolder(const std::string& config = LauncherConfig)
+    {
+        std::string folder = dir.File("Game");
+        mkdir(folder.c_str(), 0755);
+        std::ofstream(folder + "/AlphaLauncher.cfg", std::ios::binary) << config;
+        return folder;
+    }
+
+    XmlElement& Entry() { return *game.getChild("game"); }
+    void Configure() { dialog->ConfigureGame(Entry(), "AlphaLauncher"); }
+    std::string Field(const char* name)
+    {
+        return const_cast<XmlElement&>(dialog->GameEntry()).getChild(name)->getValue();
+    }
+    const std::vector<std::string>& DialogLog() { return dialogView.Lines(TfrmGameConf::memLog); }
+    const std::vector<std::string>& Pane() { return dialogView.Lines(TfrmGameConf::memLauncher); }
+
+    XmlElement game;
+};
+
+TEST_F(GameDialogTest, BareEntryShowsAnEmptyDialog)
+{
+    Configure();
+    EXPECT_EQ(1, dialogView.modalShown);
+    EXPECT_EQ("Velmor - Configuration - Alpha configurator", dialogView.GetText(FormView::form));
+    EXPECT_EQ("", dialogView.GetText(TfrmGameConf::edtGameDir));
+    EXPECT_EQ("120", dialogView.GetText(TfrmGameConf::seInterval));
+    EXPECT_FALSE(dialogView.IsEnabled(TfrmGameConf::btnOK));
+    EXPECT_FALSE(dialogView.IsEnabled(TfrmGameConf::cbRegion));
+    EXPECT_TRUE(dialogView.Items(TfrmGameConf::cbRegion).empty());
+    EXPECT_TRUE(Pane().empty());
+    std::ostringstream text;
+    text << dialog->GameEntry();
+    EXPECT_EQ("<game name=\"Alpha\">\n  <path />\n  <patch_info_url />\n  <interval>120</interval>\n</game>\n",
+              text.str());
+}
+
+TEST_F(GameDialogTest, FolderWithLauncherConfigurationFillsEverything)
+{
+    dialogWeb.bodies["http://Two.test/patches/rss/"] = Feed;
+    Entry().addChild("path", GameFolder());
+    Entry().addChild("patch_info_url", "HTTP://two.TEST/patches/");
+    Configure();
+    EXPECT_EQ(std::vector<std::string>({"region=eu", "client_ver=0.9", "patch_info_urls:", " http://one.test/",
+                                        " http://Two.test/patches", " http://three.test/"}),
+              Pane());
+    EXPECT_EQ(std::vector<std::string>({"http://one.test/", "http://Two.test/patches/", "http://three.test/"}),
+              dialogView.Items(TfrmGameConf::cbRegion));
+    EXPECT_EQ("http://Two.test/patches/", dialogView.GetText(TfrmGameConf::cbRegion));
+    EXPECT_EQ("http://Two.test/patches/", Field("patch_info_url"));
+    EXPECT_EQ(std::vector<std::string>({"http://two.test/p/a.pkg", "http://two.test/p/b.pkg"}), DialogLog());
+    EXPECT_TRUE(dialogView.IsEnabled(TfrmGameConf::cbRegion));
+    EXPECT_TRUE(dialogView.IsEnabled(TfrmGameConf::btnOK));
+
+    // Another server is stored but not probed.
+    dialogView.SelectItem(TfrmGameConf::cbRegion, 2);
+    dialog->cbRegionSelect();
+    EXPECT_EQ("http://three.test/", Field("patch_info_url"));
+    EXPECT_EQ(1u, dialogWeb.requests.size());
+}
+
+TEST_F(GameDialogTest, UnknownStoredServerSelectsTheFirst)
+{
+    dialogWeb.bodies["http://one.test/rss/"] = "<rss><channel /></rss>";
+    Entry().addChild("path", GameFolder());
+    Entry().addChild("patch_info_url", "http://elsewhere.test/");
+    Configure();
+    EXPECT_EQ("http://one.test/", Field("patch_info_url"));
+    // A feed without items still proves the server answers.
+    EXPECT_TRUE(DialogLog().empty());
+    EXPECT_TRUE(dialogView.IsEnabled(TfrmGameConf::btnOK));
+}
+
+TEST_F(GameDialogTest, FailedProbeKeepsOkDisabled)
+{
+    Entry().addChild("path", GameFolder());
+    Configure();
+    EXPECT_EQ(std::vector<std::string>({"http://one.test/rss/: Failed"}), DialogLog());
+    EXPECT_FALSE(dialogView.IsEnabled(TfrmGameConf::btnOK));
+    EXPECT_TRUE(dialogView.IsEnabled(TfrmGameConf::cbRegion));
+
+    dialogView.SelectItem(TfrmGameConf::cbRegion, 1);
+    dialog->cbRegionSelect();
+    EXPECT_FALSE(dialogView.IsEnabled(TfrmGameConf::btnOK));
+
+    // Choosing the folder again probes the server now stored.
+    dialogWeb.bodies["http://Two.test/patches/rss/"] = Feed;
+    shell.folder = dir.File("Game");
+    dialog->btnPathClick();
+    EXPECT_EQ(dir.File("Game"), shell.browseStartPath);
+    EXPECT_EQ("Select the folder where \"Alpha\" is installed.", shell.browseTitles.back());
+    EXPECT_TRUE(dialogView.IsEnabled(TfrmGameConf::btnOK));
+    EXPECT_EQ("http://Two.test/patches/", Field("patch_info_url"));
+}
+
+TEST_F(GameDialogTest, LauncherConfigurationProblemsAreLogged)
+{
+    struct Case {
+        const char* config;  // nullptr: no file
+        std::vector<std::string> log;
+        bool regionEnabled;
+    } cases[] = {
+        {nullptr, {"@: Could not open file"}, false},
+        {"<nfo />", {"@: info"}, false},
+        {"<info><client_ver>1</client_ver></info>", {"@: patch_info_urls"}, false},
+        {"<info><patch_info_urls><url>x</url></patch_info_urls></info>",
+         {"@: Regional server not found.", "rss/: Failed"}, false},
+        {"<info region=eu><patch_info_urls><item>http://one.test</item></patch_info_urls></info>",
+         {"@: Invalid XML document, start '\"' missing."}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config ? c.config : "no file");
+        TestDir fresh;
+        std::string folder = fresh.path;
+        if (c.config)
+            fresh.Write("AlphaLauncher.cfg", c.config);
+        XmlElement entry;
+        entry.parse("<game name=\"Alpha\"><path>" + folder + "</path></game>");
+        dialog->ConfigureGame(*entry.getChild("game"), "AlphaLauncher");
+        std::vector<std::string> expected;
+        for (std::string line : c.log) {
+            if (line[0] == '@')
+                line = folder + "/AlphaLauncher.cfg" + line.substr(1);
+            expected.push_back(line);
+        }
+        EXPECT_EQ(expected, DialogLog());
+        EXPECT_EQ(c.regionEnabled, dialogView.IsEnabled(TfrmGameConf::cbRegion));
+        EXPECT_FALSE(dialogView.IsEnabled(TfrmGameConf::btnOK));
+    }
+}
+
+TEST_F(GameDialogTest, IntervalIsBroughtIntoRangeAndStored)
+{
+    struct Case {
+        const char* stored;
+        const char* shownBefore;
+        const char* shown;
+        const char* kept;
+    } cases[] = {
+        {"5", "120", "15", "15"},
+        {"5", "15", "15", "15"},
+        {"20000", "120", "10080", "10080"},
+        {"", "120", "120", "120"},
+        {"abc", "15", "120", "120"},
+        {"0", "120", "120", "120"},
+        {"  300xyz", "120", "300", "300"},
+        {"-7", "120", "15", "15"},
+        {"99999999999999999999", "120", "10080", "10080"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        dialogView.SetText(TfrmGameConf::seInterval, c.shownBefore);
+        XmlElement entry;
+        entry.parse("<game name=\"Alpha\"><interval>" + std::string(c.stored) + "</interval></game>");
+        dialog->ConfigureGame(*entry.getChild("game"), "AlphaLauncher");
+        EXPECT_EQ(c.shown, dialogView.GetText(TfrmGameConf::seInterval));
+        EXPECT_EQ(c.kept, Field("interval"));
+    }
+}
+
+TEST_F(GameDialogTest, TypedIntervalIsStoredOnEveryChange)
+{
+    Configure();
+    dialogView.SetText(TfrmGameConf::seInterval, "300");
+    EXPECT_EQ("300", Field("interval"));
+    dialogView.SetText(TfrmGameConf::seInterval, "abc");
+    EXPECT_EQ("15", Field("interval"));
+    dialog->Interval().Normalize();
+    EXPECT_EQ("15", dialogView.GetText(TfrmGameConf::seInterval));
+    dialog->Interval().Step(-1);
+    EXPECT_EQ("15", dialogView.GetText(TfrmGameConf::seInterval));
+    dialog->Interval().Step(1);
+    EXPECT_EQ("16", Field("interval"));
+}
+
+TEST_F(GameDialogTest, CancelledBrowserChangesNothing)
+{
+    Configure();
+    shell.chooses = false;
+    dialog->btnPathClick();
+    EXPECT_EQ("", Field("path"));
+    EXPECT_EQ("", dialogView.GetText(TfrmGameConf::edtGameDir));
+}
+
+TEST_F(GameDialogTest, NamelessEntryFailsWithItsXmlText)
+{
+    XmlElement nameless;
+    nameless.parse("<game><path>C:\\X</path></game>");
+    try {
+        dialog->ConfigureGame(*nameless.getChild("game"), "L");
+        FAIL() << "no exception";
+    } catch (const PlatformError& error) {
+        EXPECT_EQ(std::string("<<game>\n  <path>C:\\X</path>\n  <patch_info_url />\n  <interval />\n"
+                              "</game>\n>"),
+                  error.what());
+    }
+    EXPECT_EQ(0, dialogView.modalShown);
+}
+
+TEST_F(GameDialogTest, OkStoresTheWholeEntryInTheMainWindow)
+{
+    dialogWeb.bodies["http://one.test/rss/"] = Feed;
+    Entry().addChild("extra", "kept");
+    shell.folder = GameFolder();
+    dialogView.onShowModal = [this] {
+        dialog->btnPathClick();
+        dialogView.SetText(TfrmGameConf::seInterval, "45");
+        dialog->btnOKClick();
+    };
+    Configure();
+    EXPECT_EQ(1, dialogView.closed);
+    EXPECT_EQ("Alpha configuration added", Log().back());
+    std::ostringstream text;
+    text << main->Config();
+    EXPECT_NE(text.str().find("<game name=\"Alpha\">\n      <extra>kept</extra>\n      <path>" + dir.File("Game") +
+                              "</path>\n      <patch_info_url>http://one.test/</patch_info_url>\n"
+                              "      <interval>45</interval>"),
+              std::string::npos)
+        << text.str();
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ConfiguratorSettings.h"
+#include "FakeServiceControl.h"
+#include "FakeShell.h"
+#include "FakeView.h"
+#include "FakeWebClient.h"
+#include "TestDir.h"
+#include "frm_game_conf.h"
+#include "frm_main.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The main window and the game dialog over fakes, with ProgramDir a fresh
+// directory. Start() runs the window's construction.
+class MainFixture : public ::testing::Test {
+protected:
+    static const char* DefinitionsUrl() { return "http://defs.test:8080/software/Velmor/Velmorcfg.cfg"; }
+
+    MainFixture() : view(TfrmMain::Layout()), dialogView(TfrmGameConf::Layout())
+    {
+        settings.host = "defs.test:8080";
+        settings.supportEmail = "help@velmor.test";
+    }
+
+    void Start()
+    {
+        main.reset(new TfrmMain(view, scm, web, shell, settings, dir.File("Velmorcfg.exe")));
+        dialog.reset(new TfrmGameConf(dialogView, dialogWeb, shell, *main, settings));
+        main->SetGameConf(dialog.get());
+        dialogView.onTextChange = [this](int id) {
+            if (id == TfrmGameConf::seInterval)
+                dialog->seIntervalChange();
+        };
+    }
+
+    std::string Panel(int index) const { return view.GetText(TfrmMain::sbMain + index); }
+    bool Enabled(int id) const { return view.IsEnabled(id); }
+    const std::vector<std::string>& Log() const { return view.Lines(TfrmMain::memLog); }
+
+    TestDir dir;
+    ConfiguratorSettings settings;
+    FakeView view;
+    FakeView dialogView;
+    FakeServiceControl scm;
+    FakeWebClient web;
+    FakeWebClient dialogWeb;
+    FakeShell shell;
+    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<TfrmGameConf> dialog;
+};
