@@ -177,8 +177,8 @@ class SampleGame:
         return self.dir / "Applied"
 
     @property
-    def windows_log_path(self) -> str:
-        return windows_path(self.log_path)
+    def windows_dir(self) -> str:
+        return windows_path(self.dir)
 
     def create(self, launcher_program: Path, client_ver: str, server_urls: list[str]) -> "SampleGame":
         self.updates_dir.mkdir(parents=True, exist_ok=True)

@@ -37,6 +37,8 @@ void Apply(Scenario& scenario, const std::string& key, const std::string& value)
         scenario.restart = number != 0;
     else if (key == "patch_delay")
         scenario.patchDelaySeconds = number;
+    else if (key == "restarted_delay")
+        scenario.restartedDelaySeconds = number;
     else if (key == "ignore_close")
         scenario.ignoreCloseSeconds = number;
     else if (key == "no_apply")

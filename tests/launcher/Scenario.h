@@ -11,7 +11,10 @@
 //                                      request (the normal case) or end at once
 //   restart=1                          the first copy writes "restart launcher:"
 //                                      and starts a new copy, which continues
-//   patch_delay=N                      seconds before patching starts
+//   patch_delay=N                      seconds before patching starts (or,
+//                                      with restart=1, before restarting)
+//   restarted_delay=N                  seconds before the restarted copy
+//                                      patches (default 5)
 //   ignore_close=N                     close requests in the first N seconds
 //                                      of the process are ignored
 //   no_apply=1                         leave Updates alone (with outcome=complete)
@@ -22,6 +25,7 @@ struct Scenario {
     bool exitAfterMarker = false;
     bool restart = false;
     unsigned patchDelaySeconds = 0;
+    unsigned restartedDelaySeconds = 5;
     unsigned ignoreCloseSeconds = 0;
     bool applyUpdates = true;
 

@@ -161,7 +161,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
         return 1;
     }
     ShowWindow(window, SW_SHOWNOACTIVATE);
-    SetTimer(window, kPatchTimer, self.scenario.patchDelaySeconds * 1000 + 1, nullptr);
+    const unsigned delay = self.restarted ? self.scenario.restartedDelaySeconds : self.scenario.patchDelaySeconds;
+    SetTimer(window, kPatchTimer, delay * 1000 + 1, nullptr);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

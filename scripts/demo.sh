@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Shows the service at work on this machine: installs what it needs, builds
+# the Windows programs, serves a sample game's patch feed from nginx on
+# loopback, installs and starts Velmor.exe as a service under Wine, and
+# follows its log, the player's messages and the game launcher's log until
+# the sample game has been patched to the newest version over successive
+# check cycles. Then it stops and uninstalls the service. Ctrl-C ends it
+# cleanly. Run on a fresh Debian 12 machine as root.
+#
+#   bash scripts/demo.sh            (VELMOR_DEMO_DIR picks the work folder)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+py=/usr/bin/python3
+demo=${VELMOR_DEMO_DIR:-/tmp/velmor-demo}
+build=$repo/build/windows
+service=VelmorSvc
+
+say() { echo; echo "==== $*"; }
+
+say "Installing what the demo needs (Debian packages)"
+bash scripts/install-deps.sh
+
+say "Building Velmor.exe, the test launcher and the message recorder (preset windows)"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)" --target Velmor test_launcher wtsapi32_stub
+
+say "Laying out the demo in $demo"
+rm -rf "$demo"
+mkdir -p "$demo/program" "$demo/nginx"
+port=$($py -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+final_version=$($py scripts/demo/sample.py "$demo" "$port" "$build/tests/launcher/test_launcher.exe")
+cp "$build/service/Velmor.exe" "$build/tests/e2e/wtsapi32.dll" "$demo/program/"
+
+export WINEPREFIX=$demo/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+xvfb_pid=""
+installed=""
+
+stop_service() {
+  wine sc stop "$service" >/dev/null 2>&1 || true
+  for _ in $(seq 1 120); do
+    wine sc query "$service" 2>/dev/null | grep -q RUNNING || wine sc query "$service" 2>/dev/null | grep -q PENDING || return 0
+    sleep 0.5
+  done
+}
+
+cleanup() {
+  trap - EXIT INT TERM
+  [ -n "${follow_pid:-}" ] && kill "$follow_pid" 2>/dev/null
+  if [ -n "$installed" ]; then
+    echo "==== Stopping and uninstalling the service"
+    stop_service
+    wine "$demo/program/Velmor.exe" /UNINSTALL /SILENT >/dev/null 2>&1 || true
+  fi
+  [ -f "$WINEPREFIX/system.reg" ] && wineserver -k 2>/dev/null || true
+  bash tests/tools/nginx-fixture.sh stop "$demo/nginx" || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+trap 'echo; echo "==== Interrupted"; exit 130' INT TERM
+
+say "Starting nginx on 127.0.0.1:$port, serving the patch feed http://127.0.0.1:$port/eu/rss/"
+bash tests/tools/nginx-fixture.sh start "$demo/nginx" "$port" "$demo/www"
+
+say "Starting a virtual display (Xvfb) and a fresh Wine prefix"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$demo/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do [ -s "$demo/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$demo/display")"
+wineboot -i >/dev/null 2>&1
+wineserver -w
+# The recording wtsapi32.dll beside Velmor.exe shows the player's messages here.
+wine reg add 'HKCU\Software\Wine\DllOverrides' /v wtsapi32 /t REG_SZ /d native,builtin /f >/dev/null 2>&1
+
+say "Installing and starting the service $service"
+wine "$demo/program/Velmor.exe" /INSTALL /SILENT >/dev/null 2>&1
+installed=1
+wine sc start "$service" >/dev/null
+echo "The game is checked at service start and then every minute (its interval);"
+echo "each check takes the one patch that moves it forward."
+
+say "Following the service until the game is at $final_version"
+$py scripts/demo/follow.py "$demo" "$final_version" 420 &
+follow_pid=$!
+wait "$follow_pid"
+follow_pid=""
+
+cleanup
+cat <<DONE
+
+==== Done. Everything was left in $demo:
+  program/      Velmor.exe, Velmor.cfg, Velmorcfg.cfg, Velmor.log (the service's log),
+                UserMessages.txt (the player's messages)
+  game/         the sample game: DemoLauncher.exe, DemoLauncher.cfg (client_ver),
+                DemoLauncher.log, Updates/ (downloads), Applied/ (applied patches)
+  www/          what nginx served; nginx/access.log shows every request
+  wineprefix/   the Wine prefix the service ran in
+DONE

@@ -1,0 +1,279 @@
+"""One game's update run end to end: the real Velmor.exe as a service under
+Wine, nginx on loopback as the patch server, and the test launcher in sample
+game folders. The service's waits are real (10 s supervision passes, a 20 s
+pause before following a restarted launcher), so each scenario starts the
+service once or twice and reads everything it needs from that run: Velmor.log,
+the player's messages, nginx's access log and the files left behind.
+"""
+import pytest
+
+from conftest import wait_until
+from patching_bed import TEST_LAUNCHER, PatchingBed, caption_of
+from sample_game import same_bytes
+
+MiB = 1 << 20
+EXECUTE = "TDownloader::Execute"
+APPLY = "TDownloader::ApplyPatches"
+DISCOVERY = "TDownloader::getValidPatches"
+
+
+@pytest.fixture
+def bed(velmor, nginx):
+    if not TEST_LAUNCHER.exists():
+        pytest.exit(f"build output missing: {TEST_LAUNCHER} (build the windows preset first)", returncode=2)
+    return PatchingBed(velmor, nginx)
+
+
+def restart_nginx(nginx, tmp_path, conf):
+    """nginx again, with extra locations inside its server block."""
+    extra = tmp_path / "extra.conf"
+    extra.write_text(conf)
+    nginx.stop()
+    nginx.start(extra_conf=extra)
+
+
+def requests_for(nginx, uri):
+    return [line for line in nginx.access_log() if line.split(" ")[1] == uri]
+
+
+def test_a_run_patches_the_game_and_the_next_cycle_takes_the_next_step(bed, velmor, nginx):
+    game = bed.add_game(client_ver="0.9")
+    eu = bed.region("eu")
+    # In document order: a full patch and a step from another base, both
+    # passed over for the step patch from the installed version.
+    full = eu.add_patch("demo_0.11_client.pkg", 3 * MiB)
+    eu.add_patch("demo_0.11_0.8_client.pkg", 1000)
+    first = eu.add_patch("demo_0.10_0.9_client.pkg", 2 * MiB + 123, link_name="latest.bin")
+    second = eu.add_patch("demo_0.11_0.10_client.pkg", MiB + 7)
+    bed.run()
+
+    done = bed.wait_message("Patching done", timeout=60)
+    assert done.text == "The patching of Demo Game is done. You can now start playing."
+    assert same_bytes(game.applied_dir / first.name, first)
+    assert game.client_ver() == "0.10"
+    assert not (game.updates_dir / full.name).exists()
+    bed.wait_for_sleep()
+    assert bed.log_messages(EXECUTE)[:2] == [
+        "Checking for patches for Demo Game",
+        "Downloading new patch: " + eu.base_url + "files/" + first.name,
+    ]
+    assert bed.log_messages(APPLY) == [
+        "Starting " + game.windows_dir + "\\DemoLauncher.exe",
+        "Starting to patch Demo Game",
+        "DemoLauncher.exe has stopped working. Asking it to shutdown gracefully.",
+        "DemoLauncher.exe has terminated",
+        "The patching of Demo Game is done. You can now start playing.",
+    ]
+    # The watch logged the launcher's lines up to the marker, between > and <.
+    watched = bed.log_messages("TDownloader::IsPatchingDone")
+    assert any(m.startswith(">") and m.endswith(" Update complete<") for m in watched)
+    assert [(caption_of(m), m.text, m.wait) for m in bed.messages()] == [
+        ("Downloading new patch", first.name, False),
+        ("Patching", "Starting to patch Demo Game", False),
+        ("Patching done", done.text, False),
+    ]
+    # The launcher was asked to close, and was not killed.
+    assert any(line.endswith("Close request received, closing") for line in game.launcher_log())
+    # One plain GET of the feed with the program's User-Agent, one of the patch.
+    title = done.title.split(" - ")[0]
+    feed_requests = requests_for(nginx, "/eu/rss/")
+    assert len(feed_requests) == 1 and f"ua={title}/1.0 " in feed_requests[0]
+    assert requests_for(nginx, eu.file_uri(first.name))[0].split(" ")[2:4] == ["200", "range=-"]
+
+    # Every game is due when the service starts: the next cycle, right away.
+    velmor.stop(timeout=60)
+    start_log, start_messages = len(velmor.log()), len(velmor.messages())
+    velmor.start()
+    bed.wait_message("Patching done", timeout=60, start=start_messages)
+    assert game.client_ver() == "0.11"
+    assert same_bytes(game.applied_dir / second.name, second)
+    assert "Downloading new patch: " + eu.base_url + "files/" + second.name in bed.log_messages(
+        EXECUTE, start_log)
+    # The first patch was applied and moved away; it is not fetched again.
+    assert len(requests_for(nginx, eu.file_uri(first.name))) == 1
+
+
+def test_a_full_patch_is_taken_when_no_step_patch_fits(bed, velmor):
+    # The launcher writes its marker and exits within the same pass.
+    game = bed.add_game(client_ver="0.9", after="exit")
+    eu = bed.region("eu")
+    eu.add_patch("demo_0.11_0.8_client.pkg", 1000)
+    eu.add_patch("demo_0.11_client.pkg", 1000)
+    newest = eu.add_patch("demo_0.12_client.pkg", MiB)
+    eu.add_patch("demo_0.9_client.pkg", 1000)
+    bed.run()
+
+    bed.wait_message("Patching done", timeout=60)
+    assert game.client_ver() == "0.12"
+    assert same_bytes(game.applied_dir / newest.name, newest)
+    assert sorted(p.name for p in game.applied_dir.iterdir()) == [newest.name]
+    assert "DemoLauncher.exe terminated prematurely" in bed.log_messages(APPLY)
+
+
+def test_a_download_broken_off_by_a_stop_is_resumed_by_the_next_run(bed, velmor, nginx, tmp_path):
+    restart_nginx(nginx, tmp_path, "location /slow/files/ { limit_rate 1m; }\n")
+    game = bed.add_game(client_ver="0.9", region="slow", after="exit")
+    patch = bed.region("slow").add_patch("demo_0.10_0.9_client.pkg", 6 * MiB + 321)
+    partial = game.updates_dir / (patch.name + ".download")
+    final = game.updates_dir / patch.name
+    bed.run()
+
+    velmor.wait_for_log(EXECUTE, "^Downloading new patch: ", timeout=30)
+    wait_until(lambda: partial.exists() and partial.stat().st_size >= MiB, 30, 0.05, "a partial download")
+    velmor.stop(timeout=30)
+    failed = bed.wait_message("Download failed", timeout=5)
+    assert failed.text.startswith(patch.name + "\r\n")
+    held = partial.stat().st_size
+    assert 0 < held < patch.stat().st_size
+    assert not final.exists()
+    assert not bed.messages("Patching")  # nothing to apply
+
+    start_log, start_messages = len(velmor.log()), len(velmor.messages())
+    velmor.start()
+    bed.wait_message("Patching done", timeout=60, start=start_messages)
+    assert "Continuing download: " + bed.region("slow").base_url + "files/" + patch.name in bed.log_messages(
+        EXECUTE, start_log)
+    assert caption_of(velmor.messages()[start_messages]) == "Continuing download"
+    resumed = requests_for(nginx, "/slow/files/" + patch.name)[-1].split(" ")
+    assert resumed[2:4] == ["206", f"range=bytes={held}-"]
+    assert resumed[-1] == f"bytes={patch.stat().st_size - held}"
+    assert same_bytes(game.applied_dir / patch.name, patch)
+    assert not partial.exists()
+
+
+def test_redirects_and_error_statuses_are_refused(bed, velmor, nginx, tmp_path):
+    restart_nginx(nginx, tmp_path, (
+        "location ^~ /moved/ { return 302 /target/rss/; }\n"
+        "location ^~ /broken/ { return 500; }\n"
+        "location ^~ /hop/files/ { return 301 /eu/files/demo_0.10_0.9_client.pkg; }\n"))
+    bed.region("target").add_patch("demo_0.10_0.9_client.pkg", 1000)
+    bed.region("eu").add_patch("demo_0.10_0.9_client.pkg", 1000)
+    bed.region("hop").add_item("demo_0.10_0.9_client.pkg", nginx.url("hop/files/x"))
+    bed.add_game(name="Moved Feed", launcher="MovedLauncher", url=nginx.url("moved/"))
+    bed.add_game(name="Broken Feed", launcher="BrokenLauncher", url=nginx.url("broken/"))
+    hop = bed.add_game(name="Moved Patch", launcher="HopLauncher", region="hop")
+    bed.run()
+
+    bed.wait_message("Download failed", timeout=60)
+    bed.wait_for_sleep()
+    log = [(e.function, e.message) for e in velmor.log()]
+    for url in (nginx.url("moved/"), nginx.url("broken/")):
+        at = log.index((EXECUTE, "Could not download " + url + "rss/"))
+        assert log[at - 1][0] == DISCOVERY and log[at - 1][1].startswith("Exception: ")
+    assert not requests_for(nginx, "/target/rss/")
+    assert requests_for(nginx, "/moved/rss/")[0].split(" ")[2] == "302"
+    assert requests_for(nginx, "/broken/rss/")[0].split(" ")[2] == "500"
+
+    failed = bed.messages("Download failed")
+    assert len(failed) == 1 and failed[0].text.startswith("demo_0.10_0.9_client.pkg\r\n")
+    assert any(m.startswith("Download failed: ") for m in bed.log_messages(EXECUTE))
+    assert not requests_for(nginx, "/eu/files/demo_0.10_0.9_client.pkg")
+    assert not (hop.updates_dir / "demo_0.10_0.9_client.pkg").exists()
+    assert not bed.log_messages(APPLY)
+
+
+def test_no_patching_while_the_game_or_its_launcher_runs(bed, velmor, wine):
+    playing = bed.add_game(name="Played Game", launcher="PlayedLauncher", exe="PlayedGame.exe")
+    open_launcher = bed.add_game(name="Open Launcher", launcher="OpenLauncher", exe="OpenGame.exe")
+    bed.region("eu").add_patch("demo_0.10_0.9_client.pkg", 1000)
+    # The game's own program: a copy of the test launcher that just stays.
+    (playing.dir / "PlayedGame.exe").write_bytes(TEST_LAUNCHER.read_bytes())
+    (playing.dir / "PlayedGame.scenario").write_text("outcome=none\n")
+    open_launcher.set_scenario(outcome="none")
+    running = [wine.popen(playing.dir / "PlayedGame.exe"), wine.popen(open_launcher.launcher_exe)]
+    try:
+        wait_until(lambda: (playing.dir / "PlayedGame.log").exists() and open_launcher.log_path.exists(),
+                   30, 0.1, "the game and the launcher to run")
+        bed.run()
+        bed.wait_for_sleep(timeout=60)
+    finally:
+        for process in running:
+            process.kill()
+            process.wait(10)
+
+    restarts = bed.messages("Restart Played Game") + bed.messages("Restart Open Launcher")
+    assert [m.text for m in restarts] == [
+        "I can't patch while PlayedGame.exe is running. Restart Played Game to start the patching.",
+        "I can't patch while OpenLauncher.exe is running. Restart Open Launcher to start the patching.",
+    ]
+    assert not bed.log_messages(APPLY)
+    assert not any("I can't patch" in m for m in bed.log_messages())
+    # The downloads wait in Updates for the launcher.
+    for game in (playing, open_launcher):
+        assert (game.updates_dir / "demo_0.10_0.9_client.pkg").exists()
+        assert game.client_ver() == "0.9"
+
+
+def test_a_launcher_that_restarts_itself_is_followed(bed, velmor):
+    # The restarted copy patches well after the service has read the restart.
+    game = bed.add_game(restart=1, patch_delay=2, restarted_delay=8)
+    patch = bed.region("eu").add_patch("demo_0.10_0.9_client.pkg", 4096)
+    bed.run()
+
+    reconnect = bed.wait_message("The Quorvane patcher restarted", timeout=60)
+    assert reconnect.text == "DemoLauncher.exe restarted itself. Reconnecting..."
+    bed.wait_message("Patching done", timeout=90)
+    assert game.client_ver() == "0.10"
+    assert same_bytes(game.applied_dir / patch.name, patch)
+    applied = bed.log_messages(APPLY)
+    assert applied[applied.index(reconnect.text) + 1:] == [
+        "DemoLauncher.exe has stopped working. Asking it to shutdown gracefully.",
+        "DemoLauncher.exe has terminated",
+        "The patching of Demo Game is done. You can now start playing.",
+    ]
+    # The restarted copy did the patching and was the one asked to close.
+    lines = game.launcher_log()
+    restarted = next(i for i, line in enumerate(lines) if line.endswith("Launcher restarted"))
+    assert any(line.endswith("Update complete") for line in lines[restarted:])
+    assert any(line.endswith("Close request received, closing") for line in lines[restarted:])
+
+
+def test_a_launcher_that_fails_or_ends_without_a_marker_fails_the_patching(bed, velmor):
+    games = {
+        "error": bed.add_game(name="Error Game", launcher="ErrorLauncher", outcome="error", after="exit"),
+        "stop": bed.add_game(name="Stop Game", launcher="StopLauncher", outcome="stop"),
+        "none": bed.add_game(name="Mute Game", launcher="MuteLauncher", outcome="none", after="exit"),
+    }
+    bed.region("eu").add_patch("demo_0.10_0.9_client.pkg", 1000)
+    bed.run()
+    bed.wait_for_sleep(timeout=90)
+
+    failed = [m.text for m in bed.messages("Patching failed")]
+    logs = {key: game.windows_dir + "\\" + game.launcher + ".log" for key, game in games.items()}
+    assert failed == [
+        "Update process stopped by ErrorLauncher.exe itself. Please check " + logs["error"],
+        "Update process stopped by StopLauncher.exe itself. Please check " + logs["stop"],
+        "MuteLauncher.exe seems to have terminated without finalizing the patching. Please check "
+        + logs["none"],
+    ]
+    applied = bed.log_messages(APPLY)
+    assert "StopLauncher.exe has stopped working. Asking it to shutdown gracefully." in applied
+    assert "StopLauncher.exe has terminated" in applied
+    assert "ErrorLauncher.exe terminated prematurely" in applied
+    assert "MuteLauncher.exe terminated prematurely" in applied
+    assert failed[0] in applied and failed[1] in applied and failed[2] not in applied
+    assert not bed.messages("Patching done")
+    for game in games.values():
+        assert game.client_ver() == "0.9"
+
+
+def test_a_stop_during_supervision_aborts_after_the_launcher_has_closed(bed, velmor):
+    # A launcher still at work that ignores the first close request.
+    game = bed.add_game(outcome="none", patch_delay=600, ignore_close=12)
+    bed.region("eu").add_patch("demo_0.10_0.9_client.pkg", 1000)
+    bed.run()
+    velmor.wait_for_log(APPLY, "^Starting to patch Demo Game$", timeout=60)
+
+    velmor.stop(timeout=60)
+    applied = bed.log_messages(APPLY)
+    assert applied[-3:] == [
+        "Velmor is stopping. Asking DemoLauncher.exe to shutdown.",
+        "DemoLauncher.exe has terminated",
+        "Velmor is terminating as requested by user",
+    ]
+    aborted = bed.messages("Patching aborted")
+    assert [m.text for m in aborted] == ["Velmor is terminating as requested by user"]
+    lines = game.launcher_log()
+    assert any(line.endswith("Close request ignored") for line in lines)
+    assert lines[-1].endswith("Launcher closed")
+    assert game.client_ver() == "0.9"
