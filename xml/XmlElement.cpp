@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -19,19 +21,21 @@ struct FileCloser {
 } // namespace
 
 XmlElement::XmlElement()
-    : closeMark('/'), anyValue(true), isAttribute(false), parent(nullptr), cursor(cursorAtEnd)
+    : closeMark('/'), anyValue(true), isAttribute(false),
+      parent(nullptr), first(nullptr), last(nullptr), next(nullptr), cursor(nullptr)
 {
 }
 
 XmlElement::XmlElement(XmlElement* parent_, const std::string& name_, const std::string& value_, bool anyValue_)
     : name(name_), value(value_), closeMark('/'), anyValue(anyValue_), isAttribute(false),
-      parent(parent_), cursor(cursorAtEnd)
+      parent(parent_), first(nullptr), last(nullptr), next(nullptr), cursor(nullptr)
 {
 }
 
 XmlElement::XmlElement(const XmlElement& source)
     : name(source.name), value(source.value), closeMark(source.closeMark), anyValue(source.anyValue),
-      isAttribute(source.isAttribute), parent(source.parent), cursor(cursorAtEnd)
+      isAttribute(source.isAttribute), parent(source.parent), first(nullptr), last(nullptr), next(nullptr),
+      cursor(nullptr)
 {
     try {
         copyChildrenFrom(source);
@@ -39,6 +43,15 @@ XmlElement::XmlElement(const XmlElement& source)
         clearChildren();
         throw;
     }
+}
+
+void XmlElement::link(XmlElement* child)
+{
+    if (last != nullptr)
+        last->next = child;
+    else
+        first = child;
+    last = child;
 }
 
 // Copies the subtree below source under this element (which has no children)
@@ -51,13 +64,12 @@ void XmlElement::copyChildrenFrom(const XmlElement& source)
         const XmlElement* from = pending.back().first;
         XmlElement* to = pending.back().second;
         pending.pop_back();
-        to->children.reserve(from->children.size());
-        for (const XmlElement* child : from->children) {
+        for (const XmlElement* child = from->first; child != nullptr; child = child->next) {
             XmlElement* copy = new XmlElement(to, child->name, child->value, child->anyValue);
             copy->isAttribute = child->isAttribute;
             copy->closeMark = child->closeMark;
-            to->children.push_back(copy);
-            if (!child->children.empty())
+            to->link(copy);
+            if (child->first != nullptr)
                 pending.emplace_back(child, copy);
         }
     }
@@ -84,10 +96,13 @@ XmlElement& XmlElement::operator=(const XmlElement& source)
     name.swap(temporary.name);
     value.swap(temporary.value);
     anyValue = temporary.anyValue;
-    children.swap(temporary.children);
-    for (XmlElement* child : children)
+    first = temporary.first;
+    last = temporary.last;
+    temporary.first = nullptr;
+    temporary.last = nullptr;
+    for (XmlElement* child = first; child != nullptr; child = child->next)
         child->parent = this;
-    cursor = cursorAtEnd;
+    cursor = nullptr;
     return *this;
 }
 
@@ -96,66 +111,76 @@ XmlElement::~XmlElement()
     clearChildren();
 }
 
-// Destroys the subtree without recursion and without allocating: the parent
-// links of the doomed nodes are reused as a linked stack.
+// Destroys the subtree without recursion and without allocating: each doomed
+// node's children are spliced into the list of nodes still to destroy.
 void XmlElement::clearChildren()
 {
-    XmlElement* doomed = nullptr;
-    for (XmlElement* child : children) {
-        child->parent = doomed;
-        doomed = child;
-    }
-    children.clear();
-    cursor = cursorAtEnd;
+    XmlElement* doomed = first;
+    first = nullptr;
+    last = nullptr;
+    cursor = nullptr;
     while (doomed != nullptr) {
         XmlElement* node = doomed;
-        doomed = node->parent;
-        for (XmlElement* child : node->children) {
-            child->parent = doomed;
-            doomed = child;
+        doomed = node->next;
+        if (node->first != nullptr) {
+            node->last->next = doomed;
+            doomed = node->first;
+            node->first = nullptr;
+            node->last = nullptr;
         }
-        node->children.clear();
         delete node;
     }
 }
 
+std::size_t XmlElement::childCount() const
+{
+    std::size_t count = 0;
+    for (const XmlElement* child = first; child != nullptr; child = child->next)
+        ++count;
+    return count;
+}
+
+XmlElement* XmlElement::childAt(std::size_t index) const
+{
+    XmlElement* child = first;
+    for (; child != nullptr && index > 0; --index)
+        child = child->next;
+    if (child == nullptr)
+        throw std::out_of_range("XmlElement::childAt");
+    return child;
+}
+
 XmlElement* XmlElement::underCursor()
 {
-    return cursor == cursorAtEnd ? this : children[cursor];
+    return cursor == nullptr ? this : cursor;
 }
 
 XmlElement* XmlElement::getFirst(int n)
 {
-    if (n <= 0 || static_cast<std::size_t>(n) > children.size())
-        cursor = cursorAtEnd;
-    else
-        cursor = static_cast<std::size_t>(n) - 1;
+    cursor = n > 0 ? first : nullptr;
+    for (int i = 1; i < n && cursor != nullptr; ++i)
+        cursor = cursor->next;
     return underCursor();
 }
 
 XmlElement* XmlElement::getNext(int n)
 {
-    if (cursor != cursorAtEnd && n > 0) {
-        std::size_t steps = static_cast<std::size_t>(n);
-        cursor = steps >= children.size() - cursor ? cursorAtEnd : cursor + steps;
-    }
+    for (int i = 0; i < n && cursor != nullptr; ++i)
+        cursor = cursor->next;
     return underCursor();
 }
 
 bool XmlElement::atEnd() const
 {
-    return cursor == cursorAtEnd;
+    return cursor == nullptr;
 }
 
 XmlElement* XmlElement::findChild(const std::string& childName)
 {
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        if (children[i]->name == childName) {
-            cursor = i;
-            return children[i];
-        }
+    for (cursor = first; cursor != nullptr; cursor = cursor->next) {
+        if (cursor->name == childName)
+            return cursor;
     }
-    cursor = cursorAtEnd;
     return nullptr;
 }
 
@@ -176,16 +201,11 @@ void XmlElement::setCursorTo(const XmlElement* child)
 {
     // The child asked for is nearly always the last one (after an append, or
     // when the parser closes an element): answer that without a scan.
-    if (!children.empty() && children.back() == child) {
-        cursor = children.size() - 1;
+    if (child != nullptr && child == last) {
+        cursor = last;
         return;
     }
-    cursor = cursorAtEnd;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        if (children[i] == child) {
-            cursor = i;
-            return;
-        }
+    for (cursor = first; cursor != nullptr && cursor != child; cursor = cursor->next) {
     }
 }
 
@@ -234,14 +254,14 @@ XmlElement* XmlElement::appendChild(const char* childName, std::size_t nameLengt
     const char* valueEnd = childValue + valueLength;
     trimBounds(childName, nameEnd);
     trimBounds(childValue, valueEnd);
-    std::unique_ptr<XmlElement> child(new XmlElement);
+    XmlElement* child = new XmlElement;
+    link(child);
+    cursor = child;
     child->parent = this;
+    child->anyValue = false;
     child->name.assign(childName, nameEnd);
     child->value.assign(childValue, valueEnd);
-    child->anyValue = false;
-    children.push_back(child.get());
-    cursor = children.size() - 1;
-    return child.release();
+    return child;
 }
 
 XmlElement* XmlElement::addChild(const std::string& childName, const std::string& childValue)
@@ -254,11 +274,24 @@ XmlElement& XmlElement::load(const std::string& fileName)
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
     if (!file)
         throw XmlException(0, "Could not open file");
-    std::string text;
+    // The first block decides: a small file is read at once; a larger one is
+    // sized by its length and read straight into the text. The block loop
+    // picks up whatever the length did not tell (a file that grew).
     char block[65536];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0)
-        text.append(block, got);
+    std::size_t got = std::fread(block, 1, sizeof block, file.get());
+    std::string text(block, got);
+    if (got == sizeof block) {
+        if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+            const long size = std::ftell(file.get());
+            std::fseek(file.get(), static_cast<long>(got), SEEK_SET);
+            if (size > static_cast<long>(got)) {
+                text.resize(static_cast<std::size_t>(size));
+                text.resize(got + std::fread(&text[got], 1, text.size() - got, file.get()));
+            }
+        }
+        while ((got = std::fread(block, 1, sizeof block, file.get())) > 0)
+            text.append(block, got);
+    }
     // A file that opens but cannot be read (a directory, on some systems)
     // counts as one that cannot be opened.
     if (std::ferror(file.get()))

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
-#include <vector>
 
 // One node of an XML tree. A document is an element with an empty name; an
 // attribute is a child element with isAttribute set, so a field reads alike
@@ -64,10 +63,13 @@ public:
     // child of that name.
     XmlElement* query(const std::string& text);
 
-    // Read-only access for callers that look at a tree without moving cursors.
-    std::size_t childCount() const { return children.size(); }
-    XmlElement* childAt(std::size_t index) const { return children.at(index); }
+    // Read-only access for callers that look at a tree without moving
+    // cursors. childCount and childAt walk the children from the first.
+    XmlElement* firstChild() const { return first; }
+    XmlElement* nextSibling() const { return next; }
     XmlElement* parentLink() const { return parent; }
+    std::size_t childCount() const;
+    XmlElement* childAt(std::size_t index) const;
 
     std::string name;
     std::string value;
@@ -83,8 +85,6 @@ private:
     friend class XmlParser;
     friend class XmlQuery;
 
-    static const std::size_t cursorAtEnd = static_cast<std::size_t>(-1);
-
     // Narrows [begin, end) to the text trim would return.
     static void trimBounds(const char*& begin, const char*& end);
     XmlElement* appendChild(const char* childName, std::size_t nameLength,
@@ -92,12 +92,17 @@ private:
     void appendAttributes(const char* text, std::size_t length);
     XmlElement* findChild(const std::string& childName);
     XmlElement* underCursor();
+    void link(XmlElement* child);
     void copyChildrenFrom(const XmlElement& source);
 
     XmlElement* parent;
-    std::vector<XmlElement*> children;
-    // Index into children, or cursorAtEnd; an index survives appends.
-    std::size_t cursor;
+    // The children as a singly linked list: appending costs no allocation
+    // and never moves a child, so the cursor survives appends.
+    XmlElement* first;
+    XmlElement* last;
+    XmlElement* next;
+    // The child under the cursor, or null at the end.
+    XmlElement* cursor;
 };
 
 std::ostream& operator<<(std::ostream& stream, const XmlElement& element);

@@ -2,6 +2,8 @@
 
 #include "XmlQueryException.h"
 
+#include <vector>
+
 // Search by example. The result is the node matched by the first leaf, in
 // search order, that reached the greatest depth. The search backtracks over
 // candidates with its own stack of frames instead of recursion, so neither a
@@ -14,11 +16,10 @@ private:
     // One level of the search: element against the children of pattern.
     struct Level {
         XmlElement* element;
-        const XmlElement* pattern;
         int depth;
         XmlElement* best;
-        std::size_t patternChild;
-        std::size_t candidate;
+        const XmlElement* patternChild;  // null once every one is matched
+        XmlElement* candidate;           // null once every one is tried
     };
 
     static bool isCandidate(const XmlElement& node, const XmlElement& patternNode);
@@ -35,7 +36,7 @@ bool XmlQuery::isCandidate(const XmlElement& node, const XmlElement& patternNode
 
 void XmlQuery::enter(XmlElement& element, const XmlElement& pattern, int depth, XmlElement* best)
 {
-    levels.push_back(Level{&element, &pattern, depth + 1, best, 0, 0});
+    levels.push_back(Level{&element, depth + 1, best, pattern.first, element.first});
 }
 
 XmlElement* XmlQuery::run(XmlElement& element, const XmlElement& pattern)
@@ -45,26 +46,25 @@ XmlElement* XmlQuery::run(XmlElement& element, const XmlElement& pattern)
         Level& level = levels.back();
         XmlElement* result = nullptr;
         bool levelDone = false;
-        if (level.patternChild == level.pattern->children.size()) {
+        const XmlElement* wanted = level.patternChild;
+        if (wanted == nullptr) {
             result = level.best;
             levelDone = true;
         } else {
-            const XmlElement& wanted = *level.pattern->children[level.patternChild];
-            std::vector<XmlElement*>& children = level.element->children;
-            while (level.candidate < children.size() && !isCandidate(*children[level.candidate], wanted))
-                ++level.candidate;
-            if (level.candidate == children.size()) {
+            while (level.candidate != nullptr && !isCandidate(*level.candidate, *wanted))
+                level.candidate = level.candidate->next;
+            if (level.candidate == nullptr) {
                 levelDone = true;
-            } else if (!wanted.children.empty()) {
-                enter(*children[level.candidate], wanted, level.depth, level.best);
+            } else if (wanted->first != nullptr) {
+                enter(*level.candidate, *wanted, level.depth, level.best);
             } else {
                 if (bestDepth < level.depth) {
                     bestDepth = level.depth;
-                    level.best = children[level.candidate];
+                    level.best = level.candidate;
                     level.element->cursor = level.candidate;
                 }
-                ++level.patternChild;
-                level.candidate = 0;
+                level.patternChild = wanted->next;
+                level.candidate = level.element->first;
             }
         }
         if (!levelDone)
@@ -78,10 +78,10 @@ XmlElement* XmlQuery::run(XmlElement& element, const XmlElement& pattern)
         if (result != nullptr) {
             caller.element->cursor = caller.candidate;
             caller.best = result;
-            ++caller.patternChild;
-            caller.candidate = 0;
+            caller.patternChild = caller.patternChild->next;
+            caller.candidate = caller.element->first;
         } else {
-            ++caller.candidate;
+            caller.candidate = caller.candidate->next;
         }
     }
 }

@@ -1,6 +1,8 @@
 #include "XmlElement.h"
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 // Writes a tree in the fixed layout: nested tags on lines of their own, two
 // spaces of indentation per level, attributes inside the start tag and an
@@ -16,7 +18,7 @@ private:
     struct Open {
         const XmlElement* element;
         int indent;
-        std::size_t nextChild;
+        const XmlElement* nextChild;
         bool endTag;
         bool openAttributes;
     };
@@ -47,8 +49,9 @@ void XmlWriter::run(const XmlElement& element, int indent)
     while (!stack.empty()) {
         Open& open = stack.back();
         const XmlElement& parent = *open.element;
-        if (open.nextChild < parent.childCount()) {
-            const XmlElement& child = *parent.childAt(open.nextChild++);
+        if (open.nextChild != nullptr) {
+            const XmlElement& child = *open.nextChild;
+            open.nextChild = child.nextSibling();
             if (child.isAttribute) {
                 open.openAttributes = true;
             } else if (open.openAttributes) {
@@ -59,7 +62,7 @@ void XmlWriter::run(const XmlElement& element, int indent)
             begin(child, parent.name.empty() ? open.indent : open.indent + 2);
             continue;
         }
-        if (open.nextChild > 0)
+        if (parent.firstChild() != nullptr)
             afterLastChild(open);
         Open done = open;
         stack.pop_back();
@@ -75,13 +78,13 @@ void XmlWriter::begin(const XmlElement& element, int indent)
         return;
     }
     const bool named = !element.name.empty();
-    const bool hasChildren = element.childCount() > 0;
-    const bool firstIsAttribute = hasChildren && element.childAt(0)->isAttribute;
+    const bool hasChildren = element.firstChild() != nullptr;
+    const bool firstIsAttribute = hasChildren && element.firstChild()->isAttribute;
     if (named) {
         writeIndent(indent);
         stream << '<' << element.name;
     }
-    Open open = {&element, indent, 0, true, false};
+    Open open = {&element, indent, element.firstChild(), true, false};
     if (!firstIsAttribute && named) {
         if (!element.value.empty() || hasChildren) {
             stream << '>' << element.value;

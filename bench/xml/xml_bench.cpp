@@ -1,21 +1,31 @@
 // Parse and load throughput of the XML library against pugixml on generated
 // RSS 2.0 feeds, and how parse time grows with the feed size. Warm passes in
-// one process; the best of several passes counts.
+// one process; the best of several passes counts. Time is the thread's CPU
+// time, so that other work on a shared machine does not count against
+// either library.
 #include "XmlElement.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <string>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 std::string makeFeed(int items)
 {
@@ -47,9 +57,9 @@ double bestOf(int passes, const std::function<void()>& setUp, const std::functio
     double best = 1e30;
     for (int i = 0; i < passes; ++i) {
         setUp();
-        Clock::time_point start = Clock::now();
+        const double start = cpuSeconds();
         work();
-        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = cpuSeconds() - start;
         tearDown();
         best = std::min(best, seconds);
     }
@@ -90,6 +100,12 @@ Figures measure(const std::string& text, const std::string& path, int passes)
 
 int main()
 {
+#if defined(__GLIBC__)
+    // Warm passes: keep freed memory in the process for both libraries, so
+    // that no pass pays the first touch of fresh pages again.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
     const int sizes[] = {1000, 10000, 100000};
     const std::string path = "xml_bench_feed.xml";
     double parseTime[3] = {};
