@@ -19,7 +19,7 @@ public:
     virtual ~ServiceControl() = default;
 
     virtual Handle OpenManager(std::uint32_t access) = 0;
-    virtual Handle OpenService(Handle manager, const std::string& name, std::uint32_t access) = 0;
+    virtual Handle OpenServiceByName(Handle manager, const std::string& name, std::uint32_t access) = 0;
     virtual void Close(Handle handle) = 0;
     virtual std::uint32_t LastError() const = 0;
 

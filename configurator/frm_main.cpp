@@ -144,7 +144,7 @@ void TfrmMain::CheckServiceStatus()
             do {
                 delay = 0;
                 {
-                    ScmHandle service(scm, scm.OpenService(manager.get(), ServiceName, ServiceQueryStatusInterrogate));
+                    ScmHandle service(scm, scm.OpenServiceByName(manager.get(), ServiceName, ServiceQueryStatusInterrogate));
                     if (!service) {
                         view.SetText(sbMain + 1, "Not installed");
                         view.SetText(sbMain + 3, "");
@@ -221,7 +221,7 @@ void TfrmMain::ControlService(bool start)
         if (!manager) {
             ShowFailMessage("Fail", "OpenSCManager=" + std::to_string(scm.LastError()));
         } else {
-            ScmHandle service(scm, scm.OpenService(manager.get(), ServiceName, start ? ServiceStart : ServiceStop));
+            ScmHandle service(scm, scm.OpenServiceByName(manager.get(), ServiceName, start ? ServiceStart : ServiceStop));
             if (!service) {
                 ShowFailMessage("Fail", "OpenService=" + std::to_string(scm.LastError()));
             } else if (start && !scm.Start(service.get())) {

@@ -42,7 +42,7 @@ public:
         ++openHandles;
         return managerHandle;
     }
-    Handle OpenService(Handle manager, const std::string& name, std::uint32_t access) override
+    Handle OpenServiceByName(Handle manager, const std::string& name, std::uint32_t access) override
     {
         calls.push_back("OpenService " + name + " " + std::to_string(access));
         if (manager != managerHandle || !installed) {

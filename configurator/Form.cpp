@@ -1,0 +1,528 @@
+#include "Form.h"
+
+#include "frm_main.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+namespace {
+
+const char* const WindowClass = "VelmorForm";
+const int ArrowsIdOffset = 1000;
+const int SpinArrowsWidth = 17;
+
+void RegisterWindowClass(WNDPROC procedure)
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = WindowClass;
+    if (RegisterClassExA(&windowClass) == 0)
+        throw std::runtime_error("RegisterClassEx=" + std::to_string(GetLastError()));
+    registered = true;
+}
+
+std::string WindowText(HWND window)
+{
+    int length = GetWindowTextLengthA(window);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    length = GetWindowTextA(window, &text[0], length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+bool IsOurForm(HWND window)
+{
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    return lstrcmpA(name, WindowClass) == 0;
+}
+
+}  // namespace
+
+Form::Form(const FormSpec& spec, HWND owner) : spec_(spec), owner_(owner)
+{
+    RegisterWindowClass(&Form::WindowProc);
+    NONCLIENTMETRICSA metrics = {};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        font_ = CreateFontIndirectA(&metrics.lfMessageFont);
+
+    DWORD style = spec.sizeable ? WS_OVERLAPPEDWINDOW : (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    style |= WS_CLIPCHILDREN;
+    RECT frame = {0, 0, spec.clientWidth, spec.clientHeight};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    window_ = CreateWindowExA(0, WindowClass, spec.caption, style, x, y, width, height, owner, nullptr,
+                              GetModuleHandleA(nullptr), this);
+    if (window_ == nullptr)
+        throw std::runtime_error("CreateWindowEx=" + std::to_string(GetLastError()));
+    CreateComponents();
+}
+
+Form::~Form()
+{
+    if (window_ != nullptr) {
+        SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+    }
+    if (font_ != nullptr)
+        DeleteObject(font_);
+}
+
+void Form::CreateComponents()
+{
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    tooltip_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
+    // Group boxes go last: they lie below the controls they frame.
+    std::vector<const ComponentSpec*> order;
+    for (int i = 0; i < spec_.componentCount; ++i) {
+        if (spec_.components[i].kind != ComponentKind::GroupBox)
+            order.push_back(&spec_.components[i]);
+    }
+    for (int i = 0; i < spec_.componentCount; ++i) {
+        if (spec_.components[i].kind == ComponentKind::GroupBox)
+            order.push_back(&spec_.components[i]);
+    }
+    for (const ComponentSpec* c : order) {
+        const char* className = nullptr;
+        DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+        DWORD exStyle = 0;
+        switch (c->kind) {
+        case ComponentKind::Form:
+        case ComponentKind::StatusPanel:
+            continue;
+        case ComponentKind::Timer:
+            timerId_ = c->id;
+            timerInterval_ = static_cast<unsigned>(c->x);
+            controls_[c->id] = Placed{c, nullptr, nullptr};
+            SetEnabled(c->id, c->enabled);
+            continue;
+        case ComponentKind::Button:
+            className = "BUTTON";
+            style |= BS_PUSHBUTTON | WS_TABSTOP;
+            break;
+        case ComponentKind::GroupBox:
+            className = "BUTTON";
+            style |= BS_GROUPBOX;
+            break;
+        case ComponentKind::Label:
+            className = "STATIC";
+            style |= SS_LEFT;
+            break;
+        case ComponentKind::Edit:
+            className = "EDIT";
+            style |= ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP;
+            exStyle = WS_EX_CLIENTEDGE;
+            break;
+        case ComponentKind::SpinEdit:
+            className = "EDIT";
+            style |= ES_AUTOHSCROLL | WS_TABSTOP;
+            exStyle = WS_EX_CLIENTEDGE;
+            break;
+        case ComponentKind::Memo:
+            className = "EDIT";
+            style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL;
+            exStyle = WS_EX_CLIENTEDGE;
+            break;
+        case ComponentKind::DropDownList:
+            className = "COMBOBOX";
+            style |= CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+            break;
+        }
+        const int width = c->kind == ComponentKind::SpinEdit ? c->width - SpinArrowsWidth : c->width;
+        HWND control = CreateWindowExA(exStyle, className, c->caption, style, c->x, c->y, width, c->height, window_,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(c->id)), instance, nullptr);
+        if (control == nullptr)
+            throw std::runtime_error(std::string("CreateWindowEx ") + c->name + "=" + std::to_string(GetLastError()));
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        Placed placed{c, control, nullptr};
+        if (c->kind == ComponentKind::SpinEdit) {
+            placed.buddy = CreateWindowExA(0, UPDOWN_CLASSA, nullptr,
+                                           WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
+                                           c->x + width, c->y, SpinArrowsWidth, c->height, window_,
+                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(c->id + ArrowsIdOffset)),
+                                           instance, nullptr);
+            SendMessageA(placed.buddy, UDM_SETRANGE32, 0, 0x7fffffff);
+        }
+        if (c->kind == ComponentKind::Edit)
+            SetWindowSubclass(control, &Form::EditClickProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        if (c->hint != nullptr && tooltip_ != nullptr) {
+            TOOLINFOA tool = {};
+            tool.cbSize = sizeof tool;
+            tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+            tool.hwnd = window_;
+            tool.uId = reinterpret_cast<UINT_PTR>(control);
+            tool.lpszText = const_cast<char*>(c->hint);
+            SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+        EnableWindow(control, c->enabled ? TRUE : FALSE);
+        controls_[c->id] = placed;
+    }
+    CreateStatusBar();
+}
+
+void Form::CreateStatusBar()
+{
+    std::vector<int> edges;
+    int right = 0;
+    for (int i = 0; i < spec_.componentCount; ++i) {
+        const ComponentSpec& c = spec_.components[i];
+        if (c.kind != ComponentKind::StatusPanel)
+            continue;
+        right += c.x;
+        edges.push_back(right);
+    }
+    if (edges.empty())
+        return;
+    statusBar_ = CreateWindowExA(0, STATUSCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    SendMessageA(statusBar_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageA(statusBar_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+    for (int i = 0; i < spec_.componentCount; ++i) {
+        if (spec_.components[i].kind == ComponentKind::StatusPanel)
+            SetText(spec_.components[i].id, spec_.components[i].caption);
+    }
+}
+
+void Form::Layout(int width, int height)
+{
+    if (statusBar_ != nullptr)
+        SendMessageA(statusBar_, WM_SIZE, 0, 0);
+    const int dx = width - spec_.clientWidth;
+    const int dy = height - spec_.clientHeight;
+    for (const auto& entry : controls_) {
+        const Placed& placed = entry.second;
+        const ComponentSpec& c = *placed.spec;
+        if (placed.window == nullptr || c.anchors == AnchorTopLeft)
+            continue;
+        int x = c.x, y = c.y, w = c.width, h = c.height;
+        if (c.anchors & AnchorRight) {
+            if (c.anchors & AnchorLeft)
+                w += dx;
+            else
+                x += dx;
+        }
+        if (c.anchors & AnchorBottom) {
+            if (c.anchors & AnchorTop)
+                h += dy;
+            else
+                y += dy;
+        }
+        MoveWindow(placed.window, x, y, w > 0 ? w : 0, h > 0 ? h : 0, TRUE);
+    }
+}
+
+const Form::Placed& Form::Find(int id) const
+{
+    auto found = controls_.find(id);
+    if (found == controls_.end())
+        throw std::logic_error("no component " + std::to_string(id));
+    return found->second;
+}
+
+HWND Form::Control(int id) const
+{
+    return id == form ? window_ : Find(id).window;
+}
+
+const ComponentSpec* Form::PanelSpec(int id) const
+{
+    for (int i = 0; i < spec_.componentCount; ++i) {
+        if (spec_.components[i].id == id && spec_.components[i].kind == ComponentKind::StatusPanel)
+            return &spec_.components[i];
+    }
+    return nullptr;
+}
+
+void Form::SetText(int id, const std::string& text)
+{
+    if (id == form) {
+        SetWindowTextA(window_, text.c_str());
+        return;
+    }
+    if (const ComponentSpec* panel = PanelSpec(id)) {
+        panelTexts_[id] = text;
+        int index = 0;
+        for (int i = 0; i < spec_.componentCount && &spec_.components[i] != panel; ++i) {
+            if (spec_.components[i].kind == ComponentKind::StatusPanel)
+                ++index;
+        }
+        // A tab centres a panel's text; a raised panel pops out.
+        std::string shown = panel->anchors == PanelCentredRaised ? "\t" + text : text;
+        WPARAM how = static_cast<WPARAM>(index) | (panel->anchors == PanelCentredRaised ? SBT_POPOUT : 0);
+        SendMessageA(statusBar_, SB_SETTEXTA, how, reinterpret_cast<LPARAM>(shown.c_str()));
+        return;
+    }
+    HWND control = Find(id).window;
+    // Only a real change reaches the control, so its change event means one.
+    if (WindowText(control) != text)
+        SetWindowTextA(control, text.c_str());
+}
+
+std::string Form::GetText(int id) const
+{
+    if (id == form)
+        return WindowText(window_);
+    if (PanelSpec(id) != nullptr) {
+        auto found = panelTexts_.find(id);
+        return found != panelTexts_.end() ? found->second : std::string();
+    }
+    const Placed& placed = Find(id);
+    if (placed.spec->kind == ComponentKind::DropDownList) {
+        LRESULT index = SendMessageA(placed.window, CB_GETCURSEL, 0, 0);
+        if (index == CB_ERR)
+            return std::string();
+        LRESULT length = SendMessageA(placed.window, CB_GETLBTEXTLEN, index, 0);
+        if (length == CB_ERR)
+            return std::string();
+        std::string text(static_cast<std::size_t>(length) + 1, '\0');
+        SendMessageA(placed.window, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&text[0]));
+        text.resize(static_cast<std::size_t>(length));
+        return text;
+    }
+    return WindowText(placed.window);
+}
+
+void Form::SetEnabled(int id, bool enabled)
+{
+    const Placed& placed = Find(id);
+    if (placed.spec->kind == ComponentKind::Timer) {
+        KillTimer(window_, static_cast<UINT_PTR>(id));
+        if (enabled)
+            SetTimer(window_, static_cast<UINT_PTR>(id), timerInterval_, nullptr);
+        enabledTimers_[id] = enabled;
+        return;
+    }
+    EnableWindow(placed.window, enabled ? TRUE : FALSE);
+    if (placed.buddy != nullptr)
+        EnableWindow(placed.buddy, enabled ? TRUE : FALSE);
+}
+
+bool Form::IsEnabled(int id) const
+{
+    const Placed& placed = Find(id);
+    if (placed.spec->kind == ComponentKind::Timer) {
+        auto found = enabledTimers_.find(id);
+        return found != enabledTimers_.end() && found->second;
+    }
+    return IsWindowEnabled(placed.window) != FALSE;
+}
+
+void Form::ClearItems(int id)
+{
+    SendMessageA(Find(id).window, CB_RESETCONTENT, 0, 0);
+}
+
+void Form::AddItem(int id, const std::string& text)
+{
+    SendMessageA(Find(id).window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Form::SelectItem(int id, int index)
+{
+    SendMessageA(Find(id).window, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void Form::AddLine(int id, const std::string& line)
+{
+    HWND memo = Find(id).window;
+    const LRESULT length = SendMessageA(memo, WM_GETTEXTLENGTH, 0, 0);
+    const std::string added = (length > 0 ? "\r\n" : "") + line;
+    SendMessageA(memo, EM_SETSEL, static_cast<WPARAM>(length), length);
+    SendMessageA(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
+}
+
+void Form::ShowMessage(const std::string& text, const std::string& caption)
+{
+    MessageBoxA(GetActiveWindow(), text.c_str(), caption.c_str(), MB_OK);
+}
+
+void Form::ShowSystemMessage(const std::string& text, const std::string& caption)
+{
+    MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK);
+}
+
+void Form::BringToFront()
+{
+    SetForegroundWindow(window_);
+    BringWindowToTop(window_);
+}
+
+void Form::Show()
+{
+    ShowWindow(window_, SW_SHOWNORMAL);
+    UpdateWindow(window_);
+}
+
+void Form::ShowModal()
+{
+    if (modal_)
+        throw std::logic_error("The form is already shown modally");
+    modal_ = true;
+    if (owner_ != nullptr)
+        EnableWindow(owner_, FALSE);
+    Show();
+    BringToFront();
+    MSG message;
+    BOOL got = TRUE;
+    while (modal_ && (got = GetMessageA(&message, nullptr, 0, 0)) > 0) {
+        if (!PreTranslate(message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    if (got == 0)
+        PostQuitMessage(static_cast<int>(message.wParam));
+    modal_ = false;
+    // The owner first, so that the focus goes back to it and not elsewhere.
+    if (owner_ != nullptr) {
+        EnableWindow(owner_, TRUE);
+        SetForegroundWindow(owner_);
+    }
+    ShowWindow(window_, SW_HIDE);
+}
+
+void Form::Close()
+{
+    if (owner_ != nullptr) {
+        modal_ = false;
+        ShowWindow(window_, SW_HIDE);
+    } else {
+        DestroyWindow(window_);
+    }
+}
+
+void Form::ProcessMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        if (!PreTranslate(message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+}
+
+bool Form::PreTranslate(MSG& message)
+{
+    HWND root = GetAncestor(message.hwnd, GA_ROOT);
+    return root != nullptr && IsOurForm(root) && IsDialogMessageA(root, &message);
+}
+
+// The application's last line of defence: a handler that throws shows what
+// went wrong, and the window goes on working.
+void Form::Guarded(const std::function<void()>& handler)
+{
+    if (!handler)
+        return;
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        MessageBoxA(window_, error.what(), TfrmMain::ApplicationTitle, MB_OK | MB_ICONERROR);
+    } catch (...) {
+        MessageBoxA(window_, "", TfrmMain::ApplicationTitle, MB_OK | MB_ICONERROR);
+    }
+}
+
+LRESULT CALLBACK Form::EditClickProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR data)
+{
+    if (message == WM_LBUTTONUP) {
+        Form* self = reinterpret_cast<Form*>(data);
+        const int id = GetDlgCtrlID(window);
+        self->Guarded([self, id] {
+            if (self->events.click)
+                self->events.click(id);
+        });
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    Form* self = reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self == nullptr || self->window_ != window)
+        return DefWindowProcA(window, message, wParam, lParam);
+    return self->Handle(message, wParam, lParam);
+}
+
+LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        const int code = HIWORD(wParam);
+        auto found = controls_.find(id);
+        if (found == controls_.end() || lParam == 0)
+            break;
+        const ComponentKind kind = found->second.spec->kind;
+        if (kind == ComponentKind::Button && code == BN_CLICKED)
+            Guarded([this, id] { events.click(id); });
+        else if (kind == ComponentKind::DropDownList && code == CBN_SELCHANGE)
+            Guarded([this, id] { events.select(id); });
+        else if (kind == ComponentKind::SpinEdit && code == EN_CHANGE)
+            Guarded([this, id] { events.change(id); });
+        else if (kind == ComponentKind::SpinEdit && code == EN_KILLFOCUS)
+            Guarded([this, id] { events.leave(id); });
+        return 0;
+    }
+    case WM_NOTIFY: {
+        const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->code == UDN_DELTAPOS) {
+            const int id = static_cast<int>(header->idFrom) - ArrowsIdOffset;
+            const int delta = reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta;
+            // The arrows keep no position of their own: the edit's text is the value.
+            Guarded([this, id, delta] { events.spin(id, delta); });
+            return TRUE;
+        }
+        break;
+    }
+    case WM_TIMER: {
+        const int id = static_cast<int>(wParam);
+        if (id == timerId_)
+            Guarded([this, id] { events.timer(id); });
+        return 0;
+    }
+    case WM_SHOWWINDOW:
+        if (wParam && !shownOnce_) {
+            shownOnce_ = true;
+            Guarded(events.show);
+        }
+        break;
+    case WM_SIZE:
+        Layout(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_CLOSE:
+        Close();
+        return 0;
+    case WM_DESTROY:
+        if (owner_ == nullptr)
+            PostQuitMessage(0);
+        window_ = nullptr;
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcA(window_, message, wParam, lParam);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "FormLayout.h"
+#include "FormView.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// A top-level window built from a form design: one native control per
+// component, anchors applied on resizing, a status bar for the panels and a
+// window timer for a timer component. It forwards what the user does through
+// its events and shows what it is told through FormView.
+class Form : public FormView {
+public:
+    struct Events {
+        std::function<void(int id)> click;   // buttons, and clicks into an edit
+        std::function<void(int id)> select;  // a drop-down list's choice
+        std::function<void(int id)> change;  // a spin edit's text changed
+        std::function<void(int id)> leave;   // a spin edit lost the focus
+        std::function<void(int id, int delta)> spin;
+        std::function<void(int id)> timer;
+        std::function<void()> show;
+    };
+
+    // A form with an owner is a dialog: closing hides it and ends ShowModal.
+    // Without one it is the main form: closing it ends the message loop.
+    Form(const FormSpec& spec, HWND owner);
+    ~Form() override;
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    HWND Handle() const { return window_; }
+    HWND Control(int id) const;
+    void Show();
+
+    // The message loop's hook for keyboard navigation inside our forms.
+    static bool PreTranslate(MSG& message);
+
+    Events events;
+
+    void SetText(int id, const std::string& text) override;
+    std::string GetText(int id) const override;
+    void SetEnabled(int id, bool enabled) override;
+    bool IsEnabled(int id) const override;
+    void ClearItems(int id) override;
+    void AddItem(int id, const std::string& text) override;
+    void SelectItem(int id, int index) override;
+    void AddLine(int id, const std::string& line) override;
+    void ShowMessage(const std::string& text, const std::string& caption) override;
+    void ShowSystemMessage(const std::string& text, const std::string& caption) override;
+    void BringToFront() override;
+    void ShowModal() override;
+    void Close() override;
+    void ProcessMessages() override;
+
+private:
+    struct Placed {
+        const ComponentSpec* spec;
+        HWND window;
+        HWND buddy;  // a spin edit's arrows
+    };
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK EditClickProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                          UINT_PTR subclass, DWORD_PTR data);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void Guarded(const std::function<void()>& handler);
+    void CreateComponents();
+    void CreateStatusBar();
+    void Layout(int width, int height);
+    const Placed& Find(int id) const;
+    const ComponentSpec* PanelSpec(int id) const;
+
+    const FormSpec& spec_;
+    HWND owner_;
+    HWND window_ = nullptr;
+    HWND statusBar_ = nullptr;
+    HWND tooltip_ = nullptr;
+    HFONT font_ = nullptr;
+    std::map<int, Placed> controls_;
+    std::map<int, std::string> panelTexts_;
+    std::map<int, bool> enabledTimers_;
+    int timerId_ = 0;
+    unsigned timerInterval_ = 0;
+    bool modal_ = false;
+    bool shownOnce_ = false;
+};

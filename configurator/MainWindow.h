@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Form.h"
+#include "frm_main.h"
+
+// The main form's window: builds the controls, then lets TfrmMain do its
+// start-up work, and routes the window's events to its handlers.
+class MainWindow {
+public:
+    MainWindow(ServiceControl& scm, WebClient& http, Shell& shell, const ConfiguratorSettings& settings,
+               const std::string& modulePath);
+
+    Form form;
+    TfrmMain frmMain;
+};

@@ -1,0 +1,72 @@
+// Entry point of the configurator: without administrator rights it starts an
+// elevated copy of itself and ends; with them it runs its two windows.
+
+#include "ConfiguratorSettings.h"
+#include "GameConfWindow.h"
+#include "MainWindow.h"
+#include "Paths.h"
+#include "WinServiceControl.h"
+#include "WinShell.h"
+#include "WinWebClient.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+namespace {
+
+char ModulePath[MAX_PATH];
+
+int RunElevatedCopy()
+{
+    WinShell shell;
+    if (!shell.ShellRun(ModulePath, std::string(), false)) {
+        SetForegroundWindow(GetDesktopWindow());
+        MessageBoxA(nullptr, "Failed elevating your privileges.\r\nYou must run the configuration as administrator.",
+                    "Insufficient privileges", MB_OK);
+    }
+    return 1;
+}
+
+void RunForms()
+{
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    const ConfiguratorSettings settings =
+        ConfiguratorSettings::Load(JoinPath(TfrmMain::ProgramDirOf(ModulePath), "Velmorcfg.ini"));
+    WinServiceControl scm;
+    WinShell shell;
+    WinWebClient mainHttp;
+    WinWebClient dialogHttp;
+
+    MainWindow frmMain(scm, mainHttp, shell, settings, ModulePath);
+    GameConfWindow frmGameConf(frmMain.form.Handle(), dialogHttp, shell, frmMain.frmMain, settings);
+    frmMain.frmMain.SetGameConf(&frmGameConf.frmGameConf);
+    frmMain.form.Show();
+
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (!Form::PreTranslate(message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    GetModuleFileNameA(nullptr, ModulePath, MAX_PATH);
+    if (!IsUserAnAdmin())
+        return RunElevatedCopy();
+    try {
+        RunForms();
+    } catch (const std::exception& error) {
+        MessageBoxA(nullptr, error.what(), TfrmMain::ApplicationTitle, MB_OK | MB_ICONERROR);
+    } catch (...) {
+        MessageBoxA(nullptr, "", TfrmMain::ApplicationTitle, MB_OK | MB_ICONERROR);
+    }
+    return 0;
+}

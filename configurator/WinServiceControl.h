@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ServiceControl.h"
+
+// The service control manager through the Win32 API. The notification record
+// is program-wide: a registration still pending when a check ends may write
+// into it later.
+class WinServiceControl : public ServiceControl {
+public:
+    WinServiceControl();
+    ~WinServiceControl() override;
+
+    Handle OpenManager(std::uint32_t access) override;
+    Handle OpenServiceByName(Handle manager, const std::string& name, std::uint32_t access) override;
+    void Close(Handle handle) override;
+    std::uint32_t LastError() const override { return lastError_; }
+    std::uint32_t NotifyStatusChange(Handle service, std::uint32_t mask) override;
+    std::uint32_t WaitAlertable(std::uint32_t milliseconds) override;
+    void Sleep(std::uint32_t milliseconds) override;
+    bool QueryStatus(Handle service) override;
+    bool Start(Handle service) override;
+    bool Stop(Handle service) override;
+    std::uint32_t NotificationStatus() const override;
+    void SetNotificationStatus(std::uint32_t status) override;
+    Status RecordedStatus() const override;
+    void SetNotifyHandler(std::function<void()> handler) override;
+
+private:
+    std::uint32_t lastError_ = 0;
+};
