@@ -41,7 +41,7 @@ int Config(SC_HANDLE service)
     std::string dependencies;
     for (const char* d = config->lpDependencies; d && *d; d += std::strlen(d) + 1)
         dependencies += std::string(dependencies.empty() ? "" : ",") + d;
-    std::printf("type=%lu\nstart=%lu\nerror=%lu\nbinary=%s\ngroup=%s\ntag=%lu\ndependencies=%s\naccount=%s\n"
+    std::printf("type=%lu\nstart=%lu\nerrorcontrol=%lu\nbinary=%s\ngroup=%s\ntag=%lu\ndependencies=%s\naccount=%s\n"
                 "display=%s\n",
                 config->dwServiceType, config->dwStartType, config->dwErrorControl,
                 config->lpBinaryPathName ? config->lpBinaryPathName : "",

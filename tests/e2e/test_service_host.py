@@ -1,0 +1,200 @@
+"""The service program as the service control manager and the configurator see
+it: installing and removing itself, serving, stopping, and its first cycle."""
+
+import re
+import shutil
+import subprocess
+import time
+
+import pytest
+
+from conftest import MSGBOX, RUNNING, STOPPED, read_log, wait_until
+
+MB_OK_SYSTEMMODAL_TOPMOST = 0x41000
+
+
+def functions_and_messages(lines):
+    return [(entry.function, entry.message) for entry in lines]
+
+
+@pytest.mark.parametrize("install, uninstall", [
+    (("/INSTALL", "/SILENT"), ("/UNINSTALL", "/SILENT")),
+    (("/install", "/silent"), ("/uninstall", "/silent")),
+    (("-INSTALL", "-SILENT"), ("-UNINSTALL", "-SILENT")),
+    (("-Install", "/sIlEnT"), ("/Uninstall", "-silent")),
+])
+def test_silent_install_and_uninstall_in_every_switch_form(velmor, install, uninstall):
+    # A box would keep the program waiting for a click: ending on its own
+    # within the time-out is the proof that none was shown.
+    velmor.install(*install)
+    assert velmor.state() == STOPPED
+
+    command_line = f'"{velmor.win_dir}\\Velmor.exe" {" ".join(install)}'
+    assert functions_and_messages(velmor.log()) == [
+        ("WinMain", "Start: " + command_line),
+        ("WinMain", "Application->Initialize()"),
+        ("TVelmorSvc::TVelmorSvc", ""),
+        ("TVelmorSvc::ServiceAfterInstall", ""),
+        ("WinMain", "End: " + command_line),
+    ]
+    assert [entry.file for entry in velmor.log()] == [
+        "Velmor.cpp", "Velmor.cpp", "TVelmorSvc.cpp", "TVelmorSvc.cpp", "Velmor.cpp"]
+    assert len({entry.pid for entry in velmor.log()}) == 1
+
+    assert velmor.uninstall(*uninstall).returncode == 0
+    assert not velmor.installed()
+    assert velmor.messages() == []
+
+
+def test_registration_has_every_setting(velmor, wine):
+    velmor.install()
+    config = wine.svcconfig("config")
+    assert config == {
+        "type": 0x10,  # own process, not interactive
+        "start": 2,  # automatic
+        "errorcontrol": 1,  # normal
+        "binary": f'"{velmor.win_dir}\\Velmor.exe"',
+        "group": "",
+        "tag": 0,
+        "dependencies": "",
+        "account": "LocalSystem",
+        "display": "Quorvane games Updater",
+        "description": "Keeps Quorvane games updated while you sleep",
+    }
+
+
+def test_install_wins_over_uninstall(velmor):
+    velmor.install("/UNINSTALL", "/INSTALL", "/SILENT")
+    assert velmor.installed()
+
+
+def test_second_silent_install_fails_quietly_and_keeps_the_service(velmor):
+    velmor.install()
+    result = velmor.run("/INSTALL", "/SILENT")
+    assert result.returncode == 0
+    assert velmor.installed()
+    assert velmor.log()[-1].message.startswith("End: ")
+
+
+def box(wine, velmor, *switches):
+    """Runs Velmor.exe without /SILENT, presses OK on its box, and returns the
+    box's text."""
+    program = velmor.wine.popen(velmor.exe, *switches, cwd=velmor.dir)
+    try:
+        found = wine.run(MSGBOX, "Velmor", 20000, timeout=30)
+        assert found.returncode == 0, "no message box titled Velmor appeared"
+        assert program.wait(20) == 0
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+    return found.stdout.decode("latin-1").replace("\r", "").removeprefix("text=").strip()
+
+
+def test_without_silent_a_box_reports_success_and_failure(velmor, wine):
+    assert "was installed" in box(wine, velmor, "/INSTALL")
+    assert velmor.installed()
+    assert "could not be installed" in box(wine, velmor, "-install")
+    assert "was removed" in box(wine, velmor, "/UNINSTALL")
+    assert not velmor.installed()
+    assert "could not be removed" in box(wine, velmor, "/uninstall")
+    # The boxes are the framework's own, not the player's messages.
+    assert velmor.messages() == []
+
+
+def test_first_cycle_without_configuration_then_stop_during_the_sleep(velmor):
+    velmor.install()
+    velmor.start()
+    sleeping = velmor.wait_for_log("TServThread::Execute", r"^Sleeping ")
+    assert sleeping.message == "Sleeping 3600 seconds"
+    assert sleeping.file == "ServThread.cpp"
+
+    served = velmor.log()
+    start = max(i for i, entry in enumerate(served) if entry.message.startswith("Start: "))
+    assert functions_and_messages(served[start:])[:5] == [
+        ("WinMain", f'Start: "{velmor.win_dir}\\Velmor.exe"'),
+        ("WinMain", "Application->Initialize()"),
+        ("TVelmorSvc::TVelmorSvc", ""),
+        ("TVelmorSvc::GetServiceController", ""),
+        ("TVelmorSvc::ServiceStart", ""),
+    ]
+    no_games = velmor.wait_for_log("TServThread::Execute", r"No valid games")
+    assert no_games.message == "No valid games - Won't start DownloadManager"
+    assert velmor.messages() == [("Velmor - No valid games", "No valid games", MB_OK_SYSTEMMODAL_TOPMOST, False)]
+
+    before_stop = len(velmor.log())
+    velmor.stop()
+    after = velmor.log()[before_stop:]
+    pairs = functions_and_messages(after)
+    assert pairs[0] == ("ServiceController", "1")
+    assert pairs.index(("TVelmorSvc::ServiceStop", "")) < pairs.index(
+        ("TServThread::Execute", "Shutting down gracefully"))
+    assert pairs[-1] == ("WinMain", f'End: "{velmor.win_dir}\\Velmor.exe"')
+    # From the stop request to the end of the process, by the service's own clock.
+    assert after[-1].ticks - after[0].ticks < 1000
+    assert {entry.pid for entry in after} == {served[start].pid}
+
+
+def test_interrogate_is_logged_and_leaves_the_service_running(velmor, wine):
+    velmor.install()
+    velmor.start()
+    velmor.wait_for_log("TServThread::Execute", r"^Sleeping ")
+    answer = wine.svcconfig("control", "VelmorSvc", 4)
+    assert answer["state"] == RUNNING
+    velmor.wait_for_log("ServiceController", r"^4$")
+    assert velmor.state() == RUNNING
+
+
+def test_a_second_start_while_running_is_refused_by_the_manager(velmor, wine):
+    velmor.install()
+    velmor.start()
+    velmor.wait_for_log("TServThread::Execute", r"^Sleeping ")
+    wine.sc("start", "VelmorSvc")
+    time.sleep(0.5)
+    starts = [entry for entry in velmor.log() if entry.function == "TVelmorSvc::ServiceStart"]
+    assert len(starts) == 1
+
+
+def test_program_at_a_drive_root_logs_beside_itself(velmor, wine):
+    drive_c = wine.prefix / "drive_c"
+    program = drive_c / "Velmor.exe"
+    shutil.copy2(velmor.exe, program)
+    try:
+        # Not installed: the removal fails, silently, but the run is logged.
+        result = wine.run(r"C:\Velmor.exe", "/UNINSTALL", "/SILENT", cwd=velmor.dir, timeout=30)
+        assert result.returncode == 0
+        lines = read_log(drive_c / "Velmor.log")
+        command_line = lines[0].message.removeprefix("Start: ")
+        assert re.fullmatch(r'"?C:\\Velmor\.exe"? /UNINSTALL /SILENT', command_line)
+        assert [entry.message for entry in lines] == [
+            "Start: " + command_line, "Application->Initialize()", "", "End: " + command_line]
+        assert not (velmor.dir / "Velmor.log").exists()
+    finally:
+        program.unlink()
+        (drive_c / "Velmor.log").unlink(missing_ok=True)
+
+
+def test_started_outside_the_service_control_manager_logs_the_failure(velmor):
+    result = velmor.run(timeout=30)
+    assert result.returncode == 0
+    messages = [entry.message for entry in velmor.log()]
+    assert messages[-2].startswith("StartServiceCtrlDispatcher=")
+    assert messages[-1].startswith("End: ")
+    assert velmor.messages()[-1].text == messages[-2]
+
+
+def test_log_checker_rejects_lines_out_of_layout(tmp_path):
+    good = b"1797315247.0000510047 260(264) Velmor.cpp(43):WinMain Start: x\r\n"
+    path = tmp_path / "Velmor.log"
+    path.write_bytes(good)
+    assert read_log(path)[0].message == "Start: x"
+    for bad in (
+        b"1797315247.510047 260(264) Velmor.cpp(43):WinMain x\r\n",  # ticks not 10 digits
+        b"1797315247.0000510047 260(264) Velmor.cpp(43):WinMain x\n",  # LF only
+        b"1797315247.0000510047 260(264) Velmor.cpp(43):WinMain\r\n",  # no blank before the message
+        b"1797315247.0000510047 260(264) dir\\Velmor.cpp(43):WinMain x\r\n",  # directory in the file
+        b" 179731524.0000510047 0260(264) Velmor.cpp(43):WinMain x\r\n",  # pid with a leading zero
+    ):
+        path.write_bytes(good + bad)
+        with pytest.raises(AssertionError):
+            read_log(path)
