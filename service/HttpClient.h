@@ -25,6 +25,7 @@ public:
         int status = 0;
         long long contentLength = -1;  // -1 when the answer gives none
         std::string contentRange;      // the raw Content-Range header, if any
+        std::string contentType;       // the raw Content-Type header, if any
     };
     virtual ~HttpBodySink() = default;
     virtual void Begin(const Head& head) = 0;
@@ -42,13 +43,18 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     void SetUserAgent(const std::string& userAgent);
-    // The client's own Range setting; empty sends no Range header of its own.
+    // The client's own Range setting: the header's whole value, for example
+    // "bytes=100-"; empty sends no Range header of its own. A custom "Range"
+    // header takes its place when both are set.
     void SetRange(const std::string& range);
-    // Custom request headers, sent with every request until cleared.
+    // Custom request headers, sent with every request until cleared. Setting a
+    // name again (in any letter case) replaces the earlier value. Throws
+    // HttpError on a name or value that would break the header lines.
     void SetCustomHeader(const std::string& name, const std::string& value);
     void ClearCustomHeaders();
 
-    // GET into a sink. Statuses 200 and 206 succeed; anything else throws.
+    // GET into a sink. Statuses 200 and 206 succeed; anything else throws, as
+    // does a body shorter than its announced Content-Length.
     void Get(const std::string& url, HttpBodySink& sink);
     // GET returning the body as text, decoded by the answer's declared
     // character set into the system's 8-bit code page.

@@ -1,0 +1,547 @@
+#include "HttpClient.h"
+
+#include "ContentCharset.h"
+#include "UniqueHandle.h"
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The most one read hands to the sink.
+constexpr DWORD kReadSize = 1024 * 1024;
+
+const char kDisconnected[] = "Transfer aborted: the client was disconnected";
+
+class InternetHandle {
+public:
+    explicit InternetHandle(HINTERNET handle) : handle_(handle) {}
+    ~InternetHandle()
+    {
+        if (handle_)
+            WinHttpCloseHandle(handle_);
+    }
+    InternetHandle(const InternetHandle&) = delete;
+    InternetHandle& operator=(const InternetHandle&) = delete;
+
+    HINTERNET get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+
+private:
+    HINTERNET handle_;
+};
+
+struct LocalFreer {
+    void operator()(char* text) const { LocalFree(text); }
+};
+
+std::string ErrorText(DWORD error)
+{
+    DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    HMODULE winhttp = GetModuleHandleA("winhttp.dll");
+    if (winhttp && error >= WINHTTP_ERROR_BASE && error <= WINHTTP_ERROR_LAST)
+        flags |= FORMAT_MESSAGE_FROM_HMODULE;
+    char* raw = nullptr;
+    DWORD length = FormatMessageA(flags, winhttp, error, 0, reinterpret_cast<char*>(&raw), 0, nullptr);
+    std::unique_ptr<char, LocalFreer> text(raw);
+    std::string message = length ? std::string(raw, length) : std::string();
+    while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == ' ' ||
+                                message.back() == '.'))
+        message.pop_back();
+    std::string code = "error " + std::to_string(error);
+    return message.empty() ? code : message + " (" + code + ")";
+}
+
+[[noreturn]] void ThrowCallFailed(const std::string& what, DWORD error)
+{
+    throw HttpError(what + ": " + ErrorText(error));
+}
+
+std::wstring Widen(const std::string& text, UINT codePage)
+{
+    if (text.empty())
+        return std::wstring();
+    if (text.size() > INT_MAX)
+        throw HttpError("Text too long to convert");
+    int size = static_cast<int>(text.size());
+    int length = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
+    if (length <= 0)
+        ThrowCallFailed("Cannot decode text from code page " + std::to_string(codePage), GetLastError());
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), size, &wide[0], length);
+    return wide;
+}
+
+std::string ToAnsi(const std::wstring& wide)
+{
+    if (wide.empty())
+        return std::string();
+    if (wide.size() > INT_MAX)
+        throw HttpError("Text too long to convert");
+    int size = static_cast<int>(wide.size());
+    int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        ThrowCallFailed("Cannot encode text in the system code page", GetLastError());
+    std::string text(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), size, &text[0], length, nullptr, nullptr);
+    return text;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// What one request shares with WinHTTP's status callback. It lives in the
+// table below rather than in the request's stack frame: a request broken off
+// by Disconnect leaves WinHTTP with a step that may still complete later (or,
+// under Wine, never), writing into this buffer and calling back; and Wine
+// announces no closing handle that could tell us when that is over.
+struct Transfer {
+    UniqueHandle stepDone{CreateEventA(nullptr, FALSE, FALSE, nullptr)};
+    DWORD thread = GetCurrentThreadId();  // the request's own thread
+    std::vector<char> buffer;
+    bool pending = false;    // a step is under way inside WinHTTP
+    bool signalled = false;  // its end was reported from another thread
+    bool abandoned = false;  // the request has gone; free this when the step ends
+    DWORD error = 0;
+    DWORD bytes = 0;
+};
+
+// The callback finds a transfer by number, so a late or unexpected callback
+// for a transfer that is gone finds nothing instead of freed memory.
+class TransferTable {
+public:
+    // Never destroyed: a stray callback may come while the process exits.
+    static TransferTable& Instance()
+    {
+        static TransferTable* table = new TransferTable;
+        return *table;
+    }
+
+    DWORD_PTR Add(std::shared_ptr<Transfer> transfer)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        DWORD_PTR id = ++lastId_;
+        transfers_.emplace(id, std::move(transfer));
+        return id;
+    }
+
+    void StartStep(Transfer& transfer)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        transfer.pending = true;
+        transfer.signalled = false;
+        transfer.error = 0;
+        transfer.bytes = 0;
+    }
+
+    bool StepPending(const Transfer& transfer, bool& signalled)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        signalled = transfer.signalled;
+        return transfer.pending;
+    }
+
+    void StepNotStarted(Transfer& transfer)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        transfer.pending = false;
+    }
+
+    std::pair<DWORD, DWORD> StepResult(const Transfer& transfer)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return {transfer.error, transfer.bytes};
+    }
+
+    // From WinHTTP's callback, on whatever thread it runs.
+    void Report(DWORD_PTR id, DWORD status, const void* info, DWORD length)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = transfers_.find(id);
+        if (it == transfers_.end())
+            return;
+        Transfer& transfer = *it->second;
+        if (status == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
+            if (transfer.abandoned)
+                transfers_.erase(it);
+            return;
+        }
+        if (!transfer.pending)
+            return;
+        switch (status) {
+        case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+        case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+            break;
+        case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+            transfer.bytes = length;
+            break;
+        case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+            transfer.bytes = info && length >= sizeof(DWORD) ? *static_cast<const DWORD*>(info) : 0;
+            break;
+        case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: {
+            DWORD error = info ? static_cast<const WINHTTP_ASYNC_RESULT*>(info)->dwError : 0;
+            transfer.error = error ? error : ERROR_WINHTTP_INTERNAL_ERROR;
+            break;
+        }
+        default:
+            return;
+        }
+        transfer.pending = false;
+        if (transfer.abandoned) {
+            transfers_.erase(it);
+        } else if (GetCurrentThreadId() != transfer.thread) {
+            // A step that ends inside the call that started it needs no
+            // wake-up: the request's thread looks before it waits.
+            transfer.signalled = true;
+            SetEvent(transfer.stepDone.get());
+        }
+    }
+
+    // The request is over: free its transfer now, or once WinHTTP is done
+    // with it.
+    void Release(DWORD_PTR id)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = transfers_.find(id);
+        if (it == transfers_.end())
+            return;
+        if (it->second->pending)
+            it->second->abandoned = true;
+        else
+            transfers_.erase(it);
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<DWORD_PTR, std::shared_ptr<Transfer>> transfers_;
+    DWORD_PTR lastId_ = 0;
+};
+
+void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length)
+{
+    try {
+        TransferTable::Instance().Report(context, status, info, length);
+    } catch (...) {
+        // Nothing may escape into WinHTTP; the request's own wait still ends
+        // on Disconnect.
+    }
+}
+
+class TransferRelease {
+public:
+    explicit TransferRelease(DWORD_PTR id) : id_(id) {}
+    ~TransferRelease() { TransferTable::Instance().Release(id_); }
+    TransferRelease(const TransferRelease&) = delete;
+    TransferRelease& operator=(const TransferRelease&) = delete;
+
+private:
+    DWORD_PTR id_;
+};
+
+struct Url {
+    std::wstring host;
+    INTERNET_PORT port = 0;
+    std::wstring path;  // with the query, without a fragment
+    bool secure = false;
+};
+
+Url CrackUrl(const std::string& url)
+{
+    std::wstring wide = Widen(url, CP_ACP);
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof(parts);
+    parts.dwSchemeLength = static_cast<DWORD>(-1);
+    parts.dwHostNameLength = static_cast<DWORD>(-1);
+    parts.dwUrlPathLength = static_cast<DWORD>(-1);
+    parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+    if (!WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts))
+        ThrowCallFailed("Invalid URL " + url, GetLastError());
+    if (parts.dwHostNameLength == 0)
+        throw HttpError("Invalid URL " + url + ": no host");
+    Url result;
+    result.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+    result.port = parts.nPort;
+    result.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    // The query follows the path in the same string.
+    if (parts.lpszUrlPath)
+        result.path.assign(parts.lpszUrlPath, parts.dwUrlPathLength + parts.dwExtraInfoLength);
+    result.path = result.path.substr(0, result.path.find(L'#'));
+    if (result.path.empty())
+        result.path = L"/";
+    return result;
+}
+
+std::string QueryText(HINTERNET request, DWORD info)
+{
+    DWORD size = 0;
+    if (WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                            WINHTTP_NO_HEADER_INDEX))
+        return std::string();
+    DWORD error = GetLastError();
+    if (error == ERROR_WINHTTP_HEADER_NOT_FOUND)
+        return std::string();
+    if (error != ERROR_INSUFFICIENT_BUFFER)
+        ThrowCallFailed("Reading the answer's headers", error);
+    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
+    if (!WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, &value[0], &size, WINHTTP_NO_HEADER_INDEX))
+        ThrowCallFailed("Reading the answer's headers", GetLastError());
+    value.resize(size / sizeof(wchar_t));
+    return ToAnsi(value);
+}
+
+long long ParseLength(const std::string& text)
+{
+    if (text.empty())
+        return -1;
+    char* end = nullptr;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    return (*end == '\0' && value >= 0) ? value : -1;
+}
+
+bool HeaderTextIsSafe(const std::string& text)
+{
+    return text.find_first_of("\r\n") == std::string::npos;
+}
+
+class TextSink : public HttpBodySink {
+public:
+    void Begin(const Head& head) override { contentType = head.contentType; }
+    void Write(const char* data, std::size_t size) override { body.append(data, size); }
+    std::string contentType;
+    std::string body;
+};
+
+// The body in the system's code page; a charset we do not know, or none,
+// leaves the bytes as they came.
+std::string ToSystemCodePage(const std::string& body, const std::string& contentType)
+{
+    UINT codePage = CodePageOfCharset(CharsetOfContentType(contentType));
+    if (codePage == 0 || codePage == GetACP())
+        return body;
+    return ToAnsi(Widen(body, codePage));
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+    UniqueHandle disconnected{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<bool> disconnectRequested{false};
+    std::string userAgent;
+    std::string range;
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    // Starts one asynchronous step and waits until WinHTTP reports its end or
+    // the client is disconnected. Returns the byte count the step reported.
+    DWORD Await(const std::shared_ptr<Transfer>& transfer, const std::string& what, const std::function<BOOL()>& start)
+    {
+        TransferTable& table = TransferTable::Instance();
+        table.StartStep(*transfer);
+        if (!start()) {
+            DWORD error = GetLastError();
+            table.StepNotStarted(*transfer);
+            ThrowCallFailed(what, error);
+        }
+        bool signalled = false;
+        if (table.StepPending(*transfer, signalled)) {
+            HANDLE waits[] = {disconnected.get(), transfer->stepDone.get()};
+            DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+            if (woken == WAIT_OBJECT_0)
+                throw HttpError(kDisconnected);
+            if (woken != WAIT_OBJECT_0 + 1)
+                ThrowCallFailed("Waiting for the server", GetLastError());
+        } else if (signalled) {
+            // Ended on another thread before we looked: take back the wake-up
+            // so that the next step waits for its own.
+            WaitForSingleObject(transfer->stepDone.get(), 0);
+        }
+        // Steps that end at once never wait: look at the flag, too.
+        if (disconnectRequested.load())
+            throw HttpError(kDisconnected);
+        std::pair<DWORD, DWORD> result = table.StepResult(*transfer);
+        if (result.first)
+            ThrowCallFailed(what, result.first);
+        return result.second;
+    }
+
+    std::wstring RequestHeaders() const
+    {
+        std::string text;
+        bool customRange = false;
+        for (const auto& header : headers) {
+            text += header.first + ": " + header.second + "\r\n";
+            customRange = customRange || Lower(header.first) == "range";
+        }
+        if (!range.empty() && !customRange)
+            text += "Range: " + range + "\r\n";
+        return Widen(text, CP_ACP);
+    }
+
+    void Run(const std::string& url, HttpBodySink& sink)
+    {
+        if (disconnectRequested.load())
+            throw HttpError(kDisconnected);
+        Url target = CrackUrl(url);
+        std::wstring agent = Widen(userAgent, CP_ACP);
+        std::wstring requestHeaders = RequestHeaders();
+
+        auto transfer = std::make_shared<Transfer>();
+        if (!transfer->stepDone)
+            ThrowCallFailed("Creating an event", GetLastError());
+        DWORD_PTR id = TransferTable::Instance().Add(transfer);
+        TransferRelease release(id);
+
+        InternetHandle session(WinHttpOpen(agent.empty() ? nullptr : agent.c_str(),
+                                           WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                           WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+        if (!session)
+            ThrowCallFailed("Opening an HTTP session", GetLastError());
+        DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+        if (!WinHttpSetOption(session.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof(never)))
+            ThrowCallFailed("Refusing redirects", GetLastError());
+        if (WinHttpSetStatusCallback(session.get(), OnStatus,
+                                     WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
+                                     0) == WINHTTP_INVALID_STATUS_CALLBACK)
+            ThrowCallFailed("Installing the HTTP status callback", GetLastError());
+        InternetHandle connection(WinHttpConnect(session.get(), target.host.c_str(), target.port, 0));
+        if (!connection)
+            ThrowCallFailed("Connecting to " + url, GetLastError());
+        InternetHandle request(WinHttpOpenRequest(connection.get(), L"GET", target.path.c_str(), nullptr,
+                                                  WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                                  target.secure ? WINHTTP_FLAG_SECURE : 0));
+        if (!request)
+            ThrowCallFailed("Opening a request for " + url, GetLastError());
+        DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
+        if (!WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof(noRedirects)))
+            ThrowCallFailed("Refusing redirects", GetLastError());
+
+        Await(transfer, "Sending the request for " + url, [&] {
+            return WinHttpSendRequest(request.get(), requestHeaders.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS
+                                                                            : requestHeaders.c_str(),
+                                      static_cast<DWORD>(requestHeaders.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, id);
+        });
+        Await(transfer, "Waiting for the answer to " + url,
+              [&] { return WinHttpReceiveResponse(request.get(), nullptr); });
+
+        HttpBodySink::Head head;
+        DWORD status = 0;
+        DWORD size = sizeof(status);
+        if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                                 WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
+            ThrowCallFailed("Reading the answer's status", GetLastError());
+        head.status = static_cast<int>(status);
+        if (status != 200 && status != 206) {
+            std::string message = QueryText(request.get(), WINHTTP_QUERY_VERSION) + " " + std::to_string(status) +
+                                  " " + QueryText(request.get(), WINHTTP_QUERY_STATUS_TEXT);
+            if (status >= 300 && status < 400) {
+                std::string location = QueryText(request.get(), WINHTTP_QUERY_LOCATION);
+                message += location.empty() ? ", redirect not followed" : ", redirect to " + location + " not followed";
+            }
+            throw HttpError(message, head.status);
+        }
+        head.contentLength = ParseLength(QueryText(request.get(), WINHTTP_QUERY_CONTENT_LENGTH));
+        head.contentRange = QueryText(request.get(), WINHTTP_QUERY_CONTENT_RANGE);
+        head.contentType = QueryText(request.get(), WINHTTP_QUERY_CONTENT_TYPE);
+        sink.Begin(head);
+
+        // Never ask for more than has arrived: Wine's WinHTTP serves a read
+        // that finds some data on the caller's thread and then blocks there,
+        // out of Disconnect's reach, until the rest comes.
+        transfer->buffer.resize(kReadSize);
+        long long received = 0;
+        for (;;) {
+            DWORD available = Await(transfer, "Receiving " + url, [&] {
+                return WinHttpQueryDataAvailable(request.get(), nullptr);
+            });
+            if (available == 0)
+                break;
+            DWORD wanted = available < kReadSize ? available : kReadSize;
+            DWORD read = Await(transfer, "Receiving " + url, [&] {
+                return WinHttpReadData(request.get(), transfer->buffer.data(), wanted, nullptr);
+            });
+            if (read == 0)
+                break;
+            sink.Write(transfer->buffer.data(), read);
+            received += read;
+        }
+        // WinHTTP may report a body cut short as a normal end.
+        if (head.contentLength >= 0 && received < head.contentLength)
+            throw HttpError("Connection closed after " + std::to_string(received) + " of " +
+                                std::to_string(head.contentLength) + " bytes",
+                            head.status);
+    }
+};
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>())
+{
+    if (!impl_->disconnected)
+        ThrowCallFailed("Creating an event", GetLastError());
+}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::SetUserAgent(const std::string& userAgent)
+{
+    if (!HeaderTextIsSafe(userAgent))
+        throw HttpError("Invalid User-Agent");
+    impl_->userAgent = userAgent;
+}
+
+void HttpClient::SetRange(const std::string& range)
+{
+    if (!HeaderTextIsSafe(range))
+        throw HttpError("Invalid Range");
+    impl_->range = range;
+}
+
+void HttpClient::SetCustomHeader(const std::string& name, const std::string& value)
+{
+    if (name.empty() || name.find_first_of(":\r\n \t") != std::string::npos || !HeaderTextIsSafe(value))
+        throw HttpError("Invalid request header " + name);
+    std::string key = Lower(name);
+    for (auto& header : impl_->headers) {
+        if (Lower(header.first) == key) {
+            header = {name, value};
+            return;
+        }
+    }
+    impl_->headers.emplace_back(name, value);
+}
+
+void HttpClient::ClearCustomHeaders()
+{
+    impl_->headers.clear();
+}
+
+void HttpClient::Get(const std::string& url, HttpBodySink& sink)
+{
+    impl_->Run(url, sink);
+}
+
+std::string HttpClient::GetText(const std::string& url)
+{
+    TextSink sink;
+    impl_->Run(url, sink);
+    return ToSystemCodePage(sink.body, sink.contentType);
+}
+
+void HttpClient::Disconnect()
+{
+    impl_->disconnectRequested.store(true);
+    SetEvent(impl_->disconnected.get());
+}

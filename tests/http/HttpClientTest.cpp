@@ -1,0 +1,344 @@
+#include "HttpClient.h"
+
+#include "LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return std::string();
+    std::string text(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(&text[0], static_cast<std::streamsize>(text.size()));
+    return text;
+}
+
+// The nginx fixture's folder, as Wine shows it.
+std::string StateDir()
+{
+    const char* dir = std::getenv("VELMOR_HTTP_STATE");
+    return dir ? dir : "";
+}
+
+class RecordingSink : public HttpBodySink {
+public:
+    void Begin(const Head& h) override
+    {
+        ++begins;
+        head = h;
+        SetEvent(headArrived.get());
+    }
+    void Write(const char* data, std::size_t size) override
+    {
+        writesBeforeBegin += begins == 0 ? 1 : 0;
+        body.append(data, size);
+    }
+
+    int begins = 0;
+    int writesBeforeBegin = 0;
+    Head head;
+    std::string body;
+    UniqueHandle headArrived{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+};
+
+// The lines nginx logged since this object was made.
+class AccessLog {
+public:
+    explicit AccessLog(std::string path) : path_(std::move(path)), seen_(ReadWholeFile(path_).size()) {}
+    std::vector<std::string> NewLines()
+    {
+        std::string text = ReadWholeFile(path_);
+        std::istringstream fresh(text.substr(seen_));
+        seen_ = text.size();
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(fresh, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+private:
+    std::string path_;
+    std::size_t seen_;
+};
+
+class NginxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(StateDir().empty()) << "run through ctest: the nginx fixture sets VELMOR_HTTP_STATE";
+        std::istringstream url(ReadWholeFile(StateDir() + "\\base_url"));
+        url >> base;
+        ASSERT_FALSE(base.empty());
+        blob = ReadWholeFile(StateDir() + "\\root\\blob.bin");
+        ASSERT_GT(blob.size(), 3u * 1024 * 1024);
+    }
+
+    std::string base;
+    std::string blob;
+    AccessLog log{StateDir() + "\\nginx\\access.log"};
+};
+
+TEST_F(NginxTest, WholeFileArrivesByteIdenticalAfterItsHead)
+{
+    HttpClient client;
+    RecordingSink sink;
+    client.Get(base + "blob.bin", sink);
+    EXPECT_EQ(sink.begins, 1);
+    EXPECT_EQ(sink.writesBeforeBegin, 0);
+    EXPECT_EQ(sink.head.status, 200);
+    EXPECT_EQ(sink.head.contentLength, static_cast<long long>(blob.size()));
+    EXPECT_EQ(sink.head.contentRange, "");
+    EXPECT_EQ(sink.head.contentType, "application/octet-stream");
+    EXPECT_TRUE(sink.body == blob) << "body differs; " << sink.body.size() << " bytes";
+    std::vector<std::string> lines = log.NewLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("GET /blob.bin 200 range=- ", 0), 0u) << lines[0];
+}
+
+TEST_F(NginxTest, RangeComesFromTheOwnSettingOrTheCustomHeader)
+{
+    struct Case {
+        const char* ownRange;
+        const char* customRange;  // nullptr: not set
+        std::size_t first;
+        std::size_t last;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"bytes=100-199", nullptr, 100, 199, "bytes=100-199"},
+        {"", "bytes=3000000-", 3000000, blob.size() - 1, "bytes=3000000-"},
+        {"bytes=100-199", "bytes=3145800-", 3145800, blob.size() - 1, "bytes=3145800-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        HttpClient client;
+        client.SetRange(c.ownRange);
+        if (c.customRange)
+            client.SetCustomHeader("Range", c.customRange);
+        RecordingSink sink;
+        client.Get(base + "blob.bin", sink);
+        EXPECT_EQ(sink.head.status, 206);
+        EXPECT_EQ(sink.head.contentRange, "bytes " + std::to_string(c.first) + "-" + std::to_string(c.last) + "/" +
+                                              std::to_string(blob.size()));
+        EXPECT_EQ(sink.head.contentLength, static_cast<long long>(c.last - c.first + 1));
+        EXPECT_TRUE(sink.body == blob.substr(c.first, c.last - c.first + 1));
+        std::vector<std::string> lines = log.NewLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(std::string(" range=") + c.sent + " ua="), std::string::npos) << lines[0];
+    }
+}
+
+TEST_F(NginxTest, CustomHeaderIsReplacedByNameAndCleared)
+{
+    HttpClient client;
+    client.SetCustomHeader("Range", "bytes=0-9");
+    client.SetCustomHeader("RANGE", "bytes=10-19");
+    RecordingSink part;
+    client.Get(base + "blob.bin", part);
+    EXPECT_EQ(part.head.status, 206);
+    EXPECT_TRUE(part.body == blob.substr(10, 10));
+
+    client.ClearCustomHeaders();
+    RecordingSink whole;
+    client.Get(base + "blob.bin", whole);
+    EXPECT_EQ(whole.head.status, 200);
+    EXPECT_EQ(whole.body.size(), blob.size());
+
+    std::vector<std::string> lines = log.NewLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(" 206 range=bytes=10-19 ua="), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(" 200 range=- ua="), std::string::npos) << lines[1];
+}
+
+TEST_F(NginxTest, HeaderTextThatWouldBreakTheRequestIsRefused)
+{
+    HttpClient client;
+    EXPECT_THROW(client.SetCustomHeader("Range", "bytes=0-\r\nX-Evil: 1"), HttpError);
+    EXPECT_THROW(client.SetCustomHeader("Bad:Name", "1"), HttpError);
+    EXPECT_THROW(client.SetCustomHeader("", "1"), HttpError);
+    EXPECT_THROW(client.SetUserAgent("Velmor/1.0\r\nX-Evil: 1"), HttpError);
+    EXPECT_THROW(client.SetRange("bytes=0-\n"), HttpError);
+}
+
+TEST_F(NginxTest, SendsTheUserAgent)
+{
+    HttpClient client;
+    client.SetUserAgent("Velmor/1.0");
+    client.GetText(base + "text/none.txt");
+    std::vector<std::string> lines = log.NewLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(" ua=Velmor/1.0 "), std::string::npos) << lines[0];
+}
+
+TEST_F(NginxTest, RedirectIsRefusedWithItsStatusAndNotFollowed)
+{
+    const std::pair<const char*, int> cases[] = {{"redirect", 302}, {"moved", 301}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        HttpClient client;
+        RecordingSink sink;
+        try {
+            client.Get(base + c.first, sink);
+            ADD_FAILURE() << "a redirect was accepted";
+        } catch (const HttpError& e) {
+            EXPECT_EQ(e.status(), c.second);
+            EXPECT_NE(std::string(e.what()).find(std::to_string(c.second)), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(sink.begins, 0);
+        std::vector<std::string> lines = log.NewLines();
+        ASSERT_EQ(lines.size(), 1u) << "the redirect was followed";
+        EXPECT_EQ(lines[0].rfind(std::string("GET /") + c.first + " " + std::to_string(c.second), 0), 0u) << lines[0];
+    }
+}
+
+TEST_F(NginxTest, ErrorStatusesFailWithTheirStatus)
+{
+    const std::pair<const char*, int> cases[] = {{"no-such-file.bin", 404}, {"fails", 500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        HttpClient client;
+        RecordingSink sink;
+        try {
+            client.Get(base + c.first, sink);
+            ADD_FAILURE() << "an error status was accepted";
+        } catch (const HttpError& e) {
+            EXPECT_EQ(e.status(), c.second);
+            EXPECT_NE(std::string(e.what()).find(std::to_string(c.second)), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(sink.begins, 0);
+        EXPECT_THROW(client.GetText(base + c.first), HttpError);
+    }
+}
+
+TEST_F(NginxTest, GetTextDecodesTheDeclaredCharsetIntoTheSystemCodePage)
+{
+    ASSERT_EQ(GetACP(), 1252u) << "the expected texts are in Wine's default code page";
+    const std::pair<const char*, const char*> cases[] = {
+        {"utf8.txt", "caf\xe9"},
+        {"quoted-utf8.txt", "caf\xe9"},
+        {"latin1.txt", "caf\xe9"},
+        {"cp1252.txt", "caf\xe9"},
+        {"cp1251.txt", "??"},  // Cyrillic has no place in the system code page
+        {"ascii.txt", "plain"},
+        {"none.txt", "caf\xc3\xa9"},  // no charset: bytes unchanged
+        {"unknown.txt", "caf\xc3\xa9"},
+    };
+    HttpClient client;
+    for (const auto& c : cases)
+        EXPECT_EQ(client.GetText(base + "text/" + c.first), c.second) << c.first;
+}
+
+TEST_F(NginxTest, UnusableUrlsFail)
+{
+    HttpClient client;
+    for (const char* url : {"ftp://127.0.0.1/blob.bin", "no url at all", "http://", ""}) {
+        RecordingSink sink;
+        EXPECT_THROW(client.Get(url, sink), HttpError) << url;
+    }
+    EXPECT_TRUE(log.NewLines().empty());
+}
+
+TEST(HttpClientBrokenServer, BodyCutShortFails)
+{
+    LoopbackServer server(LoopbackServer::Behaviour::CloseInBody);
+    HttpClient client;
+    RecordingSink sink;
+    try {
+        client.Get(server.BaseUrl() + "patch.bin", sink);
+        ADD_FAILURE() << "a short body counted as complete";
+    } catch (const HttpError& e) {
+        EXPECT_NE(std::string(e.what()).find("100 of 1000"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(sink.head.contentLength, 1000);
+    EXPECT_EQ(sink.body, std::string(100, 'c'));
+    EXPECT_THROW(client.GetText(server.BaseUrl() + "feed"), HttpError);
+}
+
+// Runs a GET on a thread of its own; returns the error text, or "" on success.
+std::future<std::string> GetInBackground(HttpClient& client, const std::string& url, RecordingSink& sink)
+{
+    return std::async(std::launch::async, [&client, url, &sink] {
+        try {
+            client.Get(url, sink);
+            return std::string();
+        } catch (const HttpError& e) {
+            return std::string(e.what());
+        }
+    });
+}
+
+TEST(HttpClientDisconnect, BreaksOffAHangingRequestAtOnce)
+{
+    struct Case {
+        const char* name;
+        LoopbackServer::Behaviour behaviour;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"no answer at all", LoopbackServer::Behaviour::NeverAnswer, false},
+        {"body stalls", LoopbackServer::Behaviour::StallInBody, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server(c.behaviour);
+        HttpClient client;
+        RecordingSink sink;
+        std::future<std::string> outcome = GetInBackground(client, server.BaseUrl() + "patch.bin", sink);
+        // Leaving early must not leave the request hanging in the future's
+        // destructor.
+        struct DisconnectOnExit {
+            HttpClient& client;
+            ~DisconnectOnExit() { client.Disconnect(); }
+        } disconnectOnExit{client};
+        ASSERT_TRUE(server.WaitForRequest(10000));
+        if (c.answered) {
+            ASSERT_EQ(WaitForSingleObject(sink.headArrived.get(), 10000), WAIT_OBJECT_0);
+        }
+        // Without the disconnect this request would wait for minutes.
+        ASSERT_EQ(outcome.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+
+        auto start = std::chrono::steady_clock::now();
+        client.Disconnect();
+        ASSERT_EQ(outcome.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+        auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        std::string error = outcome.get();
+        EXPECT_NE(error.find("disconnected"), std::string::npos) << error;
+        std::cout << "[          ] " << c.name << ": broken off after " << took.count() << " ms\n";
+
+        // Every later request fails too, without reaching the server.
+        RecordingSink later;
+        EXPECT_THROW(client.Get(server.BaseUrl() + "next.bin", later), HttpError);
+        EXPECT_THROW(client.GetText(server.BaseUrl() + "feed"), HttpError);
+        EXPECT_EQ(server.RequestCount(), 1);
+    }
+    // The abandoned requests' late completions arrive now that the server
+    // has closed its sockets; they must find nothing to touch.
+    Sleep(300);
+}
+
+TEST(HttpClientDisconnect, DisconnectBeforeTheFirstRequestFailsIt)
+{
+    LoopbackServer server(LoopbackServer::Behaviour::CloseInBody);
+    HttpClient client;
+    client.Disconnect();
+    RecordingSink sink;
+    EXPECT_THROW(client.Get(server.BaseUrl() + "patch.bin", sink), HttpError);
+    EXPECT_EQ(server.RequestCount(), 0);
+}
+
+}  // namespace

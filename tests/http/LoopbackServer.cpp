@@ -1,0 +1,92 @@
+#include "LoopbackServer.h"
+
+#include <ws2tcpip.h>
+
+#include <stdexcept>
+
+LoopbackServer::LoopbackServer(Behaviour behaviour)
+    : behaviour_(behaviour),
+      requestSeen_(CreateEventA(nullptr, FALSE, FALSE, nullptr)),
+      stop_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+{
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
+        throw std::runtime_error("WSAStartup failed");
+    winsockStarted_ = true;
+    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof(address);
+    if (listener_ == INVALID_SOCKET || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(listener_, 4) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (listener_ != INVALID_SOCKET)
+            closesocket(listener_);
+        WSACleanup();
+        throw std::runtime_error("cannot listen on a loopback port");
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    SetEvent(stop_.get());
+    closesocket(listener_);
+    thread_.join();
+    WSACleanup();
+}
+
+std::string LoopbackServer::BaseUrl() const
+{
+    return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
+
+bool LoopbackServer::WaitForRequest(DWORD milliseconds) const
+{
+    return WaitForSingleObject(requestSeen_.get(), milliseconds) == WAIT_OBJECT_0;
+}
+
+void LoopbackServer::Serve()
+{
+    for (;;) {
+        SOCKET client = accept(listener_, nullptr, nullptr);
+        if (client == INVALID_SOCKET)
+            return;
+        Answer(client);
+        closesocket(client);
+        if (WaitForSingleObject(stop_.get(), 0) == WAIT_OBJECT_0)
+            return;
+    }
+}
+
+void LoopbackServer::Answer(SOCKET client)
+{
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        int got = recv(client, buffer, sizeof(buffer), 0);
+        if (got <= 0)
+            return;
+        request.append(buffer, static_cast<std::size_t>(got));
+    }
+    ++requests_;
+    SetEvent(requestSeen_.get());
+    std::string answer;
+    switch (behaviour_) {
+    case Behaviour::NeverAnswer:
+        break;
+    case Behaviour::StallInBody:
+        answer = "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + std::string(10, 's');
+        break;
+    case Behaviour::CloseInBody:
+        answer = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" + std::string(100, 'c');
+        break;
+    }
+    send(client, answer.data(), static_cast<int>(answer.size()), 0);
+    if (behaviour_ == Behaviour::CloseInBody) {
+        shutdown(client, SD_SEND);
+        return;
+    }
+    WaitForSingleObject(stop_.get(), INFINITE);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "UniqueHandle.h"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+// An HTTP server on a loopback port that misbehaves on purpose, one connection
+// at a time, for the failures nginx will not produce.
+class LoopbackServer {
+public:
+    enum class Behaviour {
+        NeverAnswer,  // reads the request and stays silent
+        StallInBody,  // announces a long body, sends a little, stays silent
+        CloseInBody,  // announces 1000 bytes, sends 100 and closes
+    };
+
+    explicit LoopbackServer(Behaviour behaviour);
+    // Closes every socket, which ends the serving thread.
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    std::string BaseUrl() const;
+    // True once a whole request has been read within the time.
+    bool WaitForRequest(DWORD milliseconds) const;
+    int RequestCount() const { return requests_.load(); }
+
+private:
+    void Serve();
+    void Answer(SOCKET client);
+
+    Behaviour behaviour_;
+    bool winsockStarted_ = false;
+    SOCKET listener_ = INVALID_SOCKET;
+    int port_ = 0;
+    UniqueHandle requestSeen_;
+    UniqueHandle stop_;
+    std::atomic<int> requests_{0};
+    std::thread thread_;
+};
