@@ -1,0 +1,348 @@
+#include "Downloader.h"
+
+#include "LoopbackServer.h"
+#include "ProgramDir.h"
+#include "XmlException.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string StateDir()
+{
+    const char* dir = std::getenv("VELMOR_DOWNLOADER_STATE");
+    return dir ? dir : "";
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Bytes in an order that shows a shifted, repeated or doubled piece.
+std::string PatchBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    unsigned state = 12345;
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 23);
+    }
+    return bytes;
+}
+
+// The lines a file gained since the object was made.
+class NewLines {
+public:
+    explicit NewLines(std::string path) : path_(std::move(path)), seen_(ReadWholeFile(path_).size()) {}
+    std::vector<std::string> Get() const
+    {
+        std::istringstream fresh(ReadWholeFile(path_).substr(seen_));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(fresh, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    // The first new line that contains text, or "".
+    std::string Find(const std::string& text) const
+    {
+        for (const std::string& line : Get())
+            if (line.find(text) != std::string::npos)
+                return line;
+        return std::string();
+    }
+    int Count(const std::string& text) const
+    {
+        int count = 0;
+        for (const std::string& line : Get())
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+private:
+    std::string path_;
+    std::size_t seen_;
+};
+
+// Velmor.log goes to the fixture's folder; its name is fixed by the first line.
+class LogInStateDir : public ::testing::Environment {
+public:
+    void SetUp() override { ProgramDir = StateDir(); }
+};
+::testing::Environment* const logEnvironment = ::testing::AddGlobalTestEnvironment(new LogInStateDir);
+
+const char* const kStep = "p_0.10_0.9_client.pkg";
+
+// One game installed at version 0.9 with its own folder on the patch server
+// (root\[<folder>\]<test name>\), and runs of TDownloader over it.
+class UpdateRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(StateDir().empty()) << "run through ctest: the fixture sets VELMOR_DOWNLOADER_STATE";
+        std::istringstream url(ReadWholeFile(StateDir() + "\\base_url"));
+        url >> base;
+        ASSERT_FALSE(base.empty());
+        name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        gameDir = StateDir() + "\\games\\" + name;
+        updates = gameDir + "\\Updates";
+        ASSERT_TRUE(CreateDirectoryA(gameDir.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA(updates.c_str(), nullptr));
+        WriteWholeFile(gameDir + "\\Launcher.cfg", "<info><client_ver>0.9</client_ver></info>");
+        patch = PatchBytes(300 * 1024 + 17);
+        ServeFrom("");
+    }
+
+    // Serves this test's feed and patches under root\[<folder>\]<name>\.
+    void ServeFrom(const std::string& folder)
+    {
+        served = StateDir() + "\\root\\" + (folder.empty() ? "" : folder + "\\") + name;
+        serverUrl = base + (folder.empty() ? "" : folder + "/") + name + "/";
+        CreateDirectoryA(served.c_str(), nullptr);
+        CreateDirectoryA((served + "\\rss").c_str(), nullptr);
+    }
+
+    void ServeFeed(const std::string& items)
+    {
+        WriteWholeFile(served + "\\rss\\index.xml",
+                       "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\"><channel><title>" + name +
+                           "</title>" + items + "</channel></rss>");
+    }
+    static std::string Item(const std::string& title, const std::string& link)
+    {
+        return "<item><title>" + title + "</title><link>" + link + "</link></item>";
+    }
+    void ServeStepPatch()
+    {
+        ServeFeed(Item(kStep, serverUrl + "any.bin"));
+        WriteWholeFile(served + "\\" + kStep, patch);
+    }
+
+    XmlElement GameEntry(const std::string& patchInfoUrl)
+    {
+        XmlElement document;
+        document.parse("<game><name>" + name + "</name><launcher>Launcher</launcher><exe>" + name +
+                       ".exe</exe><patch_info_url>" + patchInfoUrl + "</patch_info_url><path>" + gameDir +
+                       "</path></game>");
+        return *document.getChild("game");
+    }
+
+    // One whole run; the launcher is not installed, so a run that downloaded
+    // something ends at the failed launcher start.
+    void Run(const std::string& patchInfoUrl)
+    {
+        AutoResetEvent done;
+        TDownloader run(done, GameEntry(patchInfoUrl));
+        ASSERT_EQ(done.Wait(30000), WaitResult::Signaled);
+    }
+    void Run() { Run(serverUrl); }
+
+    std::string Final() const { return updates + "\\" + kStep; }
+    std::string Temporary() const { return Final() + ".download"; }
+
+    std::string base;
+    std::string name;
+    std::string gameDir;
+    std::string updates;
+    std::string served;
+    std::string serverUrl;
+    std::string patch;
+    NewLines log{StateDir() + "\\Velmor.log"};
+    NewLines requests{StateDir() + "\\nginx\\access.log"};
+};
+
+}
+
+TEST_F(UpdateRun, NewDownloadGetsItsFinalNameAndStartsPatching)
+{
+    ServeStepPatch();
+    // Without its trailing "/" the server address gets one.
+    Run(base + name);
+    EXPECT_TRUE(ReadWholeFile(Final()) == patch);
+    EXPECT_FALSE(Exists(Temporary()));
+
+    EXPECT_NE(log.Find("Downloader.cpp("), "");
+    EXPECT_NE(log.Find(":TDownloader::Execute Checking for patches for " + name), "");
+    EXPECT_NE(log.Find(":TDownloader::Execute Downloading new patch: " + serverUrl + kStep), "");
+    EXPECT_NE(log.Find(":TDownloader::ApplyPatches Failed to start patching using " + gameDir +
+                       "\\Launcher.exe. GetLastError="),
+              "");
+    EXPECT_NE(log.Find(":~TDownloader::TDownloader "), "");
+
+    const std::vector<std::string> lines = requests.Get();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("GET /" + name + "/rss/ 200 range=- ua=", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("/1.0 bytes="), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("GET /" + name + "/" + kStep + " 200 range=- ", 0), 0u) << lines[1];
+}
+
+TEST_F(UpdateRun, PartialFileIsResumedWithARange)
+{
+    ServeStepPatch();
+    WriteWholeFile(Temporary(), patch.substr(0, 1000));
+    Run();
+    EXPECT_TRUE(ReadWholeFile(Final()) == patch);
+    EXPECT_FALSE(Exists(Temporary()));
+    EXPECT_NE(log.Find(":TDownloader::Execute Continuing download: " + serverUrl + kStep), "");
+    EXPECT_NE(requests.Find("GET /" + name + "/" + kStep + " 206 range=bytes=1000- "), "");
+}
+
+TEST_F(UpdateRun, ServerIgnoringTheRangeMakesTheFileStartOver)
+{
+    ServeFrom("norange");
+    ServeStepPatch();
+    WriteWholeFile(Temporary(), std::string(1000, 'X'));
+    Run();
+    EXPECT_TRUE(ReadWholeFile(Final()) == patch) << ReadWholeFile(Final()).size() << " bytes";
+    EXPECT_NE(requests.Find(" 200 range=bytes=1000- "), "");
+    EXPECT_NE(log.Find("starts over"), "");
+}
+
+TEST_F(UpdateRun, PartialFileHoldingTheWholePatchIsCompleted)
+{
+    ServeStepPatch();
+    WriteWholeFile(Temporary(), patch);
+    Run();
+    EXPECT_TRUE(ReadWholeFile(Final()) == patch);
+    EXPECT_FALSE(Exists(Temporary()));
+    EXPECT_NE(requests.Find(" 416 range=bytes=" + std::to_string(patch.size()) + "- "), "");
+    EXPECT_NE(log.Find(std::string(kStep) + " was complete already"), "");
+    EXPECT_NE(log.Find("Failed to start patching using "), "");
+}
+
+TEST_F(UpdateRun, PartialFileLargerThanThePatchIsNotRenamed)
+{
+    ServeStepPatch();
+    WriteWholeFile(Temporary(), patch + "more");
+    Run();
+    EXPECT_FALSE(Exists(Final()));
+    EXPECT_TRUE(ReadWholeFile(Temporary()) == patch + "more");
+    EXPECT_NE(log.Find(":TDownloader::Execute Download failed: "), "");
+    EXPECT_EQ(log.Find("Failed to start patching"), "");
+}
+
+TEST_F(UpdateRun, ExistingFinalFileIsNeitherRequestedNorApplied)
+{
+    ServeStepPatch();
+    WriteWholeFile(Final(), "already here");
+    Run();
+    EXPECT_EQ(ReadWholeFile(Final()), "already here");
+    EXPECT_EQ(requests.Get().size(), 1u);
+    EXPECT_EQ(log.Find("Downloading new patch"), "");
+    EXPECT_EQ(log.Find("Starting "), "");
+}
+
+TEST_F(UpdateRun, FileNamesThatCouldLeaveUpdatesAreNeverWritten)
+{
+    const std::string outside = "..\\escaped_0.11_0.9_client.pkg";
+    ServeFeed(Item(outside, serverUrl + "x") + Item("nul.p_0.12_0.9_client.pkg", serverUrl + "x") +
+              Item("p_0.13_client.pkg", "CON"));
+    Run();
+    EXPECT_FALSE(Exists(gameDir + "\\escaped_0.11_0.9_client.pkg"));
+    EXPECT_FALSE(Exists(gameDir + "\\escaped_0.11_0.9_client.pkg.download"));
+    EXPECT_EQ(log.Count(":TDownloader::getValidPatches Patch passed over, "), 3);
+    EXPECT_EQ(requests.Get().size(), 1u);
+    EXPECT_EQ(log.Find("Downloading new patch"), "");
+}
+
+TEST_F(UpdateRun, FeedFailuresAreLoggedWithTheirPrefix)
+{
+    struct Case {
+        const char* what;
+        std::string url;
+        const char* prefix;
+    } cases[] = {
+        {"missing feed", serverUrl, ":TDownloader::getValidPatches Exception: "},
+        {"redirect", base + "redirect/", ":TDownloader::getValidPatches Exception: "},
+        {"no rss", serverUrl + "bad/", ":TDownloader::getValidPatches XmlException: "},
+    };
+    CreateDirectoryA((served + "\\bad").c_str(), nullptr);
+    CreateDirectoryA((served + "\\bad\\rss").c_str(), nullptr);
+    WriteWholeFile(served + "\\bad\\rss\\index.xml", "<feed><channel/></feed>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewLines caseLog(StateDir() + "\\Velmor.log");
+        Run(c.url);
+        EXPECT_NE(caseLog.Find(c.prefix), "");
+        EXPECT_NE(caseLog.Find(":TDownloader::Execute Could not download " + c.url + "rss/"), "");
+    }
+    EXPECT_EQ(requests.Find("/elsewhere/"), "");
+}
+
+TEST_F(UpdateRun, BodyCutShortKeepsTheTemporaryName)
+{
+    LoopbackServer server(LoopbackServer::Behaviour::CloseInBody);
+    ServeFeed(Item(kStep, server.BaseUrl() + "x"));
+    Run();
+    EXPECT_FALSE(Exists(Final()));
+    EXPECT_EQ(ReadWholeFile(Temporary()), std::string(100, 'c'));
+    EXPECT_NE(log.Find(":TDownloader::Execute Download failed: "), "");
+    EXPECT_EQ(log.Find("Failed to start patching"), "");
+}
+
+TEST_F(UpdateRun, DestroyingTheRunBreaksOffAHangingTransfer)
+{
+    LoopbackServer server(LoopbackServer::Behaviour::StallInBody);
+    ServeFeed(Item(kStep, server.BaseUrl() + "x"));
+    AutoResetEvent done;
+    {
+        TDownloader run(done, GameEntry(serverUrl));
+        ASSERT_TRUE(server.WaitForRequest(20000));
+        Sleep(300);
+        const auto start = std::chrono::steady_clock::now();
+        run.StopAndWait();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    }
+    EXPECT_EQ(done.Wait(0), WaitResult::Signaled);
+    EXPECT_FALSE(Exists(Final()));
+    EXPECT_EQ(ReadWholeFile(Temporary()), std::string(10, 's'));
+    EXPECT_NE(log.Find(":TDownloader::Execute Download failed: "), "");
+    EXPECT_EQ(log.Find("Starting "), "");
+}
+
+TEST_F(UpdateRun, ConstructionFailsWithoutWhatTheRunNeeds)
+{
+    AutoResetEvent done;
+    XmlElement noExe;
+    noExe.parse("<game><name>g</name><launcher>Launcher</launcher><patch_info_url>u</patch_info_url><path>" +
+                gameDir + "</path></game>");
+    try {
+        TDownloader run(done, *noExe.getChild("game"));
+        ADD_FAILURE() << "constructed without exe";
+    } catch (const XmlException& error) {
+        EXPECT_EQ(error.message, "<exe> not in <game>");
+    }
+
+    DeleteFileA((gameDir + "\\Launcher.cfg").c_str());
+    try {
+        TDownloader run(done, GameEntry(serverUrl));
+        ADD_FAILURE() << "constructed without the launcher's configuration";
+    } catch (const XmlException& error) {
+        EXPECT_EQ(error.message, "Could not open file");
+    }
+    // No thread ran, so nothing was signalled.
+    EXPECT_EQ(done.Wait(0), WaitResult::Timeout);
+    EXPECT_EQ(log.Count("Checking for patches"), 0);
+}

@@ -1,0 +1,121 @@
+#include "FullAppendFileStream.h"
+
+#include "PlatformError.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using Mode = TFullAppendFileStream::OpenMode;
+using Origin = TFullAppendFileStream::SeekOrigin;
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class FullAppendFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dir[MAX_PATH];
+        ASSERT_GT(GetTempPathA(MAX_PATH, dir), 0u);
+        fileName = std::string(dir) + "velmor-append-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".download";
+        DeleteFileA(fileName.c_str());
+    }
+    void TearDown() override { DeleteFileA(fileName.c_str()); }
+
+    // Opens the file as another process would, with the given rights, sharing everything.
+    bool OthersCanOpen(DWORD access)
+    {
+        UniqueHandle other(CreateFileA(fileName.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return static_cast<bool>(other);
+    }
+
+    std::string fileName;
+};
+
+}
+
+TEST_F(FullAppendFile, ResumeKeepsTheBytesAndWritesAfterThem)
+{
+    WriteWholeFile(fileName, "0123456789");
+    {
+        TFullAppendFileStream stream(fileName, Mode::Resume);
+        EXPECT_EQ(stream.Seek(0, Origin::End), 10);
+        stream.Write("abc", 3);
+        EXPECT_EQ(stream.Size(), 13);
+    }
+    EXPECT_EQ(ReadWholeFile(fileName), "0123456789abc");
+}
+
+TEST_F(FullAppendFile, SetSizeNeitherTruncatesNorExtends)
+{
+    WriteWholeFile(fileName, "0123456789");
+    {
+        TFullAppendFileStream stream(fileName, Mode::Resume);
+        stream.SetSize(0);
+        stream.SetSize(1 << 20);
+        EXPECT_EQ(stream.Size(), 10);
+        EXPECT_EQ(stream.Seek(0, Origin::Current), 0);
+        char head[4] = {};
+        EXPECT_EQ(stream.Read(head, 3), 3u);
+        EXPECT_STREQ(head, "012");
+    }
+    EXPECT_EQ(ReadWholeFile(fileName), "0123456789");
+}
+
+TEST_F(FullAppendFile, CreateReplacesAnEarlierFileWithAnEmptyOne)
+{
+    WriteWholeFile(fileName, "old content");
+    {
+        TFullAppendFileStream stream(fileName, Mode::Create);
+        EXPECT_EQ(stream.Size(), 0);
+        stream.Write("new", 3);
+    }
+    EXPECT_EQ(ReadWholeFile(fileName), "new");
+}
+
+TEST_F(FullAppendFile, ResumeLetsOthersReadButNotWrite)
+{
+    WriteWholeFile(fileName, "x");
+    TFullAppendFileStream stream(fileName, Mode::Resume);
+    EXPECT_TRUE(OthersCanOpen(GENERIC_READ));
+    EXPECT_FALSE(OthersCanOpen(GENERIC_WRITE));
+}
+
+TEST_F(FullAppendFile, NewDownloadIsNotShared)
+{
+    TFullAppendFileStream stream(fileName, Mode::Create);
+    EXPECT_FALSE(OthersCanOpen(GENERIC_READ));
+    EXPECT_FALSE(OthersCanOpen(GENERIC_WRITE));
+}
+
+TEST_F(FullAppendFile, FilesThatCannotBeOpenedThrow)
+{
+    EXPECT_THROW(TFullAppendFileStream(fileName, Mode::Resume), PlatformError);
+    EXPECT_THROW(TFullAppendFileStream(fileName + "\\no-such-dir\\x", Mode::Create), PlatformError);
+
+    // Another process holding the file for writing keeps a resume out.
+    WriteWholeFile(fileName, "x");
+    UniqueHandle writer(CreateFileA(fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(static_cast<bool>(writer));
+    EXPECT_THROW(TFullAppendFileStream(fileName, Mode::Resume), PlatformError);
+}
