@@ -1,6 +1,7 @@
 #include "GameListMerge.h"
 
 #include "ProgramDir.h"
+#include "XmlException.h"
 
 #include <exception>
 
@@ -12,13 +13,6 @@ namespace {
 bool FitsIntoPattern(const std::string& name)
 {
     return name.find_first_of("\"<>") == std::string::npos;
-}
-
-XmlElement* FindDefinition(XmlElement& definitions, const std::string& name)
-{
-    if (!FitsIntoPattern(name))
-        return nullptr;
-    return definitions.query("<game name=\"" + name + "\">")->getParent(1);
 }
 
 // Fields of the entry are got or created, so an existing one keeps its form.
@@ -54,7 +48,7 @@ UnixTime PreviousTime(XmlElement& previous, const std::string& name, UnixTime no
 bool MergeEntry(XmlElement& entry, XmlElement& definitions, XmlElement& previous, UnixTime now)
 {
     const std::string name = entry.getChild("name")->value;
-    XmlElement* definition = FindDefinition(definitions, name);
+    XmlElement* definition = FindGameDefinition(definitions, name);
     if (!definition)
         return false;
     const std::string launcher = definition->getChild("launcher")->value;
@@ -65,6 +59,17 @@ bool MergeEntry(XmlElement& entry, XmlElement& definitions, XmlElement& previous
     return true;
 }
 
+}
+
+XmlElement* FindGameDefinition(XmlElement& definitions, const std::string& name)
+{
+    if (!FitsIntoPattern(name))
+        return nullptr;
+    try {
+        return definitions.query("<game name=\"" + name + "\">")->getParent(1);
+    } catch (const XmlException&) {
+        return nullptr;
+    }
 }
 
 int MergeGameList(const std::string& directory, XmlElement& gameList, UnixTime now)
