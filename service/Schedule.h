@@ -5,14 +5,14 @@
 
 // Seconds since 1970-01-01 00:00:00 UTC, as a game entry's `time` holds them.
 using UnixTime = std::int32_t;
-using Clock = std::function<UnixTime()>;
+using UnixClock = std::function<UnixTime()>;
 
 UnixTime CurrentUnixTime();
 
 // The timing knobs of a check cycle. The defaults are the service's; tests
 // shorten them so that cycles follow each other in milliseconds.
 struct ScheduleSettings {
-    Clock now = CurrentUnixTime;
+    UnixClock now = CurrentUnixTime;
     // Bounds of the sleep after a pass of the download manager.
     std::int32_t minWaitSeconds = 10;
     std::int32_t maxWaitSeconds = 43200;

@@ -7,8 +7,6 @@
 
 #include <memory>
 
-class XmlElement;
-
 // The service's one long-lived worker: at every check cycle it merges the two
 // configuration files into the game list, runs a download manager over it,
 // takes back the advanced due times and sleeps until the next game is due.

@@ -63,7 +63,7 @@ public:
     explicit FakeClock(UnixTime start) : now_(start) {}
     UnixTime now() const { return now_.load(); }
     void advance(std::int32_t seconds) { now_.fetch_add(seconds); }
-    Clock clock() { return [this] { return now_.load(); }; }
+    UnixClock clock() { return [this] { return now_.load(); }; }
 
 private:
     std::atomic<UnixTime> now_;
