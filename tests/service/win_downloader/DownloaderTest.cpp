@@ -2,6 +2,7 @@
 
 #include "LoopbackServer.h"
 #include "ProgramDir.h"
+#include "TestFiles.h"
 #include "XmlException.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,19 +21,6 @@ std::string StateDir()
 {
     const char* dir = std::getenv("VELMOR_DOWNLOADER_STATE");
     return dir ? dir : "";
-}
-
-std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteWholeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 bool Exists(const std::string& path)

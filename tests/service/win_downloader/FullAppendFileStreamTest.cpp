@@ -1,32 +1,18 @@
 #include "FullAppendFileStream.h"
 
 #include "PlatformError.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
 using Mode = TFullAppendFileStream::OpenMode;
 using Origin = TFullAppendFileStream::SeekOrigin;
-
-std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteWholeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 class FullAppendFile : public ::testing::Test {
 protected:
