@@ -80,6 +80,6 @@ class PatchingBed:
     def log_messages(self, function: str | None = None, start: int = 0) -> list[str]:
         return [e.message for e in self.velmor.log()[start:] if function is None or e.function == function]
 
-    def wait_for_sleep(self, start: int = 0, timeout: float = 30):
-        """The end of a cycle: the worker's "Sleeping " line."""
-        return self.velmor.wait_for_log(message=r"^Sleeping ", timeout=timeout, start=start)
+    def wait_for_cycle_end(self, start: int = 0, timeout: float = 30):
+        """The end of a cycle: the download manager's "Work done" line."""
+        return self.velmor.wait_for_log("TDownloadManager::Execute", r"^Work done$", timeout=timeout, start=start)

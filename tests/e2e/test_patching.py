@@ -52,7 +52,7 @@ def test_a_run_patches_the_game_and_the_next_cycle_takes_the_next_step(bed, velm
     assert same_bytes(game.applied_dir / first.name, first)
     assert game.client_ver() == "0.10"
     assert not (game.updates_dir / full.name).exists()
-    bed.wait_for_sleep()
+    bed.wait_for_cycle_end()
     assert bed.log_messages(EXECUTE)[:2] == [
         "Checking for patches for Demo Game",
         "Downloading new patch: " + eu.base_url + "files/" + first.name,
@@ -155,7 +155,7 @@ def test_redirects_and_error_statuses_are_refused(bed, velmor, nginx, tmp_path):
     bed.run()
 
     bed.wait_message("Download failed", timeout=60)
-    bed.wait_for_sleep()
+    bed.wait_for_cycle_end()
     log = [(e.function, e.message) for e in velmor.log()]
     for url in (nginx.url("moved/"), nginx.url("broken/")):
         at = log.index((EXECUTE, "Could not download " + url + "rss/"))
@@ -185,7 +185,7 @@ def test_no_patching_while_the_game_or_its_launcher_runs(bed, velmor, wine):
         wait_until(lambda: (playing.dir / "PlayedGame.log").exists() and open_launcher.log_path.exists(),
                    30, 0.1, "the game and the launcher to run")
         bed.run()
-        bed.wait_for_sleep(timeout=60)
+        bed.wait_for_cycle_end(timeout=60)
     finally:
         for process in running:
             process.kill()
@@ -236,7 +236,7 @@ def test_a_launcher_that_fails_or_ends_without_a_marker_fails_the_patching(bed, 
     }
     bed.region("eu").add_patch("demo_0.10_0.9_client.pkg", 1000)
     bed.run()
-    bed.wait_for_sleep(timeout=90)
+    bed.wait_for_cycle_end(timeout=90)
 
     failed = [m.text for m in bed.messages("Patching failed")]
     logs = {key: game.windows_dir + "\\" + game.launcher + ".log" for key, game in games.items()}
