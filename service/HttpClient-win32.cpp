@@ -18,7 +18,8 @@
 
 namespace {
 
-// The most one read hands to the sink.
+// The most one read hands to the sink: large, so that each of WinHTTP's
+// completions moves much data.
 constexpr DWORD kReadSize = 1024 * 1024;
 
 const char kDisconnected[] = "Transfer aborted: the client was disconnected";
@@ -459,25 +460,29 @@ struct HttpClient::Impl {
         head.contentType = QueryText(request.get(), WINHTTP_QUERY_CONTENT_TYPE);
         sink.Begin(head);
 
-        // Never ask for more than has arrived: Wine's WinHTTP serves a read
-        // that finds some data on the caller's thread and then blocks there,
-        // out of Disconnect's reach, until the rest comes.
         transfer->buffer.resize(kReadSize);
         long long received = 0;
-        for (;;) {
-            DWORD available = Await(transfer, "Receiving " + url, [&] {
-                return WinHttpQueryDataAvailable(request.get(), nullptr);
-            });
-            if (available == 0)
-                break;
-            DWORD wanted = available < kReadSize ? available : kReadSize;
-            DWORD read = Await(transfer, "Receiving " + url, [&] {
+        auto read = [&](DWORD wanted) {
+            DWORD got = Await(transfer, "Receiving " + url, [&] {
                 return WinHttpReadData(request.get(), transfer->buffer.data(), wanted, nullptr);
             });
-            if (read == 0)
+            if (got > 0)
+                sink.Write(transfer->buffer.data(), got);
+            received += got;
+            return got;
+        };
+        for (;;) {
+            // Wine's WinHTTP runs a read on the caller's thread while it holds
+            // any data, and then blocks there, out of Disconnect's reach, until
+            // the rest arrives. So what it holds is taken at its exact size...
+            DWORD held = Await(transfer, "Receiving " + url,
+                               [&] { return WinHttpQueryDataAvailable(request.get(), nullptr); });
+            if (held == 0 || read(held < kReadSize ? held : kReadSize) == 0)
                 break;
-            sink.Write(transfer->buffer.data(), read);
-            received += read;
+            // ...and the large read that follows finds nothing held, so it
+            // runs on WinHTTP's own thread while this one waits on its events.
+            if (read(kReadSize) == 0)
+                break;
         }
         // WinHTTP may report a body cut short as a normal end.
         if (head.contentLength >= 0 && received < head.contentLength)

@@ -1,0 +1,181 @@
+// Download throughput of the service's download path next to a bare WinHTTP
+// loop on the same client stack, in one process, warm passes alternating.
+//
+//   download_bench compare URL OUTDIR PASSES   one line per pass and client
+//   download_bench peak URL OUTFILE            our client once, then its peak
+//                                              working set
+// Lines read "<client> bytes=<n> seconds=<s> cpu=<s> peak=<bytes>".
+#include "FullAppendFileStream.h"
+#include "HttpClient.h"
+#include "PatchTransfer.h"
+#include "UniqueHandle.h"
+
+#include <windows.h>
+#include <psapi.h>
+#include <winhttp.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Seconds(const FILETIME& time)
+{
+    ULARGE_INTEGER value;
+    value.LowPart = time.dwLowDateTime;
+    value.HighPart = time.dwHighDateTime;
+    return static_cast<double>(value.QuadPart) / 1e7;
+}
+
+double ProcessCpuSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    return Seconds(kernel) + Seconds(user);
+}
+
+double Now()
+{
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+std::size_t PeakWorkingSet()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.PeakWorkingSetSize;
+}
+
+// The service's download path: the patch's temporary file as the sink, the
+// answer placed and counted as the update run does it.
+class PatchFileSink : public HttpBodySink {
+public:
+    explicit PatchFileSink(TFullAppendFileStream& stream) : stream_(stream), transfer_(0) {}
+    void Begin(const Head& head) override { transfer_.Begin(head.status, head.contentLength, head.contentRange); }
+    void Write(const char* data, std::size_t size) override
+    {
+        stream_.Write(data, size);
+        transfer_.Received(size);
+    }
+    std::string Shortfall() const { return transfer_.Shortfall(); }
+
+private:
+    TFullAppendFileStream& stream_;
+    PatchTransfer transfer_;
+};
+
+long long OursDownload(const std::string& url, const std::string& file)
+{
+    TFullAppendFileStream stream(file, TFullAppendFileStream::OpenMode::Create);
+    HttpClient client;
+    client.SetUserAgent("Velmor/1.0");
+    client.ClearCustomHeaders();
+    PatchFileSink sink(stream);
+    client.Get(url, sink);
+    if (!sink.Shortfall().empty())
+        throw std::runtime_error(sink.Shortfall());
+    return stream.Size();
+}
+
+class Internet {
+public:
+    explicit Internet(HINTERNET handle) : handle_(handle)
+    {
+        if (!handle_)
+            throw std::runtime_error("WinHTTP call failed: " + std::to_string(GetLastError()));
+    }
+    ~Internet() { WinHttpCloseHandle(handle_); }
+    Internet(const Internet&) = delete;
+    Internet& operator=(const Internet&) = delete;
+    HINTERNET get() const { return handle_; }
+
+private:
+    HINTERNET handle_;
+};
+
+// The least a program can do with WinHTTP: synchronous reads, each written
+// straight to the file.
+long long BareDownload(const std::string& url, const std::string& file)
+{
+    std::wstring wide(url.begin(), url.end());
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof(parts);
+    parts.dwHostNameLength = static_cast<DWORD>(-1);
+    parts.dwUrlPathLength = static_cast<DWORD>(-1);
+    if (!WinHttpCrackUrl(wide.c_str(), 0, 0, &parts))
+        throw std::runtime_error("bad URL");
+    std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+    std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
+
+    UniqueHandle out(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out)
+        throw std::runtime_error("cannot create " + file);
+    Internet session(WinHttpOpen(L"Velmor/1.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                 WINHTTP_NO_PROXY_BYPASS, 0));
+    Internet connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+    Internet request(WinHttpOpenRequest(connection.get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                        WINHTTP_DEFAULT_ACCEPT_TYPES, 0));
+    if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+        !WinHttpReceiveResponse(request.get(), nullptr))
+        throw std::runtime_error("request failed: " + std::to_string(GetLastError()));
+    std::vector<char> buffer(1024 * 1024);
+    long long total = 0;
+    for (;;) {
+        DWORD read = 0;
+        if (!WinHttpReadData(request.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read))
+            throw std::runtime_error("read failed: " + std::to_string(GetLastError()));
+        if (read == 0)
+            break;
+        DWORD written = 0;
+        if (!WriteFile(out.get(), buffer.data(), read, &written, nullptr) || written != read)
+            throw std::runtime_error("write failed");
+        total += read;
+    }
+    return total;
+}
+
+void Report(const char* client, long long (*download)(const std::string&, const std::string&), const std::string& url,
+            const std::string& file)
+{
+    double cpu = ProcessCpuSeconds();
+    double start = Now();
+    long long bytes = download(url, file);
+    double seconds = Now() - start;
+    cpu = ProcessCpuSeconds() - cpu;
+    std::printf("%s bytes=%lld seconds=%.3f cpu=%.3f peak=%zu\n", client, bytes, seconds, cpu, PeakWorkingSet());
+    std::fflush(stdout);
+    DeleteFileA(file.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        std::string mode = argc > 1 ? argv[1] : "";
+        if (mode == "compare" && argc == 5) {
+            std::string dir = argv[3];
+            for (int pass = 0; pass < std::atoi(argv[4]); ++pass) {
+                Report("bare", BareDownload, argv[2], dir + "\\bare.bin");
+                Report("ours", OursDownload, argv[2], dir + "\\ours.bin");
+            }
+            return 0;
+        }
+        if (mode == "peak" && argc == 4) {
+            Report("ours", OursDownload, argv[2], argv[3]);
+            return 0;
+        }
+        std::fprintf(stderr, "usage: download_bench compare URL OUTDIR PASSES | peak URL OUTFILE\n");
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "download_bench: %s\n", e.what());
+        return 1;
+    }
+}
