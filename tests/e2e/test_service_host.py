@@ -9,6 +9,8 @@ import time
 import pytest
 
 from conftest import MSGBOX, RUNNING, STOPPED, read_log, wait_until
+from patching_bed import PatchingBed
+from sample_game import SampleGame, write_service_files
 
 MB_OK_SYSTEMMODAL_TOPMOST = 0x41000
 
@@ -198,3 +200,56 @@ def test_log_checker_rejects_lines_out_of_layout(tmp_path):
         path.write_bytes(good + bad)
         with pytest.raises(AssertionError):
             read_log(path)
+
+
+
+def test_games_whose_update_runs_cannot_be_built_are_passed_over(velmor):
+    # Both game folders lack the launcher's configuration file.
+    first = SampleGame(velmor.dir / "games" / "First", name="First Game", launcher="FirstLauncher")
+    second = SampleGame(velmor.dir / "games" / "Second", name="Second Game", launcher="SecondLauncher")
+    for game in (first, second):
+        game.updates_dir.mkdir(parents=True)
+    write_service_files(velmor.dir, [(first, "http://127.0.0.1:9/a/", 120), (second, "http://127.0.0.1:9/b/", 30)])
+    velmor.install()
+    velmor.start()
+    # The worker's wait on the manager logs a sleep too; the cycle's is after "Work done".
+    done = velmor.wait_for_log("TDownloadManager::Execute", r"^Work done$")
+    sleeping = velmor.wait_for_log("TServThread::Execute", r"^Sleeping ", start=velmor.log().index(done))
+
+    pass_lines = [(e.function, e.message) for e in velmor.log() if e.file == "DownloadManager.cpp"]
+    names = [i for i, (_, message) in enumerate(pass_lines) if message in ("First Game", "Second Game")]
+    assert [pass_lines[i][1] for i in names] == ["First Game", "Second Game"]
+    for i in names:
+        assert pass_lines[i + 1][1].startswith("XmlException="), pass_lines
+    assert pass_lines.index(("TDownloadManager::Execute", "Work done")) > names[-1]
+    # The next check is the second game's, one interval of 30 minutes on.
+    seconds = int(re.fullmatch(r"Sleeping (\d+) seconds", sleeping.message)[1])
+    assert 1790 <= seconds <= 1800
+    assert velmor.state() == RUNNING
+    assert not any(e.file == "Downloader.cpp" and e.message.startswith("Checking for patches")
+                   for e in velmor.log())
+
+
+def test_stop_while_an_update_run_waits_on_a_server_that_never_answers(velmor, hanging_server):
+    bed = PatchingBed(velmor, nginx=None)
+    bed.add_game(client_ver="0.9", url=hanging_server.url("eu/"))
+    bed.run()
+    velmor.wait_for_log("TDownloader::Execute", r"^Checking for patches for Demo Game$")
+    wait_until(lambda: hanging_server.connections > 0, 30, what="the feed request")
+    time.sleep(1)  # the request is now waiting for an answer that never comes
+
+    before = len(velmor.log())
+    velmor.stop()
+    after = [(e.function, e.message) for e in velmor.log()[before:]]
+    assert after[0] == ("ServiceController", "1")
+    order = [after.index(line) for line in (
+        ("TVelmorSvc::ServiceStop", ""),
+        ("TDownloadManager::Execute", "Work done"),
+        ("~TDownloadManager::TDownloadManager", ""),
+        ("TServThread::Execute", "Shutting down gracefully"),
+    )]
+    assert order == sorted(order)
+    assert after[-1][0] == "WinMain" and after[-1][1].startswith("End: ")
+    lines = velmor.log()[before:]
+    assert lines[-1].ticks - lines[0].ticks < 2000
+    assert velmor.state() == STOPPED
