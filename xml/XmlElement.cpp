@@ -260,7 +260,8 @@ XmlElement* XmlElement::appendChild(const char* childName, std::size_t nameLengt
     child->parent = this;
     child->anyValue = false;
     child->name.assign(childName, nameEnd);
-    child->value.assign(childValue, valueEnd);
+    if (childValue != valueEnd)
+        child->value.assign(childValue, valueEnd);
     return child;
 }
 

@@ -41,7 +41,10 @@ void XmlParser::run(const char* text, std::size_t length)
         const char* textBegin = position;
         const char* textEnd = open;
         XmlElement::trimBounds(textBegin, textEnd);
-        current->value.assign(textBegin, textEnd);
+        if (textBegin == textEnd)
+            current->value.clear();
+        else
+            current->value.assign(textBegin, textEnd);
         const char* close = findByte(open + 1, end, '>');
         if (close == nullptr)
             return;

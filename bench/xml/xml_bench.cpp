@@ -109,6 +109,7 @@ int main()
     const int sizes[] = {1000, 10000, 100000};
     const std::string path = "xml_bench_feed.xml";
     double parseTime[3] = {};
+    double peerParseTime[3] = {};
     double bytes[3] = {};
 
     std::printf("%-8s %10s  %-5s %10s %10s %8s\n", "items", "bytes", "op", "ours MB/s", "pugi MB/s", "ratio");
@@ -118,8 +119,8 @@ int main()
             std::ofstream out(path, std::ios::binary);
             out << text;
         }
-        // About the same amount of text per size, at least five passes.
-        const int passes = std::max(5, 100000 / sizes[s] * 3);
+        // About the same amount of text per size, at least nine passes.
+        const int passes = std::max(9, 300000 / sizes[s]);
         Figures f = measure(text, path, passes);
         const double mb = static_cast<double>(text.size()) / 1e6;
         std::printf("%-8d %10zu  %-5s %10.1f %10.1f %8.2f\n", sizes[s], text.size(), "parse", mb / f.ourParse,
@@ -127,15 +128,23 @@ int main()
         std::printf("%-8d %10zu  %-5s %10.1f %10.1f %8.2f\n", sizes[s], text.size(), "load", mb / f.ourLoad,
                     mb / f.peerLoad, f.peerLoad / f.ourLoad);
         parseTime[s] = f.ourParse;
+        peerParseTime[s] = f.peerParse;
         bytes[s] = static_cast<double>(text.size());
     }
     std::remove(path.c_str());
 
-    std::printf("\nparse time growth (1.00 = linear in bytes):\n");
-    for (int s = 1; s < 3; ++s) {
-        const double growth = (parseTime[s] / parseTime[0]) / (bytes[s] / bytes[0]);
-        std::printf("  %d -> %d items: time x%.1f for bytes x%.1f, per-byte ratio %.2f\n", sizes[0], sizes[s],
-                    parseTime[s] / parseTime[0], bytes[s] / bytes[0], growth);
+    // Time per byte of a larger feed over time per byte of a smaller one:
+    // 1.00 is linear growth. pugixml's figure shows what the memory hierarchy
+    // alone costs once the tree no longer fits in the caches.
+    std::printf("\nparse time per byte, larger feed over smaller (1.00 = linear growth):\n");
+    std::printf("%-22s %8s %8s\n", "", "ours", "pugixml");
+    const int pairs[3][2] = {{0, 1}, {1, 2}, {0, 2}};
+    for (const auto& pair : pairs) {
+        const int a = pair[0];
+        const int b = pair[1];
+        const double scale = bytes[b] / bytes[a];
+        std::printf("%6d -> %6d items %8.2f %8.2f\n", sizes[a], sizes[b], parseTime[b] / parseTime[a] / scale,
+                    peerParseTime[b] / peerParseTime[a] / scale);
     }
     return 0;
 }
