@@ -254,6 +254,17 @@ TEST(XmlParserTest, LoadMissingFileLeavesElementUntouched)
     EXPECT_EQ(dumpTree(document), "=v{keep}");
 }
 
+TEST(XmlParserTest, LoadOfADirectoryFailsLikeAMissingFile)
+{
+    XmlElement document;
+    try {
+        document.load(::testing::TempDir());
+        FAIL() << "no exception";
+    } catch (const XmlException& e) {
+        EXPECT_EQ(e.message, "Could not open file");
+    }
+}
+
 TEST(XmlParserTest, LoadPropagatesParseErrors)
 {
     TempFile file("<a b>");

@@ -203,7 +203,8 @@ TEST(XmlQueryTest, ExceptionOwnsACopyThatOutlivesThePattern)
     assigned = *caught;
     EXPECT_EQ(dumpTree(*assigned.pattern), "{b{k=1@ c}}");
     EXPECT_NE(assigned.pattern.get(), caught->pattern.get());
-    assigned = assigned;
+    XmlQueryException& same = assigned;
+    assigned = same;
     EXPECT_EQ(assigned.message, "=");
 }
 
