@@ -142,13 +142,20 @@ void WINAPI ServiceHost::ServiceMain(DWORD, LPSTR*)
         instance_->ServiceThread();
 }
 
-// The service thread: the start handler, then one control request after the
-// other until the service has stopped.
 void ServiceHost::ServiceThread()
 {
-    statusHandle_ = RegisterServiceCtrlHandlerA(name_.c_str(), GetServiceController());
-    if (!statusHandle_)
+    SERVICE_STATUS_HANDLE handle = RegisterServiceCtrlHandlerA(name_.c_str(), GetServiceController());
+    if (!handle)
         return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        statusHandle_ = handle;
+    }
+    RunHandlers();
+}
+
+void ServiceHost::RunHandlers()
+{
     ReportStatus(SERVICE_START_PENDING);
     bool started = false;
     try {
@@ -222,5 +229,12 @@ void ServiceHost::ReportStatus(DWORD state, DWORD exitCode)
     status_.dwServiceSpecificExitCode = exitCode == ERROR_SERVICE_SPECIFIC_ERROR ? 1 : 0;
     status_.dwCheckPoint = pending ? status_.dwCheckPoint + 1 : 0;
     status_.dwWaitHint = pending ? 1000 : 0;
-    SetServiceStatus(statusHandle_, &status_);
+    if (statusHandle_)
+        SetServiceStatus(statusHandle_, &status_);
+}
+
+DWORD ServiceHost::CurrentState()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return status_.dwCurrentState;
 }

@@ -43,10 +43,17 @@ public:
     virtual void ServiceStart(bool& started) = 0;
     virtual void ServiceStop(bool& stopped) = 0;
 
+    // The state last reported to the service control manager.
+    DWORD CurrentState();
+
 protected:
     virtual LPHANDLER_FUNCTION GetServiceController() = 0;
     // Runs after the service was created by /INSTALL. Must not throw.
     virtual void ServiceAfterInstall() {}
+
+    // The service thread's work once the control handler is registered: the
+    // start handler, then control requests until the service has stopped.
+    void RunHandlers();
 
 private:
     static void WINAPI ServiceMain(DWORD argc, LPSTR* argv);

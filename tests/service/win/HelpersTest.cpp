@@ -1,0 +1,185 @@
+#include "Processes.h"
+#include "UserMessage.h"
+#include "WinTestSupport.h"
+#include "WinWrappers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace {
+
+constexpr DWORD kSearchAccess = SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION;
+
+// Ends a probe that a test left running.
+struct ProbeGuard {
+    StartedProcess& probe;
+    ~ProbeGuard()
+    {
+        if (WaitForSingleObject(probe.process.get(), 0) == WAIT_TIMEOUT)
+            TerminateProcess(probe.process.get(), 1);
+    }
+};
+
+int TopLevelWindowsOf(DWORD processId)
+{
+    struct Count {
+        DWORD processId;
+        int windows = 0;
+    } count{processId};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* c = reinterpret_cast<Count*>(context);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == c->processId)
+                ++c->windows;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count.windows;
+}
+
+DWORD ExitCodeAfter(HANDLE process, DWORD milliseconds)
+{
+    if (WaitForSingleObject(process, milliseconds) != WAIT_OBJECT_0)
+        return STILL_ACTIVE;
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    return code;
+}
+
+}
+
+TEST(Processes, FindsProgramsByTheEndOfTheirPathWhateverTheCase)
+{
+    StartedProcess launcher = StartProbe("ProbeLauncher.EXE", "wait 30000");
+    ProbeGuard guardLauncher{launcher};
+    StartedProcess lookalike = StartProbe("MyProbeLauncher.exe", "wait 30000");
+    ProbeGuard guardLookalike{lookalike};
+    // Let both processes get their image names before the snapshot.
+    WaitForInputIdle(launcher.process.get(), 2000);
+    Sleep(300);
+
+    Processes processes;
+    std::string text = "\\ProbeLauncher.exe";
+    UniqueHandle found = processes.findProcess(text, kSearchAccess);
+    EXPECT_EQ(text, "\\probelauncher.exe");  // the caller's text is lowered
+    ASSERT_TRUE(found);
+    EXPECT_EQ(GetProcessId(found.get()), launcher.id);
+
+    // A second search on the same snapshot starts again at its first record.
+    std::string other = "\\myprobelauncher.exe";
+    UniqueHandle second = processes.findProcess(other, kSearchAccess);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(GetProcessId(second.get()), lookalike.id);
+    std::string again = "\\probelauncher.exe";
+    UniqueHandle third = processes.findProcess(again, kSearchAccess);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(GetProcessId(third.get()), launcher.id);
+
+    // The handle is the caller's and works after the walk went on.
+    EXPECT_EQ(WaitForSingleObject(found.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+
+    std::string missing = "\\noprobe.exe";
+    EXPECT_FALSE(processes.findProcess(missing, kSearchAccess));
+}
+
+TEST(Processes, DoesNotSeeProcessesStartedAfterItsSnapshot)
+{
+    Processes processes;
+    StartedProcess late = StartProbe("LateProbe.exe", "wait 30000");
+    ProbeGuard guard{late};
+    Sleep(300);
+    std::string text = "\\lateprobe.exe";
+    EXPECT_FALSE(processes.findProcess(text, kSearchAccess));
+    Processes fresh;
+    std::string again = "\\lateprobe.exe";
+    EXPECT_TRUE(fresh.findProcess(again, kSearchAccess));
+}
+
+TEST(Processes, LowersOnlyTheLettersAToZ)
+{
+    std::string text = "\\Game Launcher-1.EXE\xC4";
+    Processes::lowerInPlace(text);
+    EXPECT_EQ(text, "\\game launcher-1.exe\xC4");
+}
+
+TEST(CloseProcessWindows, PostsCloseToEveryTopLevelWindowOfTheProcessOnly)
+{
+    StartedProcess target = StartProbe("WindowedProbe.exe", "windows 3");
+    ProbeGuard guardTarget{target};
+    StartedProcess bystander = StartProbe("BystanderProbe.exe", "windows 1");
+    ProbeGuard guardBystander{bystander};
+    for (int i = 0; i < 200 && (TopLevelWindowsOf(target.id) < 3 || TopLevelWindowsOf(bystander.id) < 1); ++i)
+        Sleep(50);
+    ASSERT_GE(TopLevelWindowsOf(target.id), 3);
+
+    const std::size_t before = LogLines().size();
+    CloseProcessWindows(target.process.get());
+
+    // All three windows, the hidden ones too, received the close request.
+    EXPECT_EQ(ExitCodeAfter(target.process.get(), 10000), 0u);
+    EXPECT_EQ(ExitCodeAfter(bystander.process.get(), 500), static_cast<DWORD>(STILL_ACTIVE));
+
+    const std::vector<std::string> lines = LogLines();
+    const std::string closing = ":CloseAllWindowsCallback Closing dwWinPid=";
+    int forTarget = 0;
+    for (std::size_t i = before; i < lines.size(); ++i) {
+        const std::size_t at = lines[i].find(closing);
+        ASSERT_NE(at, std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find(" WinWrappers.cpp("), std::string::npos) << lines[i];
+        EXPECT_EQ(lines[i].substr(at + closing.size()), std::to_string(target.id) + "\r");
+        ++forTarget;
+    }
+    // Wine adds a hidden input-method window to each windowed process.
+    EXPECT_GE(forTarget, 3);
+}
+
+TEST(CloseProcessWindows, DoesNothingForAProcessWithoutWindows)
+{
+    StartedProcess quiet = StartProbe("QuietProbe.exe", "wait 30000");
+    ProbeGuard guard{quiet};
+    const std::size_t before = LogLines().size();
+    CloseProcessWindows(quiet.process.get());
+    EXPECT_EQ(LogLines().size(), before);
+    EXPECT_EQ(ExitCodeAfter(quiet.process.get(), 200), static_cast<DWORD>(STILL_ACTIVE));
+}
+
+TEST(ShellRun, StartsTheProgramWithItsParametersAndHandsOverTheProcess)
+{
+    UniqueHandle process = ShellRun(TestProgramDir() + "\\win_probe.exe", "exit 7", nullptr);
+    ASSERT_TRUE(process);
+    EXPECT_EQ(ExitCodeAfter(process.get(), 10000), 7u);
+}
+
+TEST(ShellRun, GivesNoneWhenNeitherVerbCanStartTheProgram)
+{
+    EXPECT_FALSE(ShellRun(TestLogDir() + "\\missing.exe", "", nullptr));
+}
+
+TEST(ApplicationTitle, IsTheProgramNameBeforeItsFirstDotWithTheRestInLowerCase)
+{
+    EXPECT_EQ(ApplicationTitle(), "Velmorwintests");
+}
+
+TEST(SendUserMessage, SendsTitleTextStyleAndWaitFlagToTheConsoleSession)
+{
+    const std::string record = TestProgramDir() + "\\UserMessages.txt";
+    DeleteFileA(record.c_str());
+    EXPECT_EQ(SendUserMessage("Patching", "Patching done", false), 32001u);  // shown without waiting
+    SendUserMessage("Where am I?", "", false);
+    SendUserMessage("Two\tfields", "line one\nline two", true);
+
+    std::ifstream file(record, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    const std::vector<std::string> expected = {
+        "Velmorwintests - Patching\tPatching done\t266240\t0",
+        "Velmorwintests - Where am I?\t\t266240\t0",
+        "Velmorwintests - Two\\tfields\tline one\\nline two\t266240\t1",
+    };
+    EXPECT_EQ(lines, expected);
+}
