@@ -82,13 +82,9 @@ XmlElement& XmlElement::operator=(const XmlElement& source)
 
     // Taking over a link to this element or into its own subtree would leave
     // a parent loop or a link to a destroyed node; keep our own link then.
-    bool keepParent = false;
-    for (const XmlElement* up = temporary.parent; up != nullptr; up = up->parent) {
-        if (up == this) {
-            keepParent = true;
-            break;
-        }
-    }
+    // The link is only compared, never followed: a top element's link may
+    // point at an element that no longer exists.
+    const bool keepParent = temporary.parent == this || holdsBelow(temporary.parent);
 
     clearChildren();
     if (!keepParent)
@@ -104,6 +100,27 @@ XmlElement& XmlElement::operator=(const XmlElement& source)
         child->parent = this;
     cursor = nullptr;
     return *this;
+}
+
+// Whether node is somewhere below this element. Walks our own subtree without
+// recursion; its links are all valid.
+bool XmlElement::holdsBelow(const XmlElement* node) const
+{
+    if (node == nullptr)
+        return false;
+    const XmlElement* at = first;
+    while (at != nullptr) {
+        if (at == node)
+            return true;
+        if (at->first != nullptr) {
+            at = at->first;
+            continue;
+        }
+        while (at != nullptr && at != this && at->next == nullptr)
+            at = at->parent;
+        at = (at == nullptr || at == this) ? nullptr : at->next;
+    }
+    return false;
 }
 
 XmlElement::~XmlElement()

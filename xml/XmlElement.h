@@ -92,6 +92,7 @@ private:
     void appendAttributes(const char* text, std::size_t length);
     XmlElement* findChild(const std::string& childName);
     XmlElement* underCursor();
+    bool holdsBelow(const XmlElement* node) const;
     void link(XmlElement* child);
     void copyChildrenFrom(const XmlElement& source);
 

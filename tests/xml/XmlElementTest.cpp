@@ -320,6 +320,20 @@ TEST(XmlElementTest, AssignmentFromFreeCopyOfOwnChildDoesNotLinkToItself)
     EXPECT_EQ(dumpTree(document), "{b{c}}");
 }
 
+TEST(XmlElementTest, AssignmentFromCopyWhoseParentIsGoneTakesTheLinkWithoutFollowingIt)
+{
+    XmlElement copyOfGames;
+    {
+        XmlElement document;
+        document.parse("<velmor><games><game name='A'/></games></velmor>");
+        copyOfGames = *document.getChild("velmor")->getChild("games");
+    }
+    // copyOfGames now links to a destroyed element; assigning from it must not touch that.
+    XmlElement list;
+    list = copyOfGames;
+    EXPECT_EQ(dumpTree(list), "games{game{name=A@}}");
+}
+
 TEST(XmlElementTest, ClearChildrenEmptiesAndResetsCursor)
 {
     XmlElement document;
