@@ -185,43 +185,27 @@ TEST_F(NginxTest, SendsTheUserAgent)
     EXPECT_NE(lines[0].find(" ua=Velmor/1.0 "), std::string::npos) << lines[0];
 }
 
-TEST_F(NginxTest, RedirectIsRefusedWithItsStatusAndNotFollowed)
+TEST_F(NginxTest, StatusesOtherThan200And206FailWithTheirStatusAndRedirectsAreNotFollowed)
 {
-    const std::pair<const char*, int> cases[] = {{"redirect", 302}, {"moved", 301}};
+    const std::pair<const char*, int> cases[] = {
+        {"redirect", 302}, {"moved", 301}, {"no-such-file.bin", 404}, {"fails", 500}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
         HttpClient client;
         RecordingSink sink;
         try {
             client.Get(base + c.first, sink);
-            ADD_FAILURE() << "a redirect was accepted";
-        } catch (const HttpError& e) {
-            EXPECT_EQ(e.status(), c.second);
-            EXPECT_NE(std::string(e.what()).find(std::to_string(c.second)), std::string::npos) << e.what();
-        }
-        EXPECT_EQ(sink.begins, 0);
-        std::vector<std::string> lines = log.NewLines();
-        ASSERT_EQ(lines.size(), 1u) << "the redirect was followed";
-        EXPECT_EQ(lines[0].rfind(std::string("GET /") + c.first + " " + std::to_string(c.second), 0), 0u) << lines[0];
-    }
-}
-
-TEST_F(NginxTest, ErrorStatusesFailWithTheirStatus)
-{
-    const std::pair<const char*, int> cases[] = {{"no-such-file.bin", 404}, {"fails", 500}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.first);
-        HttpClient client;
-        RecordingSink sink;
-        try {
-            client.Get(base + c.first, sink);
-            ADD_FAILURE() << "an error status was accepted";
+            ADD_FAILURE() << "the answer was accepted";
         } catch (const HttpError& e) {
             EXPECT_EQ(e.status(), c.second);
             EXPECT_NE(std::string(e.what()).find(std::to_string(c.second)), std::string::npos) << e.what();
         }
         EXPECT_EQ(sink.begins, 0);
         EXPECT_THROW(client.GetText(base + c.first), HttpError);
+        std::vector<std::string> lines = log.NewLines();
+        ASSERT_EQ(lines.size(), 2u) << "a redirect was followed";
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.rfind(std::string("GET /") + c.first + " " + std::to_string(c.second), 0), 0u) << line;
     }
 }
 
@@ -329,6 +313,34 @@ TEST(HttpClientDisconnect, BreaksOffAHangingRequestAtOnce)
     // The abandoned requests' late completions arrive now that the server
     // has closed its sockets; they must find nothing to touch.
     Sleep(300);
+}
+
+// Reads that complete at once never wait on the disconnect event; the
+// disconnect must still stop a body that keeps flowing.
+TEST_F(NginxTest, DisconnectStopsABodyThatKeepsFlowing)
+{
+    class DisconnectingSink : public RecordingSink {
+    public:
+        explicit DisconnectingSink(HttpClient& client) : client_(client) {}
+        void Write(const char* data, std::size_t size) override
+        {
+            RecordingSink::Write(data, size);
+            client_.Disconnect();
+        }
+
+    private:
+        HttpClient& client_;
+    };
+    HttpClient client;
+    DisconnectingSink sink(client);
+    try {
+        client.Get(base + "blob.bin", sink);
+        ADD_FAILURE() << "the whole body arrived after the disconnect";
+    } catch (const HttpError& e) {
+        EXPECT_NE(std::string(e.what()).find("disconnected"), std::string::npos) << e.what();
+    }
+    EXPECT_LT(sink.body.size(), blob.size());
+    EXPECT_TRUE(sink.body == blob.substr(0, sink.body.size()));
 }
 
 TEST(HttpClientDisconnect, DisconnectBeforeTheFirstRequestFailsIt)
