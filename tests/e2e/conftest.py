@@ -140,7 +140,7 @@ def wait_until(predicate, timeout, interval=0.05, what="condition"):
 # --------------------------------------------------------------- the prefix --
 
 
-def _prefix_processes(prefix):
+def prefix_processes(prefix):
     """Linux pids of the processes that run in a Wine prefix, found by the
     WINEPREFIX in their environment; zombies are left alone."""
     needle = b"WINEPREFIX=" + os.fsencode(prefix) + b"\0"
@@ -191,7 +191,7 @@ class Wine:
 
     def kill_all(self):
         subprocess.run(["wineserver", "-k"], env=self.env, timeout=60)
-        for pid, _ in _prefix_processes(self.prefix):
+        for pid, _ in prefix_processes(self.prefix):
             try:
                 os.kill(pid, signal.SIGKILL)
             except OSError:
@@ -353,7 +353,7 @@ class Velmor:
     # -- cleaning up after a test
     def _kill_processes(self):
         marker = os.fsencode(self.win_dir.split("\\")[-1])
-        for pid, cmdline in _prefix_processes(self.wine.prefix):
+        for pid, cmdline in prefix_processes(self.wine.prefix):
             if marker in cmdline:
                 try:
                     os.kill(pid, signal.SIGKILL)

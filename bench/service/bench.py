@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Service benchmarks under Wine, each figure next to the do-nothing service
+minsvc.exe measured in the same prefix and run. Started by run.sh, which
+builds the programs and passes VELMOR_BUILD_DIR and BENCH_TOOLS.
+
+CPU time and peak memory are read from the Linux side (/proc of the Wine
+processes); stop latency from inside the prefix with ControlService."""
+
+import os
+import pathlib
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parents[1] / "tests" / "e2e"))
+
+from conftest import HangingServer, Nginx, Velmor, Wine, prefix_processes, wait_until  # noqa: E402
+from sample_game import SampleGame, feed_xml, write_service_files  # noqa: E402
+
+TOOLS = pathlib.Path(os.environ["BENCH_TOOLS"])
+SECONDS = int(os.environ.get("BENCH_SECONDS", "60"))
+REPEATS = int(os.environ.get("BENCH_REPEATS", "5"))
+GAMES = int(os.environ.get("BENCH_GAMES", "100"))
+MIN_SERVICE = "VelmorMinSvc"  # the bare do-nothing service
+DLL_SERVICE = "VelmorMinDllSvc"  # the same with Velmor.exe's system DLLs loaded
+
+
+def linux_pid(wine, program):
+    marker = os.fsencode(program)
+
+    def find():
+        for pid, cmdline in prefix_processes(wine.prefix):
+            if cmdline.split(b"\0")[0].endswith(marker):
+                return pid
+        return None
+
+    return wait_until(find, 30, 0.05, f"the process {program}")
+
+
+def cpu_ms(pid):
+    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    ticks = int(fields[11]) + int(fields[12])  # utime + stime of every thread
+    return ticks * 1000 / os.sysconf("SC_CLK_TCK")
+
+
+def peak_mib(pid):
+    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1]) / 1024
+    raise AssertionError("no VmHWM")
+
+
+def rss_split_mib(pid):
+    """Resident memory now, split into mapped files (Wine's DLLs, locale
+    tables) and anonymous memory (heaps, stacks)."""
+    files = anonymous = 0
+    name = ""
+    for line in pathlib.Path(f"/proc/{pid}/smaps").read_text().splitlines():
+        head = line.split()
+        if "-" in head[0] and not head[0].endswith(":"):
+            name = head[5] if len(head) > 5 else ""
+        elif head[0] == "Rss:":
+            if name.startswith("/"):
+                files += int(head[1])
+            else:
+                anonymous += int(head[1])
+    return files / 1024, anonymous / 1024
+
+
+def svcbench(wine, *args):
+    out = wine.run(TOOLS / "svcbench.exe", *args, timeout=120).stdout.decode()
+    fields = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    assert "error" not in fields, out
+    return float(fields["ms"]) if "ms" in fields else None
+
+
+class Service:
+    """The service under test: started and stopped through svcbench."""
+
+    def __init__(self, wine, velmor):
+        self.wine = wine
+        self.velmor = velmor
+
+    def start_and_settle(self, settled):
+        """Starts Velmor and waits for the log line that settled() picks out
+        of the lines this start wrote."""
+        before = len(self.velmor.log())
+        svcbench(self.wine, "start", "VelmorSvc")
+        wait_until(lambda: settled(self.velmor.log()[before:]), 120, 0.05, "the service to settle")
+
+    def stop(self):
+        return svcbench(self.wine, "stop", "VelmorSvc")
+
+
+def sleeping(lines):
+    return any(e.function == "TServThread::Execute" and e.message.startswith("Sleeping ")
+               and e.message != "Sleeping 4294967 seconds" for e in lines)
+
+
+def row(name, values, form, compare, target):
+    """values: Velmor, the minimal service, the minimal service with DLLs (or None)."""
+    cells = [f"{v:8.2f}" if v is not None else f"{'-':>8}" for v in values]
+    versus = [form.format(compare(values[0], peer)) if peer is not None else "-" for peer in values[1:]]
+    print(f"{name:<42} {' '.join(cells)}   {versus[0]:>10} {versus[1]:>11}   {target}")
+
+
+def main():
+    root = pathlib.Path(tempfile.mkdtemp(prefix="velmor-bench-"))
+    root.chmod(0o755)
+    wine = Wine(root)
+    hanging = HangingServer()
+    nginx = None
+    try:
+        wine.boot()
+        directory = root / "velmor"
+        directory.mkdir()
+        velmor = Velmor(wine, directory)
+        velmor.install()
+        service = Service(wine, velmor)
+        minimal = root / "min" / "minsvc.exe"
+        minimal.parent.mkdir()
+        shutil.copy2(TOOLS / "minsvc.exe", minimal)
+        with_dlls = root / "min" / "minsvcdll.exe"
+        shutil.copy2(TOOLS / "minsvc.exe", with_dlls)
+        svcbench(wine, "install", MIN_SERVICE, wine.win_path(minimal), MIN_SERVICE)
+        svcbench(wine, "install", DLL_SERVICE, wine.win_path(with_dlls), DLL_SERVICE, "/imports")
+
+        # 1. CPU over a sleep between cycles (no games: the one-hour sleep).
+        service.start_and_settle(sleeping)
+        svcbench(wine, "start", MIN_SERVICE)
+        svcbench(wine, "start", DLL_SERVICE)
+        pids = [linux_pid(wine, name) for name in ("Velmor.exe", "minsvc.exe", "minsvcdll.exe")]
+        time.sleep(1)
+        cpu0 = [cpu_ms(pid) for pid in pids]
+        time.sleep(SECONDS)
+        cpu = [cpu_ms(pid) - before for pid, before in zip(pids, cpu0)]
+        idle_peak = [peak_mib(pid) for pid in pids]
+        svcbench(wine, "stop", DLL_SERVICE)
+
+        # 2. Stop latency while sleeping.
+        stops = [service.stop()]
+        peer_stops = [svcbench(wine, "stop", MIN_SERVICE)]
+        for _ in range(REPEATS - 1):
+            service.start_and_settle(sleeping)
+            stops.append(service.stop())
+            svcbench(wine, "start", MIN_SERVICE)
+            peer_stops.append(svcbench(wine, "stop", MIN_SERVICE))
+
+        # 3. Stop latency while the update run's feed request hangs. The
+        # launcher program is never started here: any file stands in for it.
+        game = SampleGame(root / "games" / "Hanging", name="Hanging Game")
+        game.create(minimal, "0.9", [hanging.url("eu/")])
+        write_service_files(directory, [(game, hanging.url("eu/"), 120)])
+        hanging_stops = []
+        for _ in range(REPEATS):
+            connections = hanging.connections
+            service.start_and_settle(lambda lines: any(e.message == "Checking for patches for Hanging Game"
+                                                       for e in lines))
+            wait_until(lambda: hanging.connections > connections, 30, 0.05, "the feed request")
+            time.sleep(0.5)
+            hanging_stops.append(service.stop())
+
+        # 4. Peak memory over a cycle of many games, each fetching an empty feed.
+        (root / "nginx").mkdir()
+        nginx = Nginx(root / "nginx")
+        nginx.start()
+        feed = nginx.root / "eu" / "rss" / "index.xml"
+        feed.parent.mkdir(parents=True)
+        feed.write_text(feed_xml([]))
+        entries = []
+        for i in range(GAMES):
+            many = SampleGame(root / "many" / f"Game{i:03}", name=f"Game {i:03}", launcher=f"Launcher{i:03}")
+            many.create(minimal, "1.0", [nginx.url("eu/")])
+            entries.append((many, nginx.url("eu/"), 120))
+        write_service_files(directory, entries)
+        svcbench(wine, "start", MIN_SERVICE)
+        svcbench(wine, "start", DLL_SERVICE)
+        began = time.monotonic()
+        service.start_and_settle(lambda lines: any(e.message == "Work done" for e in lines) and sleeping(lines))
+        cycle_seconds = time.monotonic() - began
+        cycle_pids = [linux_pid(wine, name) for name in ("Velmor.exe", "minsvc.exe", "minsvcdll.exe")]
+        cycle_peak = [peak_mib(pid) for pid in cycle_pids]
+        split = [rss_split_mib(pid) for pid in cycle_pids]
+        fetched = sum(1 for line in nginx.access_log() if " /eu/rss/" in line)
+        service.stop()
+        svcbench(wine, "stop", MIN_SERVICE)
+        svcbench(wine, "stop", DLL_SERVICE)
+
+        print()
+        print(f"Service benchmarks under Wine ({REPEATS} stops each, medians; CPU over {SECONDS} s)")
+        print(f"{'figure':<42} {'Velmor':>8} {'minimal':>8} {'min+DLLs':>8}   {'vs minimal':>10} "
+              f"{'vs min+DLLs':>11}   target")
+        row("CPU time while sleeping (ms)", cpu, "{:+.0f} ms", lambda a, b: a - b, "<= minimal")
+        peer_ms = statistics.median(peer_stops)
+        for name, values in (("stop latency, sleeping (ms)", stops),
+                             ("stop latency, hanging HTTP request (ms)", hanging_stops)):
+            row(name, [statistics.median(values), peer_ms, None], "x{:.2f}", lambda a, b: a / b, "<= x1.5")
+        row("peak memory while sleeping (MiB)", idle_peak, "{:+.1f} MiB", lambda a, b: a - b, "")
+        row(f"peak memory, cycle of {GAMES} games (MiB)", cycle_peak, "{:+.1f} MiB", lambda a, b: a - b,
+            "<= +8 MiB")
+        print("resident after the cycle, mapped files / anonymous (MiB): " + ", ".join(
+            f"{name} {files:.1f} / {anonymous:.1f}"
+            for name, (files, anonymous) in zip(("Velmor", "minimal", "min+DLLs"), split)))
+        print(f"(the cycle of {GAMES} games took {cycle_seconds:.1f} s and fetched {fetched} feeds; "
+              f"all stops in ms: sleeping {stops}, hanging {hanging_stops}, minimal {peer_stops})")
+    finally:
+        if nginx:
+            nginx.stop()
+        hanging.close()
+        wine.close()
+        shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
