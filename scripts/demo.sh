@@ -7,13 +7,15 @@
 # check cycles. Then it stops and uninstalls the service. Ctrl-C ends it
 # cleanly. Run on a fresh Debian 12 machine as root.
 #
-#   bash scripts/demo.sh            (VELMOR_DEMO_DIR picks the work folder)
+#   bash scripts/demo.sh
+# VELMOR_DEMO_DIR picks the work folder (default /tmp/velmor-demo),
+# VELMOR_DEMO_BUILD the build folder (default build/windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 py=/usr/bin/python3
 demo=${VELMOR_DEMO_DIR:-/tmp/velmor-demo}
-build=$repo/build/windows
+build=${VELMOR_DEMO_BUILD:-$repo/build/windows}
 service=VelmorSvc
 
 say() { echo; echo "==== $*"; }
@@ -22,8 +24,8 @@ say "Installing what the demo needs (Debian packages)"
 bash scripts/install-deps.sh
 
 say "Building Velmor.exe, the test launcher and the message recorder (preset windows)"
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$(nproc)" --target Velmor test_launcher wtsapi32_stub
+cmake --preset windows -B "$build" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target Velmor test_launcher wtsapi32_stub
 
 say "Laying out the demo in $demo"
 rm -rf "$demo"
@@ -46,15 +48,17 @@ stop_service() {
 
 cleanup() {
   trap - EXIT INT TERM
+  set +e  # clean up as much as possible, whatever fails
   [ -n "${follow_pid:-}" ] && kill "$follow_pid" 2>/dev/null
   if [ -n "$installed" ]; then
     echo "==== Stopping and uninstalling the service"
     stop_service
     wine "$demo/program/Velmor.exe" /UNINSTALL /SILENT >/dev/null 2>&1 || true
   fi
-  [ -f "$WINEPREFIX/system.reg" ] && wineserver -k 2>/dev/null || true
-  bash tests/tools/nginx-fixture.sh stop "$demo/nginx" || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -f "$WINEPREFIX/system.reg" ] && wineserver -k 2>/dev/null
+  bash tests/tools/nginx-fixture.sh stop "$demo/nginx"
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  installed="" xvfb_pid=""
 }
 trap cleanup EXIT
 trap 'echo; echo "==== Interrupted"; exit 130' INT TERM
@@ -69,6 +73,9 @@ for _ in $(seq 1 100); do [ -s "$demo/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$demo/display")"
 wineboot -i >/dev/null 2>&1
 wineserver -w
+# A persistent wineserver: without it, Wine ends services.exe and the service a
+# few seconds after the last ordinary program (here: the game's launcher) exits.
+wineserver -p
 # The recording wtsapi32.dll beside Velmor.exe shows the player's messages here.
 wine reg add 'HKCU\Software\Wine\DllOverrides' /v wtsapi32 /t REG_SZ /d native,builtin /f >/dev/null 2>&1
 
@@ -80,12 +87,17 @@ echo "The game is checked at service start and then every minute (its interval);
 echo "each check takes the one patch that moves it forward."
 
 say "Following the service until the game is at $final_version"
-$py scripts/demo/follow.py "$demo" "$final_version" 420 &
+$py scripts/demo/follow.py "$demo" "$final_version" 300 &
 follow_pid=$!
-wait "$follow_pid"
+status=0
+wait "$follow_pid" || status=$?
 follow_pid=""
 
 cleanup
+if [ "$status" -ne 0 ]; then
+  echo "==== The game did not reach $final_version in time; everything was left in $demo"
+  exit 1
+fi
 cat <<DONE
 
 ==== Done. Everything was left in $demo:

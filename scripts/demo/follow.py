@@ -66,6 +66,14 @@ class Tail:
             start = at + 1
 
 
+def patch_kind(url: str) -> str:
+    """What the title grammar makes of a patch file's name."""
+    fields = url.rsplit("/", 1)[-1].split("_client", 1)[0].split("_")
+    if len(fields) >= 3:
+        return f"a step patch from {fields[2]} to {fields[1]}"
+    return f"a full patch to {fields[1] if len(fields) > 1 else '?'} (no step patch starts at the installed version)"
+
+
 def service_text(line: str) -> str:
     match = LOG_LINE.match(line)
     if not match:
@@ -95,8 +103,12 @@ def main() -> int:
     while time.monotonic() < deadline:
         for line in service_log.lines():
             say("service", service_text(line))
-            sleeping = re.search(r"Sleeping (\d+)", line)
-            if sleeping and game.client_ver() != final_version:
+            download = re.search(r"(?:Downloading new patch|Continuing download): (\S+)", line)
+            if download:
+                say("demo", "the service chose " + patch_kind(download.group(1)))
+            sleeping = re.search(r"Sleeping (\d+) seconds", line)
+            # The worker also logs its wait for a cycle in progress, which has no end.
+            if sleeping and int(sleeping.group(1)) <= 43200 and game.client_ver() != final_version:
                 say("demo", f"the service sleeps {sleeping.group(1)} s until the game is due again "
                             "(its check interval is 1 minute)")
         done = False
