@@ -40,10 +40,13 @@ std::string ModulePath()
     return std::string(path, length);
 }
 
-void ShowResult(bool ok, const std::string& text)
+// The confirmation box of /INSTALL and /UNINSTALL; failure is empty on success.
+void ShowResult(const std::string& displayName, const std::string& failure, const char* done, const char* failed)
 {
+    const std::string text = "The service " + displayName +
+                             (failure.empty() ? std::string(done) : std::string(failed) + failure);
     MessageBoxA(nullptr, text.c_str(), ApplicationTitle().c_str(),
-                MB_OK | (ok ? MB_ICONINFORMATION : MB_ICONERROR));
+                MB_OK | (failure.empty() ? MB_ICONINFORMATION : MB_ICONERROR));
 }
 
 }
@@ -107,9 +110,7 @@ void ServiceHost::Install(bool silent)
     if (failure.empty())
         ServiceAfterInstall();
     if (!silent)
-        ShowResult(failure.empty(), failure.empty()
-                                        ? "The service " + displayName_ + " was installed."
-                                        : "The service " + displayName_ + " could not be installed: " + failure);
+        ShowResult(displayName_, failure, " was installed.", " could not be installed: ");
 }
 
 void ServiceHost::Uninstall(bool silent)
@@ -124,9 +125,7 @@ void ServiceHost::Uninstall(bool silent)
             failure = SystemMessage(GetLastError());
     }
     if (!silent)
-        ShowResult(failure.empty(), failure.empty()
-                                        ? "The service " + displayName_ + " was removed."
-                                        : "The service " + displayName_ + " could not be removed: " + failure);
+        ShowResult(displayName_, failure, " was removed.", " could not be removed: ");
 }
 
 void ServiceHost::Serve()

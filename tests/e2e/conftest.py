@@ -10,8 +10,12 @@ Fixtures
 wine (session)      A fresh Wine prefix with a persistent wineserver and an Xvfb
                     display, reused by every test; ended with wineserver -k.
                     .run(program, *args), .popen(...), .sc(*args),
-                    .svcconfig(command, name="VelmorSvc") -> dict,
-                    .win_path(linux_path), .env, .root (session folder).
+                    .svcconfig("config"|"status") -> dict,
+                    .svcconfig("control", "VelmorSvc", code) -> dict,
+                    .win_path(linux_path), .env, .root (session folder),
+                    .prefix, .restart_server().
+                    The server stays up on purpose: a fresh wineserver makes
+                    services.exe start every installed automatic service.
 velmor (test)       A test folder with a copy of Velmor.exe and the recording
                     wtsapi32.dll. .dir (pathlib.Path), .win_dir,
                     .run(*switches), .install(*switches), .uninstall(*switches),
@@ -26,6 +30,7 @@ nginx (test)        nginx on a free loopback port serving .root (a folder);
 hanging_server (test)  A loopback TCP server that accepts and never answers;
                     .url(path), .port, .connections (count so far).
 
+prefix_processes(prefix) lists the Linux processes of a prefix (pid, cmdline).
 parse_log_line(bytes) and read_log(path) check the log layout
 "%10ld.%010ld %ld(%ld) %s(%ld):%s %s" CR LF and raise AssertionError on any
 line that does not fit.
