@@ -57,7 +57,6 @@ Form::Form(const FormSpec& spec, HWND owner) : spec_(spec), owner_(owner)
         font_ = CreateFontIndirectA(&metrics.lfMessageFont);
 
     DWORD style = spec.sizeable ? WS_OVERLAPPEDWINDOW : (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
-    style |= WS_CLIPCHILDREN;
     RECT frame = {0, 0, spec.clientWidth, spec.clientHeight};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
     const int width = frame.right - frame.left;
