@@ -115,7 +115,10 @@ std::string Lower(std::string text)
 struct Transfer {
     UniqueHandle stepDone{CreateEventA(nullptr, FALSE, FALSE, nullptr)};
     DWORD thread = GetCurrentThreadId();  // the request's own thread
-    std::vector<char> buffer;
+    // What WinHTTP holds, and two large buffers: one is filled while the
+    // other is written.
+    std::vector<char> held;
+    std::vector<char> large[2];
     bool pending = false;    // a step is under way inside WinHTTP
     bool signalled = false;  // its end was reported from another thread
     bool abandoned = false;  // the request has gone; free this when the step ends
@@ -351,16 +354,27 @@ struct HttpClient::Impl {
     // the client is disconnected. Returns the byte count the step reported.
     DWORD Await(const std::shared_ptr<Transfer>& transfer, const std::string& what, const std::function<BOOL()>& start)
     {
+        Start(*transfer, what, start);
+        return Finish(*transfer, what);
+    }
+
+    void Start(Transfer& transfer, const std::string& what, const std::function<BOOL()>& start)
+    {
         TransferTable& table = TransferTable::Instance();
-        table.StartStep(*transfer);
+        table.StartStep(transfer);
         if (!start()) {
             DWORD error = GetLastError();
-            table.StepNotStarted(*transfer);
+            table.StepNotStarted(transfer);
             ThrowCallFailed(what, error);
         }
+    }
+
+    DWORD Finish(Transfer& transfer, const std::string& what)
+    {
+        TransferTable& table = TransferTable::Instance();
         bool signalled = false;
-        if (table.StepPending(*transfer, signalled)) {
-            HANDLE waits[] = {disconnected.get(), transfer->stepDone.get()};
+        if (table.StepPending(transfer, signalled)) {
+            HANDLE waits[] = {disconnected.get(), transfer.stepDone.get()};
             DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
             if (woken == WAIT_OBJECT_0)
                 throw HttpError(kDisconnected);
@@ -369,12 +383,12 @@ struct HttpClient::Impl {
         } else if (signalled) {
             // Ended on another thread before we looked: take back the wake-up
             // so that the next step waits for its own.
-            WaitForSingleObject(transfer->stepDone.get(), 0);
+            WaitForSingleObject(transfer.stepDone.get(), 0);
         }
         // Steps that end at once never wait: look at the flag, too.
         if (disconnectRequested.load())
             throw HttpError(kDisconnected);
-        std::pair<DWORD, DWORD> result = table.StepResult(*transfer);
+        std::pair<DWORD, DWORD> result = table.StepResult(transfer);
         if (result.first)
             ThrowCallFailed(what, result.first);
         return result.second;
@@ -460,28 +474,46 @@ struct HttpClient::Impl {
         head.contentType = QueryText(request.get(), WINHTTP_QUERY_CONTENT_TYPE);
         sink.Begin(head);
 
-        transfer->buffer.resize(kReadSize);
+        transfer->held.resize(kReadSize);
+        transfer->large[0].resize(kReadSize);
+        transfer->large[1].resize(kReadSize);
+        const std::string receiving = "Receiving " + url;
         long long received = 0;
-        auto read = [&](DWORD wanted) {
-            DWORD got = Await(transfer, "Receiving " + url, [&] {
-                return WinHttpReadData(request.get(), transfer->buffer.data(), wanted, nullptr);
-            });
-            if (got > 0)
-                sink.Write(transfer->buffer.data(), got);
-            received += got;
-            return got;
+        auto write = [&](const std::vector<char>& buffer, DWORD count) {
+            if (count > 0)
+                sink.Write(buffer.data(), count);
+            received += count;
         };
+        int next = 0;
+        DWORD unwritten = 0;  // the last large read's bytes, in large[1 - next]
         for (;;) {
             // Wine's WinHTTP runs a read on the caller's thread while it holds
             // any data, and then blocks there, out of Disconnect's reach, until
             // the rest arrives. So what it holds is taken at its exact size...
-            DWORD held = Await(transfer, "Receiving " + url,
-                               [&] { return WinHttpQueryDataAvailable(request.get(), nullptr); });
-            if (held == 0 || read(held < kReadSize ? held : kReadSize) == 0)
-                break;
+            DWORD held = Await(transfer, receiving, [&] { return WinHttpQueryDataAvailable(request.get(), nullptr); });
+            DWORD heldRead = 0;
+            if (held > 0) {
+                heldRead = Await(transfer, receiving, [&] {
+                    return WinHttpReadData(request.get(), transfer->held.data(), held < kReadSize ? held : kReadSize,
+                                           nullptr);
+                });
+            }
             // ...and the large read that follows finds nothing held, so it
-            // runs on WinHTTP's own thread while this one waits on its events.
-            if (read(kReadSize) == 0)
+            // runs on WinHTTP's own thread while this one writes what came
+            // before it.
+            bool more = heldRead > 0;
+            if (more) {
+                Start(*transfer, receiving, [&] {
+                    return WinHttpReadData(request.get(), transfer->large[next].data(), kReadSize, nullptr);
+                });
+            }
+            write(transfer->large[1 - next], unwritten);
+            write(transfer->held, heldRead);
+            if (!more)
+                break;
+            unwritten = Finish(*transfer, receiving);
+            next = 1 - next;
+            if (unwritten == 0)
                 break;
         }
         // WinHTTP may report a body cut short as a normal end.

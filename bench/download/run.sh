@@ -63,13 +63,19 @@ def best(name):
     return max(runs[name], key=lambda r: r["bytes"] / r["seconds"])
 
 gib = 1024 ** 3
-print(f"{'download of 1 GiB':28} {'MB/s':>8} {'CPU s/GiB':>10}   (best of {len(runs['ours'])} passes)")
+def rate(r):
+    return r["bytes"] / r["seconds"] / 1e6
+
+print(f"{'download of 1 GiB':28} {'best MB/s':>9} {'CPU s/GiB':>10}   every pass, MB/s")
 for name, label in (("ours", "our client (service path)"), ("bare", "bare WinHTTP loop"), ("curl", "curl (native)")):
     r = best(name)
-    print(f"{label:28} {r['bytes'] / r['seconds'] / 1e6:8.1f} {r['cpu'] * gib / r['bytes']:10.2f}")
+    passes = " ".join(f"{rate(p):.1f}" for p in runs[name])
+    print(f"{label:28} {rate(r):9.1f} {r['cpu'] * gib / r['bytes']:10.2f}   {passes}")
 ours, bare = best("ours"), best("bare")
-ratio = (ours["bytes"] / ours["seconds"]) / (bare["bytes"] / bare["seconds"])
-print(f"ours / bare throughput: {ratio:.3f} (target >= 0.95)")
+cpu_ours = min(r["cpu"] for r in runs["ours"])
+cpu_bare = min(r["cpu"] for r in runs["bare"])
+print(f"ours / bare throughput: {rate(ours) / rate(bare):.3f} (target >= 0.95); "
+      f"ours / bare CPU: {cpu_ours / cpu_bare:.3f} (least of the passes)")
 p100, p1g = runs["peak100m"][0]["peak"], runs["peak1g"][0]["peak"]
 print(f"peak working set: 100 MiB download {p100 / 2**20:.1f} MiB, 1 GiB download {p1g / 2**20:.1f} MiB, "
       f"ratio {p1g / p100:.3f} (target within 10%)")
