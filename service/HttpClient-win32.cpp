@@ -501,20 +501,24 @@ struct HttpClient::Impl {
             // ...and the large read that follows finds nothing held, so it
             // runs on WinHTTP's own thread while this one writes what came
             // before it.
-            bool more = heldRead > 0;
-            if (more) {
+            bool ended = heldRead == 0;
+            bool large = !ended && held <= kReadSize;
+            if (large) {
                 Start(*transfer, receiving, [&] {
                     return WinHttpReadData(request.get(), transfer->large[next].data(), kReadSize, nullptr);
                 });
             }
             write(transfer->large[1 - next], unwritten);
             write(transfer->held, heldRead);
-            if (!more)
+            unwritten = 0;
+            if (ended)
                 break;
-            unwritten = Finish(*transfer, receiving);
-            next = 1 - next;
-            if (unwritten == 0)
-                break;
+            if (large) {
+                unwritten = Finish(*transfer, receiving);
+                next = 1 - next;
+                if (unwritten == 0)
+                    break;
+            }
         }
         // WinHTTP may report a body cut short as a normal end.
         if (head.contentLength >= 0 && received < head.contentLength)
