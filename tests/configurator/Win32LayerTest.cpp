@@ -1,0 +1,136 @@
+// The Win32 side of the configurator under Wine: the form layer built from a
+// real design, the service control manager and the shell.
+
+#include "Form.h"
+#include "WinServiceControl.h"
+#include "WinShell.h"
+#include "frm_game_conf.h"
+#include "frm_main.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+namespace {
+
+// Windows need a display; without one the form tests have nothing to run on.
+bool HaveDesktop()
+{
+    HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (probe == nullptr)
+        return false;
+    DestroyWindow(probe);
+    return true;
+}
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&controls);
+        if (!HaveDesktop())
+            GTEST_SKIP() << "no display";
+    }
+};
+
+TEST_F(FormTest, MainFormStartsAsDesigned)
+{
+    Form form(TfrmMain::Layout(), nullptr);
+    RECT client;
+    GetClientRect(form.Handle(), &client);
+    EXPECT_EQ(438, client.right);
+    EXPECT_EQ(239, client.bottom);
+    EXPECT_EQ(0, GetWindowLongA(form.Handle(), GWL_STYLE) & WS_THICKFRAME);
+    EXPECT_EQ("Velmor - Configurator", form.GetText(FormView::form));
+    EXPECT_EQ("No game definitions loaded", form.GetText(TfrmMain::btnConfig));
+    EXPECT_FALSE(form.IsEnabled(TfrmMain::btnInstall));
+    EXPECT_TRUE(form.IsEnabled(TfrmMain::btnUninstall));
+    EXPECT_FALSE(form.IsEnabled(TfrmMain::cbGame));
+    EXPECT_TRUE(form.IsEnabled(TfrmMain::timCheckStatus));
+    EXPECT_EQ("---", form.GetText(TfrmMain::sbMain + 1));
+    EXPECT_EQ("PID", form.GetText(TfrmMain::sbMain + 4));
+
+    HWND bar = FindWindowExA(form.Handle(), nullptr, STATUSCLASSNAMEA, nullptr);
+    ASSERT_NE(nullptr, bar);
+    int edges[8] = {};
+    ASSERT_EQ(6, SendMessageA(bar, SB_GETPARTS, 8, reinterpret_cast<LPARAM>(edges)));
+    const int expected[6] = {50, 170, 214, 344, 380, 430};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(expected[i], edges[i]) << i;
+    char text[64] = {};
+    SendMessageA(bar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ("\tVelmor", text);
+}
+
+TEST_F(FormTest, ControlsShowWhatTheyAreTold)
+{
+    Form form(TfrmMain::Layout(), nullptr);
+    form.AddItem(TfrmMain::cbGame, "A");
+    form.AddItem(TfrmMain::cbGame, "B");
+    EXPECT_EQ("", form.GetText(TfrmMain::cbGame));
+    form.SelectItem(TfrmMain::cbGame, 1);
+    EXPECT_EQ("B", form.GetText(TfrmMain::cbGame));
+    form.ClearItems(TfrmMain::cbGame);
+    EXPECT_EQ("", form.GetText(TfrmMain::cbGame));
+
+    form.AddLine(TfrmMain::memLog, "one");
+    form.AddLine(TfrmMain::memLog, "two\r\nthree");
+    EXPECT_EQ("one\r\ntwo\r\nthree", form.GetText(TfrmMain::memLog));
+    form.SetText(TfrmMain::sbMain + 5, "4711");
+    EXPECT_EQ("4711", form.GetText(TfrmMain::sbMain + 5));
+    form.SetEnabled(TfrmMain::timCheckStatus, false);
+    EXPECT_FALSE(form.IsEnabled(TfrmMain::timCheckStatus));
+}
+
+TEST_F(FormTest, SpinEditRaisesChangeOnlyForANewText)
+{
+    Form form(TfrmGameConf::Layout(), nullptr);
+    std::vector<std::string> changes;
+    form.events.change = [&](int id) { changes.push_back(form.GetText(id)); };
+    SpinEdit spin(form, TfrmGameConf::seInterval, 15, 10080);
+    spin.SetValue(120);
+    spin.SetValue(5);
+    spin.SetValue(15);
+    EXPECT_EQ(std::vector<std::string>({"15"}), changes);
+}
+
+TEST_F(FormTest, SizeableDialogKeepsItsControlsAnchored)
+{
+    Form form(TfrmGameConf::Layout(), nullptr);
+    EXPECT_NE(0, GetWindowLongA(form.Handle(), GWL_STYLE) & WS_THICKFRAME);
+    RECT outer;
+    GetWindowRect(form.Handle(), &outer);
+    SetWindowPos(form.Handle(), nullptr, 0, 0, outer.right - outer.left + 100, outer.bottom - outer.top + 50,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    auto place = [&](int id) {
+        RECT rect;
+        GetWindowRect(form.Control(id), &rect);
+        MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    };
+    EXPECT_EQ(588 + 100, place(TfrmGameConf::btnPath).left);
+    EXPECT_EQ(574 + 100, place(TfrmGameConf::edtGameDir).right - place(TfrmGameConf::edtGameDir).left);
+    EXPECT_EQ(268 + 50, place(TfrmGameConf::memLog).bottom - place(TfrmGameConf::memLog).top);
+    EXPECT_EQ(8, place(TfrmGameConf::Label1).left);
+}
+
+TEST(WinServiceControlTest, MissingServiceCannotBeOpened)
+{
+    WinServiceControl scm;
+    ServiceControl::Handle manager = scm.OpenManager(0x10);
+    ASSERT_NE(0u, manager);
+    EXPECT_EQ(0u, scm.OpenServiceByName(manager, "VelmorSvcThatIsNotThere", 0x84));
+    EXPECT_EQ(static_cast<std::uint32_t>(ERROR_SERVICE_DOES_NOT_EXIST), scm.LastError());
+    scm.Close(manager);
+}
+
+TEST(WinShellTest, MissingProgramStartsNothingAndShowsNoBox)
+{
+    WinShell shell;
+    const DWORD began = GetTickCount();
+    EXPECT_FALSE(shell.ShellRun("C:\\no\\such\\program.exe", "/INSTALL /SILENT", true));
+    EXPECT_LT(GetTickCount() - began, 10000u);
+}
+
+}  // namespace
