@@ -16,7 +16,8 @@ ctest --preset native -j "$jobs"
 
 step "threaded code under ThreadSanitizer"
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs"
+# Only the threaded code runs under ThreadSanitizer.
+cmake --build --preset tsan -j "$jobs" --target service_core_tests scheduling_tests
 ctest --preset tsan -j "$jobs"
 
 step "Windows build, tests under Wine"
