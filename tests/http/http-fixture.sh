@@ -34,9 +34,7 @@ PY
   printf 'caf\351' >"$state/root/text/cp1252.txt"
   printf '\300\341' >"$state/root/text/cp1251.txt"
   printf 'plain' >"$state/root/text/ascii.txt"
-  port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-  "$nginx_fixture" start "$state/nginx" "$port" "$state/root" "$here/nginx-extra.conf"
-  echo "http://127.0.0.1:$port/" >"$state/base_url"
+  "$nginx_fixture" serve "$state" "$here/nginx-extra.conf"
   ;;
 stop)
   "$nginx_fixture" stop "$state/nginx"

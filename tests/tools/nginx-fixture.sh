@@ -3,7 +3,12 @@
 # the publisher's patch servers and the maker's web server in the tests.
 #
 #   nginx-fixture.sh start STATE_DIR PORT ROOT [EXTRA_CONF_FILE]
+#   nginx-fixture.sh serve STATE_DIR [EXTRA_CONF_FILE]
 #   nginx-fixture.sh stop STATE_DIR
+#
+# "serve" picks a free loopback port, serves STATE_DIR/root with its nginx
+# state in STATE_DIR/nginx, and writes the base address ("http://127.0.0.1:PORT/")
+# to STATE_DIR/base_url.
 #
 # STATE_DIR receives nginx.conf, the pid file and access.log, whose lines read
 #   "METHOD URI STATUS range=<Range header> ua=<User-Agent> bytes=<body bytes>".
@@ -57,6 +62,11 @@ CONF
   cat "$state/error.log" >&2 || true
   exit 1
   ;;
+serve)
+  port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  "$0" start "$state/nginx" "$port" "$state/root" ${3:+"$3"}
+  echo "http://127.0.0.1:$port/" >"$state/base_url"
+  ;;
 stop)
   if [ -f "$state/nginx.pid" ]; then
     kill "$(cat "$state/nginx.pid")" 2>/dev/null || true
@@ -67,7 +77,7 @@ stop)
   fi
   ;;
 *)
-  echo "usage: $0 start|stop ..." >&2
+  echo "usage: $0 start|serve|stop ..." >&2
   exit 2
   ;;
 esac

@@ -18,9 +18,7 @@ start)
   "$nginx_fixture" stop "$state/nginx" || true
   rm -rf "$state"
   mkdir -p "$state/root/norange" "$state/nginx" "$state/games"
-  port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-  "$nginx_fixture" start "$state/nginx" "$port" "$state/root" "$here/nginx-extra.conf"
-  echo "http://127.0.0.1:$port/" >"$state/base_url"
+  "$nginx_fixture" serve "$state" "$here/nginx-extra.conf"
   ;;
 stop)
   "$nginx_fixture" stop "$state/nginx"
