@@ -156,6 +156,9 @@ void Form::CreateComponents()
                                            instance, nullptr);
             SendMessageA(placed.buddy, UDM_SETRANGE32, 0, 0x7fffffff);
         }
+        // A memo holds whatever is logged, not the control's default 32 KiB.
+        if (c->kind == ComponentKind::Memo)
+            SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
         if (c->kind == ComponentKind::Edit)
             SetWindowSubclass(control, &Form::EditClickProc, 1, reinterpret_cast<DWORD_PTR>(this));
         if (c->hint != nullptr && tooltip_ != nullptr) {

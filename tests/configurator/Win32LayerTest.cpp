@@ -77,6 +77,12 @@ TEST_F(FormTest, ControlsShowWhatTheyAreTold)
     form.AddLine(TfrmMain::memLog, "one");
     form.AddLine(TfrmMain::memLog, "two\r\nthree");
     EXPECT_EQ("one\r\ntwo\r\nthree", form.GetText(TfrmMain::memLog));
+    // Far more than an edit control takes by default.
+    const std::string before = form.GetText(TfrmMain::memLog);
+    const std::string line = "http://127.0.0.1:8080/eu/files/patch_0.10_0.9_client.pkg";
+    for (int i = 0; i < 2000; ++i)
+        form.AddLine(TfrmMain::memLog, line);
+    EXPECT_EQ(before.size() + 2000 * (2 + line.size()), form.GetText(TfrmMain::memLog).size());
     form.SetText(TfrmMain::sbMain + 5, "4711");
     EXPECT_EQ("4711", form.GetText(TfrmMain::sbMain + 5));
     form.SetEnabled(TfrmMain::timCheckStatus, false);
