@@ -474,9 +474,13 @@ struct HttpClient::Impl {
         head.contentType = QueryText(request.get(), WINHTTP_QUERY_CONTENT_TYPE);
         sink.Begin(head);
 
-        transfer->held.resize(kReadSize);
-        transfer->large[0].resize(kReadSize);
-        transfer->large[1].resize(kReadSize);
+        // A small answer (a feed) needs no large buffers; a patch gets them.
+        const DWORD bufferSize = head.contentLength >= 0 && head.contentLength < kReadSize
+                                     ? static_cast<DWORD>(head.contentLength) + 1
+                                     : kReadSize;
+        transfer->held.resize(bufferSize);
+        transfer->large[0].resize(bufferSize);
+        transfer->large[1].resize(bufferSize);
         const std::string receiving = "Receiving " + url;
         long long received = 0;
         auto write = [&](const std::vector<char>& buffer, DWORD count) {
@@ -494,7 +498,7 @@ struct HttpClient::Impl {
             DWORD heldRead = 0;
             if (held > 0) {
                 heldRead = Await(transfer, receiving, [&] {
-                    return WinHttpReadData(request.get(), transfer->held.data(), held < kReadSize ? held : kReadSize,
+                    return WinHttpReadData(request.get(), transfer->held.data(), held < bufferSize ? held : bufferSize,
                                            nullptr);
                 });
             }
@@ -502,10 +506,10 @@ struct HttpClient::Impl {
             // runs on WinHTTP's own thread while this one writes what came
             // before it.
             bool ended = heldRead == 0;
-            bool large = !ended && held <= kReadSize;
+            bool large = !ended && held <= bufferSize;
             if (large) {
                 Start(*transfer, receiving, [&] {
-                    return WinHttpReadData(request.get(), transfer->large[next].data(), kReadSize, nullptr);
+                    return WinHttpReadData(request.get(), transfer->large[next].data(), bufferSize, nullptr);
                 });
             }
             write(transfer->large[1 - next], unwritten);
