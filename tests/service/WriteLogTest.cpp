@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -50,13 +51,7 @@ TEST(FormatLogLine, FieldsInTheirFixedLayout)
 TEST(WriteLog, AppendsLinesAndReturnsTheMessage)
 {
     ProgramDir = testing::TempDir() + "velmor-log-test";
-    std::remove(JoinPath(ProgramDir, "Velmor.log").c_str());
-    std::remove(ProgramDir.c_str());
-#ifdef _WIN32
-    ASSERT_EQ(0, system(("mkdir \"" + ProgramDir + "\"").c_str()));
-#else
-    ASSERT_EQ(0, system(("mkdir -p '" + ProgramDir + "'").c_str()));
-#endif
+    std::filesystem::create_directories(ProgramDir);
     const std::string logFile = JoinPath(ProgramDir, "Velmor.log");
     { std::ofstream(logFile, std::ios::binary) << "kept\r\n"; }
 
