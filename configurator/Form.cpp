@@ -48,7 +48,7 @@ bool IsOurForm(HWND window)
 
 }  // namespace
 
-Form::Form(const FormSpec& spec, HWND owner) : spec_(spec), owner_(owner)
+Form::Form(const FormDesign& design, HWND owner) : design_(design), owner_(owner)
 {
     RegisterWindowClass(&Form::WindowProc);
     NONCLIENTMETRICSA metrics = {};
@@ -56,14 +56,14 @@ Form::Form(const FormSpec& spec, HWND owner) : spec_(spec), owner_(owner)
     if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         font_ = CreateFontIndirectA(&metrics.lfMessageFont);
 
-    DWORD style = spec.sizeable ? WS_OVERLAPPEDWINDOW : (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
-    RECT frame = {0, 0, spec.clientWidth, spec.clientHeight};
+    DWORD style = design.sizeable ? WS_OVERLAPPEDWINDOW : (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    RECT frame = {0, 0, design.clientWidth, design.clientHeight};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    window_ = CreateWindowExA(0, WindowClass, spec.caption, style, x, y, width, height, owner, nullptr,
+    window_ = CreateWindowExA(0, WindowClass, design.caption, style, x, y, width, height, owner, nullptr,
                               GetModuleHandleA(nullptr), this);
     if (window_ == nullptr)
         throw std::runtime_error("CreateWindowEx=" + std::to_string(GetLastError()));
@@ -86,16 +86,16 @@ void Form::CreateComponents()
     tooltip_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
     // Group boxes go last: they lie below the controls they frame.
-    std::vector<const ComponentSpec*> order;
-    for (int i = 0; i < spec_.componentCount; ++i) {
-        if (spec_.components[i].kind != ComponentKind::GroupBox)
-            order.push_back(&spec_.components[i]);
+    std::vector<const ComponentDesign*> order;
+    for (int i = 0; i < design_.componentCount; ++i) {
+        if (design_.components[i].kind != ComponentKind::GroupBox)
+            order.push_back(&design_.components[i]);
     }
-    for (int i = 0; i < spec_.componentCount; ++i) {
-        if (spec_.components[i].kind == ComponentKind::GroupBox)
-            order.push_back(&spec_.components[i]);
+    for (int i = 0; i < design_.componentCount; ++i) {
+        if (design_.components[i].kind == ComponentKind::GroupBox)
+            order.push_back(&design_.components[i]);
     }
-    for (const ComponentSpec* c : order) {
+    for (const ComponentDesign* c : order) {
         const char* className = nullptr;
         DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
         DWORD exStyle = 0;
@@ -180,8 +180,8 @@ void Form::CreateStatusBar()
 {
     std::vector<int> edges;
     int right = 0;
-    for (int i = 0; i < spec_.componentCount; ++i) {
-        const ComponentSpec& c = spec_.components[i];
+    for (int i = 0; i < design_.componentCount; ++i) {
+        const ComponentDesign& c = design_.components[i];
         if (c.kind != ComponentKind::StatusPanel)
             continue;
         right += c.x;
@@ -193,9 +193,9 @@ void Form::CreateStatusBar()
                                  GetModuleHandleA(nullptr), nullptr);
     SendMessageA(statusBar_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     SendMessageA(statusBar_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
-    for (int i = 0; i < spec_.componentCount; ++i) {
-        if (spec_.components[i].kind == ComponentKind::StatusPanel)
-            SetText(spec_.components[i].id, spec_.components[i].caption);
+    for (int i = 0; i < design_.componentCount; ++i) {
+        if (design_.components[i].kind == ComponentKind::StatusPanel)
+            SetText(design_.components[i].id, design_.components[i].caption);
     }
 }
 
@@ -203,11 +203,11 @@ void Form::Layout(int width, int height)
 {
     if (statusBar_ != nullptr)
         SendMessageA(statusBar_, WM_SIZE, 0, 0);
-    const int dx = width - spec_.clientWidth;
-    const int dy = height - spec_.clientHeight;
+    const int dx = width - design_.clientWidth;
+    const int dy = height - design_.clientHeight;
     for (const auto& entry : controls_) {
         const Placed& placed = entry.second;
-        const ComponentSpec& c = *placed.spec;
+        const ComponentDesign& c = *placed.design;
         if (placed.window == nullptr || c.anchors == AnchorTopLeft)
             continue;
         int x = c.x, y = c.y, w = c.width, h = c.height;
@@ -240,11 +240,11 @@ HWND Form::Control(int id) const
     return id == form ? window_ : Find(id).window;
 }
 
-const ComponentSpec* Form::PanelSpec(int id) const
+const ComponentDesign* Form::PanelDesign(int id) const
 {
-    for (int i = 0; i < spec_.componentCount; ++i) {
-        if (spec_.components[i].id == id && spec_.components[i].kind == ComponentKind::StatusPanel)
-            return &spec_.components[i];
+    for (int i = 0; i < design_.componentCount; ++i) {
+        if (design_.components[i].id == id && design_.components[i].kind == ComponentKind::StatusPanel)
+            return &design_.components[i];
     }
     return nullptr;
 }
@@ -255,11 +255,11 @@ void Form::SetText(int id, const std::string& text)
         SetWindowTextA(window_, text.c_str());
         return;
     }
-    if (const ComponentSpec* panel = PanelSpec(id)) {
+    if (const ComponentDesign* panel = PanelDesign(id)) {
         panelTexts_[id] = text;
         int index = 0;
-        for (int i = 0; i < spec_.componentCount && &spec_.components[i] != panel; ++i) {
-            if (spec_.components[i].kind == ComponentKind::StatusPanel)
+        for (int i = 0; i < design_.componentCount && &design_.components[i] != panel; ++i) {
+            if (design_.components[i].kind == ComponentKind::StatusPanel)
                 ++index;
         }
         // A tab centres a panel's text; a raised panel pops out.
@@ -278,12 +278,12 @@ std::string Form::GetText(int id) const
 {
     if (id == form)
         return WindowText(window_);
-    if (PanelSpec(id) != nullptr) {
+    if (PanelDesign(id) != nullptr) {
         auto found = panelTexts_.find(id);
         return found != panelTexts_.end() ? found->second : std::string();
     }
     const Placed& placed = Find(id);
-    if (placed.spec->kind == ComponentKind::DropDownList) {
+    if (placed.design->kind == ComponentKind::DropDownList) {
         LRESULT index = SendMessageA(placed.window, CB_GETCURSEL, 0, 0);
         if (index == CB_ERR)
             return std::string();
@@ -301,7 +301,7 @@ std::string Form::GetText(int id) const
 void Form::SetEnabled(int id, bool enabled)
 {
     const Placed& placed = Find(id);
-    if (placed.spec->kind == ComponentKind::Timer) {
+    if (placed.design->kind == ComponentKind::Timer) {
         KillTimer(window_, static_cast<UINT_PTR>(id));
         if (enabled)
             SetTimer(window_, static_cast<UINT_PTR>(id), timerInterval_, nullptr);
@@ -316,7 +316,7 @@ void Form::SetEnabled(int id, bool enabled)
 bool Form::IsEnabled(int id) const
 {
     const Placed& placed = Find(id);
-    if (placed.spec->kind == ComponentKind::Timer) {
+    if (placed.design->kind == ComponentKind::Timer) {
         auto found = enabledTimers_.find(id);
         return found != enabledTimers_.end() && found->second;
     }
@@ -478,7 +478,7 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         auto found = controls_.find(id);
         if (found == controls_.end() || lParam == 0)
             break;
-        const ComponentKind kind = found->second.spec->kind;
+        const ComponentKind kind = found->second.design->kind;
         if (kind == ComponentKind::Button && code == BN_CLICKED)
             Guarded([this, id] { events.click(id); });
         else if (kind == ComponentKind::DropDownList && code == CBN_SELCHANGE)

@@ -28,7 +28,7 @@ public:
 
     // A form with an owner is a dialog: closing hides it and ends ShowModal.
     // Without one it is the main form: closing it ends the message loop.
-    Form(const FormSpec& spec, HWND owner);
+    Form(const FormDesign& design, HWND owner);
     ~Form() override;
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
@@ -59,7 +59,7 @@ public:
 
 private:
     struct Placed {
-        const ComponentSpec* spec;
+        const ComponentDesign* design;
         HWND window;
         HWND buddy;  // a spin edit's arrows
     };
@@ -73,9 +73,9 @@ private:
     void CreateStatusBar();
     void Layout(int width, int height);
     const Placed& Find(int id) const;
-    const ComponentSpec* PanelSpec(int id) const;
+    const ComponentDesign* PanelDesign(int id) const;
 
-    const FormSpec& spec_;
+    const FormDesign& design_;
     HWND owner_;
     HWND window_ = nullptr;
     HWND statusBar_ = nullptr;

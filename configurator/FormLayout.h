@@ -33,7 +33,7 @@ enum PanelStyle : unsigned {
     PanelCentredRaised = 1,
 };
 
-struct ComponentSpec {
+struct ComponentDesign {
     int id;
     ComponentKind kind;
     const char* name;
@@ -44,11 +44,11 @@ struct ComponentSpec {
     unsigned anchors;  // for panels: PanelStyle
 };
 
-struct FormSpec {
+struct FormDesign {
     const char* caption;
     int clientWidth;
     int clientHeight;
     bool sizeable;
-    const ComponentSpec* components;
+    const ComponentDesign* components;
     int componentCount;
 };

@@ -218,9 +218,9 @@ void TfrmGameConf::btnCancelClick()
     view.Close();
 }
 
-const FormSpec& TfrmGameConf::Layout()
+const FormDesign& TfrmGameConf::Layout()
 {
-    static const ComponentSpec components[] = {
+    static const ComponentDesign components[] = {
         {FormView::form, ComponentKind::Form, "frmGameConf", "Velmor - Game configurator", nullptr, true, 0, 0, 624, 442, AnchorTopLeft},
         {Label1, ComponentKind::Label, "Label1", "Game installation directory", nullptr, true, 8, 8, 300, 16, AnchorTopLeft},
         {edtGameDir, ComponentKind::Edit, "edtGameDir", "", nullptr, true, 8, 26, 574, 23, AnchorLeft | AnchorTop | AnchorRight},
@@ -236,7 +236,7 @@ const FormSpec& TfrmGameConf::Layout()
         {memLauncher, ComponentKind::Memo, "memLauncher", "", nullptr, true, 16, 178, 284, 248, AnchorLeft | AnchorTop | AnchorBottom},
         {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 316, 166, 300, 268, AnchorAll},
     };
-    static const FormSpec spec = {"Velmor - Game configurator", 624, 442, true, components,
+    static const FormDesign design = {"Velmor - Game configurator", 624, 442, true, components,
                                   static_cast<int>(sizeof components / sizeof components[0])};
-    return spec;
+    return design;
 }

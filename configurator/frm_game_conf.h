@@ -40,7 +40,7 @@ public:
     TfrmGameConf(FormView& view, WebClient& http, Shell& shell, TfrmMain& frmMain,
                  const ConfiguratorSettings& settings);
 
-    static const FormSpec& Layout();
+    static const FormDesign& Layout();
 
     // Prepares the dialog for the entry and shows it modally. A preparation
     // that fails throws PlatformError and shows nothing.

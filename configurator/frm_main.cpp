@@ -389,9 +389,9 @@ void TfrmMain::btnSaveClick()
     CheckServiceStatus();
 }
 
-const FormSpec& TfrmMain::Layout()
+const FormDesign& TfrmMain::Layout()
 {
-    static const ComponentSpec components[] = {
+    static const ComponentDesign components[] = {
         {FormView::form, ComponentKind::Form, "frmMain", "Velmor - Configurator", nullptr, true, 0, 0, 438, 239, AnchorTopLeft},
         {gbService, ComponentKind::GroupBox, "gbService", "Service control box", nullptr, true, 8, 4, 184, 88, AnchorTopLeft},
         {btnStart, ComponentKind::Button, "btnStart", "Start", nullptr, true, 18, 24, 78, 25, AnchorTopLeft},
@@ -411,7 +411,7 @@ const FormSpec& TfrmMain::Layout()
         {sbMain + 5, ComponentKind::StatusPanel, "sbMain[5]", "", nullptr, true, 50, 0, 0, 0, PanelPlain},
         {timCheckStatus, ComponentKind::Timer, "timCheckStatus", "", nullptr, true, 1000, 0, 0, 0, 0},
     };
-    static const FormSpec spec = {"Velmor - Configurator", 438, 239, false, components,
+    static const FormDesign design = {"Velmor - Configurator", 438, 239, false, components,
                                   static_cast<int>(sizeof components / sizeof components[0])};
-    return spec;
+    return design;
 }

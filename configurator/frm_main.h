@@ -34,7 +34,7 @@ public:
     };
 
     // The window's design; a timer's interval is in x.
-    static const FormSpec& Layout();
+    static const FormDesign& Layout();
 
     static const char* const ServiceName;
     static const char* const ApplicationTitle;

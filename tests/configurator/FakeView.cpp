@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-FakeView::FakeView(const FormSpec& spec)
+FakeView::FakeView(const FormDesign& design)
 {
-    for (int i = 0; i < spec.componentCount; ++i) {
-        const ComponentSpec& c = spec.components[i];
+    for (int i = 0; i < design.componentCount; ++i) {
+        const ComponentDesign& c = design.components[i];
         Component& component = components[c.id];
         component.kind = c.kind;
         component.text = c.caption;

@@ -22,7 +22,7 @@ public:
         std::vector<std::string> lines;
     };
 
-    explicit FakeView(const FormSpec& spec);
+    explicit FakeView(const FormDesign& design);
 
     void SetText(int id, const std::string& text) override;
     std::string GetText(int id) const override;

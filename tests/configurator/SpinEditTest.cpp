@@ -5,15 +5,15 @@
 
 namespace {
 
-const ComponentSpec components[] = {
+const ComponentDesign components[] = {
     {FormView::form, ComponentKind::Form, "f", "", nullptr, true, 0, 0, 1, 1, 0},
     {7, ComponentKind::SpinEdit, "se", "120", nullptr, true, 0, 0, 1, 1, 0},
 };
-const FormSpec spec = {"f", 1, 1, false, components, 2};
+const FormDesign design = {"f", 1, 1, false, components, 2};
 
 class SpinEditTest : public ::testing::Test {
 protected:
-    SpinEditTest() : view(spec), spin(view, 7, 15, 10080)
+    SpinEditTest() : view(design), spin(view, 7, 15, 10080)
     {
         view.onTextChange = [this](int) { changes.push_back(view.GetText(7)); };
     }
