@@ -13,8 +13,12 @@ Processes::Processes() : snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0
     entry.dwSize = sizeof entry;
 }
 
-// The snapshot only: a process handle that findProcess returned is the caller's.
-Processes::~Processes() = default;
+// A handle that findProcess returned is the caller's and no longer held here;
+// one still held is left over from a walk that a throw broke off.
+Processes::~Processes()
+{
+    closeProcess();
+}
 
 PROCESSENTRY32* Processes::firstProcess()
 {
