@@ -1,5 +1,6 @@
 #include "WinShell.h"
 
+#include "ShellStart.h"
 #include "UniqueHandle.h"
 #include "XmlElement.h"
 
@@ -64,17 +65,8 @@ int CALLBACK BrowseCallback(HWND window, UINT message, LPARAM item, LPARAM data)
 
 bool WinShell::ShellRun(const std::string& program, const std::string& parameters, bool wait)
 {
-    SHELLEXECUTEINFOA info = {};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
-    info.hwnd = nullptr;
-    info.lpVerb = "runas";
-    info.lpFile = program.c_str();
-    info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExA(&info))
-        return false;
-    UniqueHandle process(info.hProcess);
+    UniqueHandle process;
+    ShellStart(program, parameters, nullptr, "runas", process);
     if (wait && process)
         WaitForSingleObject(process.get(), 10000);
     return static_cast<bool>(process);

@@ -1,12 +1,11 @@
 #include "WinWrappers.h"
 
+#include "ShellStart.h"
 #include "WriteLog.h"
 
-#include <shellapi.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 
 std::string ApplicationTitle()
 {
@@ -45,20 +44,8 @@ void CloseProcessWindows(HANDLE process)
 
 UniqueHandle ShellRun(const std::string& program, const std::string& parameters, HWND owner)
 {
-    SHELLEXECUTEINFOA info;
-    std::memset(&info, 0, sizeof info);
-    // The record's own size: a fixed figure would only fit one word size.
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
-    info.hwnd = owner;
-    info.lpVerb = "runas";
-    info.lpFile = program.c_str();
-    info.lpParameters = parameters.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    if (ShellExecuteExA(&info))
-        return UniqueHandle(info.hProcess);
-    info.lpVerb = "open";
-    if (ShellExecuteExA(&info))
-        return UniqueHandle(info.hProcess);
-    return UniqueHandle();
+    UniqueHandle process;
+    if (!ShellStart(program, parameters, owner, "runas", process))
+        ShellStart(program, parameters, owner, "open", process);
+    return process;
 }
