@@ -30,7 +30,7 @@ cmake --build "$build" -j "$(nproc)" --target Velmor test_launcher wtsapi32_stub
 say "Laying out the demo in $demo"
 rm -rf "$demo"
 mkdir -p "$demo/program" "$demo/nginx"
-port=$($py -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(bash tests/tools/nginx-fixture.sh free-port)
 final_version=$($py scripts/demo/sample.py "$demo" "$port" "$build/tests/launcher/test_launcher.exe")
 cp "$build/service/Velmor.exe" "$build/tests/e2e/wtsapi32.dll" "$demo/program/"
 

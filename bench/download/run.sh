@@ -30,10 +30,10 @@ make_file() {  # name, MiB
 make_file patch-1g.bin 1024
 make_file patch-100m.bin 100
 
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"$repo/tests/tools/nginx-fixture.sh" start "$work/nginx" "$port" "$work/root"
+"$repo/tests/tools/nginx-fixture.sh" serve "$work"
 trap '"$repo/tests/tools/nginx-fixture.sh" stop "$work/nginx"' EXIT
-base="http://127.0.0.1:$port"
+base=$(cat "$work/base_url")
+base=${base%/}
 out_win="Z:${work//\//\\}\\out"
 
 # Served from the page cache for everyone.

@@ -5,8 +5,9 @@
 #   nginx-fixture.sh start STATE_DIR PORT ROOT [EXTRA_CONF_FILE]
 #   nginx-fixture.sh serve STATE_DIR [EXTRA_CONF_FILE]
 #   nginx-fixture.sh stop STATE_DIR
+#   nginx-fixture.sh free-port
 #
-# "serve" picks a free loopback port, serves STATE_DIR/root with its nginx
+# "free-port" prints a loopback port that is free now. "serve" picks a free loopback port, serves STATE_DIR/root with its nginx
 # state in STATE_DIR/nginx, and writes the base address ("http://127.0.0.1:PORT/")
 # to STATE_DIR/base_url.
 #
@@ -16,8 +17,8 @@
 # locations: redirects, error statuses, throttled folders).
 set -euo pipefail
 
-cmd=${1:?start or stop}
-state=${2:?state directory}
+cmd=${1:?start, serve, stop or free-port}
+[ "$cmd" = free-port ] || state=${2:?state directory}
 
 case "$cmd" in
 start)
@@ -62,8 +63,11 @@ CONF
   cat "$state/error.log" >&2 || true
   exit 1
   ;;
+free-port)
+  exec /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+  ;;
 serve)
-  port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  port=$("$0" free-port)
   "$0" start "$state/nginx" "$port" "$state/root" ${3:+"$3"}
   echo "http://127.0.0.1:$port/" >"$state/base_url"
   ;;
@@ -77,7 +81,7 @@ stop)
   fi
   ;;
 *)
-  echo "usage: $0 start|serve|stop ..." >&2
+  echo "usage: $0 start|serve|stop|free-port ..." >&2
   exit 2
   ;;
 esac
