@@ -1,12 +1,13 @@
 #include "WriteLog.h"
 
+#include "FileAppend.h"
 #include "ProgramDir.h"
 #include "SystemInfo.h"
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
+#include <mutex>
 
 namespace {
 
@@ -55,10 +56,12 @@ std::string WriteLog(const char* sourceFile, const char* function, long line,
         std::string text = FormatLogLine(static_cast<long long>(std::time(nullptr)),
                                          SystemInfo::TickCount(), SystemInfo::ProcessId(),
                                          SystemInfo::ThreadId(), sourceFile, line, function, message);
-        if (std::FILE* file = std::fopen(LogPath().c_str(), "ab")) {
-            std::fwrite(text.data(), 1, text.size(), file);
-            std::fclose(file);
-        }
+        // Wine places an append at the end it saw when the write began, so two
+        // threads appending at once can overwrite each other's line: the
+        // service's own threads take turns.
+        static std::mutex appending;
+        std::lock_guard<std::mutex> lock(appending);
+        AppendToFile(LogPath(), text);
         return message;
     } catch (...) {
         return std::string();

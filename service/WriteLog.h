@@ -4,7 +4,7 @@
 #include <string>
 
 // Velmor.log in ProgramDir: one line per call, opened, appended and closed each
-// time, so every line is on disk at once and no lock is needed between threads.
+// time, so every line is on disk at once; the service's threads take turns.
 
 // One log line with its CR LF, in the fixed layout
 // "%10ld.%010ld %ld(%ld) %s(%ld):%s %s".

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -65,4 +67,30 @@ TEST(WriteLog, AppendsLinesAndReturnsTheMessage)
                       "[ 0-9]{9}[0-9]\\.-?[0-9]{9,10} " + pid + "\\(" + tid + "\\) WriteLogTest\\.cpp\\([0-9]+\\):Test::First first\r\n"
                       "[ 0-9]{9}[0-9]\\.-?[0-9]{9,10} " + pid + "\\(" + tid + "\\) WriteLogTest\\.cpp\\([0-9]+\\):Test::Second \r\n");
     EXPECT_TRUE(std::regex_match(text, layout)) << text;
+}
+
+TEST(WriteLog, LinesFromManyThreadsStayWhole)
+{
+    ProgramDir = testing::TempDir() + "velmor-log-test";
+    std::filesystem::create_directories(ProgramDir);
+    const std::string logFile = JoinPath(ProgramDir, "Velmor.log");
+    std::remove(logFile.c_str());
+
+    const int threads = 6, linesEach = 150;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([t] {
+            for (int i = 0; i < linesEach; ++i)
+                WRITE_LOG("Test::Writer", "writer " + std::to_string(t) + " line " + std::to_string(i));
+        });
+    for (std::thread& writer : writers)
+        writer.join();
+
+    std::istringstream text(ReadFile(logFile));
+    std::regex layout("[ 0-9]{9}[0-9]\\.-?[0-9]{9,10} [0-9]+\\([0-9]+\\) WriteLogTest\\.cpp\\([0-9]+\\):"
+                      "Test::Writer writer [0-9] line [0-9]+\r");
+    int lines = 0;
+    for (std::string line; std::getline(text, line); ++lines)
+        ASSERT_TRUE(std::regex_match(line, layout)) << line;
+    EXPECT_EQ(threads * linesEach, lines);
 }

@@ -1,0 +1,13 @@
+#include "FileAppend.h"
+
+#include <cstdio>
+
+bool AppendToFile(const std::string& fileName, const std::string& text)
+{
+    // Append mode here is the system's own: every write lands at the end.
+    std::FILE* file = std::fopen(fileName.c_str(), "ab");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}

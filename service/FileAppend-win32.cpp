@@ -1,0 +1,19 @@
+#include "FileAppend.h"
+
+#include "UniqueHandle.h"
+
+#include <windows.h>
+
+bool AppendToFile(const std::string& fileName, const std::string& text)
+{
+    // Append-only access makes the system place each write at the end: the
+    // runtime's append mode seeks and then writes, and two writers in between
+    // overwrite each other's lines.
+    UniqueHandle file(CreateFileA(fileName.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return false;
+    DWORD written = 0;
+    return WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written == text.size();
+}
