@@ -57,6 +57,8 @@ public:
     {
         if (++stops <= failedStops)
             throw PlatformError("not yet");
+        while (holdStop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         stopped = true;
     }
 
@@ -66,6 +68,7 @@ public:
     std::atomic<int> stops{0};
     bool failStart = false;
     int failedStops = 0;
+    std::atomic<bool> holdStop{false};
 
 protected:
     LPHANDLER_FUNCTION GetServiceController() override { return nullptr; }
@@ -118,6 +121,21 @@ TEST_F(ServiceThreadTest, StopRunsTheStopHandlerAndEndsStopped)
     thread.join();
     EXPECT_EQ(host.starts, 1);
     EXPECT_EQ(host.stops, 1);
+    EXPECT_EQ(host.CurrentState(), static_cast<DWORD>(SERVICE_STOPPED));
+}
+
+TEST_F(ServiceThreadTest, TheStopIsReportedPendingBeforeTheHandlerReturns)
+{
+    host.holdStop = true;
+    Run();
+    ASSERT_TRUE(WaitForState(SERVICE_RUNNING));
+    host.Controller(SERVICE_CONTROL_STOP);
+    EXPECT_EQ(host.CurrentState(), static_cast<DWORD>(SERVICE_STOP_PENDING));
+    for (int i = 0; i < 200 && host.stops < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(host.CurrentState(), static_cast<DWORD>(SERVICE_STOP_PENDING)) << "while the stop handler runs";
+    host.holdStop = false;
+    thread.join();
     EXPECT_EQ(host.CurrentState(), static_cast<DWORD>(SERVICE_STOPPED));
 }
 
