@@ -13,6 +13,8 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <memory>
+
 namespace {
 
 char ModulePath[MAX_PATH];
@@ -41,8 +43,14 @@ void RunForms()
     WinWebClient dialogHttp;
 
     MainWindow frmMain(scm, mainHttp, shell, settings, ModulePath);
-    GameConfWindow frmGameConf(frmMain.form.Handle(), dialogHttp, shell, frmMain.frmMain, settings);
-    frmMain.frmMain.SetGameConf(&frmGameConf.frmGameConf);
+    // The game dialog is built when the player first asks for it: the main
+    // window shows and answers sooner.
+    std::unique_ptr<GameConfWindow> frmGameConf;
+    frmMain.frmMain.SetGameConf([&]() {
+        if (!frmGameConf)
+            frmGameConf.reset(new GameConfWindow(frmMain.form.Handle(), dialogHttp, shell, frmMain.frmMain, settings));
+        return &frmGameConf->frmGameConf;
+    });
     frmMain.form.Show();
 
     MSG message;

@@ -335,9 +335,10 @@ void TfrmMain::btnConfigClick()
             entry = *game;
         }
         std::string launcherName = definition.getChild("launcher")->getValue();
-        if (frmGameConf == nullptr)
+        TfrmGameConf* dialog = frmGameConf ? frmGameConf() : nullptr;
+        if (dialog == nullptr)
             throw PlatformError("The game dialog does not exist");
-        frmGameConf->ConfigureGame(entry, launcherName);
+        dialog->ConfigureGame(entry, launcherName);
     } catch (const PlatformError& error) {
         view.AddLine(memLog, "VCL: Can't configure " + NAME + ":\r\n" + error.what());
     } catch (const XmlException& error) {

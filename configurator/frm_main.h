@@ -9,6 +9,7 @@
 #include "XmlElement.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TfrmGameConf;
@@ -44,7 +45,9 @@ public:
     TfrmMain(FormView& view, ServiceControl& scm, WebClient& http, Shell& shell,
              const ConfiguratorSettings& settings, const std::string& modulePath);
 
-    void SetGameConf(TfrmGameConf* gameConf) { frmGameConf = gameConf; }
+    // Where the game dialog comes from: asked each time the dialog is wanted,
+    // so that it can be built the first time only.
+    void SetGameConf(std::function<TfrmGameConf*()> gameConf) { frmGameConf = std::move(gameConf); }
 
     void FormShow();
     void CheckServiceStatus();
@@ -80,7 +83,7 @@ private:
     Shell& shell;
     ConfiguratorSettings settings;
     std::string programDir;
-    TfrmGameConf* frmGameConf = nullptr;
+    std::function<TfrmGameConf*()> frmGameConf;
 
     XmlElement ServiceConfig;
     XmlElement GameDefs;
