@@ -26,6 +26,8 @@ REPEATS = int(os.environ.get("BENCH_REPEATS", "5"))
 GAMES = int(os.environ.get("BENCH_GAMES", "100"))
 MIN_SERVICE = "VelmorMinSvc"  # the bare do-nothing service
 DLL_SERVICE = "VelmorMinDllSvc"  # the same with Velmor.exe's system DLLs loaded
+PENDING_SERVICE = "VelmorMinPendSvc"  # the same reporting stop pending from its handler
+HTTP_SERVICE = "VelmorMinHttpSvc"  # the same fetching the cycle's feeds with WinHTTP
 
 
 def linux_pid(wine, program):
@@ -100,11 +102,11 @@ def sleeping(lines):
                and e.message != "Sleeping 4294967 seconds" for e in lines)
 
 
-def row(name, values, form, compare, target):
-    """values: Velmor, the minimal service, the minimal service with DLLs (or None)."""
-    cells = [f"{v:8.2f}" if v is not None else f"{'-':>8}" for v in values]
-    versus = [form.format(compare(values[0], peer)) if peer is not None else "-" for peer in values[1:]]
-    print(f"{name:<42} {' '.join(cells)}   {versus[0]:>10} {versus[1]:>11}   {target}")
+def row(name, velmor, peers, form, compare, target):
+    """peers: (name, value) pairs, the minimal service first; the target is
+    against the minimal service."""
+    cells = "   ".join(f"{peer} {value:.2f} ({form.format(compare(velmor, value))})" for peer, value in peers)
+    print(f"{name:<42} {velmor:8.2f}   {target:<12} {cells}")
 
 
 def main():
@@ -125,8 +127,13 @@ def main():
         shutil.copy2(TOOLS / "minsvc.exe", minimal)
         with_dlls = root / "min" / "minsvcdll.exe"
         shutil.copy2(TOOLS / "minsvc.exe", with_dlls)
+        pending = root / "min" / "minsvcpend.exe"
+        shutil.copy2(TOOLS / "minsvc.exe", pending)
+        fetching = root / "min" / "minsvchttp.exe"
+        shutil.copy2(TOOLS / "minsvchttp.exe", fetching)
         svcbench(wine, "install", MIN_SERVICE, wine.win_path(minimal), MIN_SERVICE)
         svcbench(wine, "install", DLL_SERVICE, wine.win_path(with_dlls), DLL_SERVICE, "/imports")
+        svcbench(wine, "install", PENDING_SERVICE, wine.win_path(pending), PENDING_SERVICE, "/pending")
 
         # 1. CPU over a sleep between cycles (no games: the one-hour sleep).
         service.start_and_settle(sleeping)
@@ -143,10 +150,17 @@ def main():
         # 2. Stop latency while sleeping.
         stops = [service.stop()]
         peer_stops = [svcbench(wine, "stop", MIN_SERVICE)]
-        for _ in range(REPEATS - 1):
+        pending_stops = []
+        for i in range(REPEATS):
+            svcbench(wine, "start", PENDING_SERVICE)
+            time.sleep(0.2)
+            pending_stops.append(svcbench(wine, "stop", PENDING_SERVICE))
+            if i == REPEATS - 1:
+                break
             service.start_and_settle(sleeping)
             stops.append(service.stop())
             svcbench(wine, "start", MIN_SERVICE)
+            time.sleep(0.2)
             peer_stops.append(svcbench(wine, "stop", MIN_SERVICE))
 
         # 3. Stop latency while the update run's feed request hangs. The
@@ -176,36 +190,49 @@ def main():
             many.create(minimal, "1.0", [nginx.url("eu/")])
             entries.append((many, nginx.url("eu/"), 120))
         write_service_files(directory, entries)
+        svcbench(wine, "install", HTTP_SERVICE, wine.win_path(fetching), HTTP_SERVICE,
+                 nginx.url("eu/rss/index.xml"), str(GAMES))
         svcbench(wine, "start", MIN_SERVICE)
         svcbench(wine, "start", DLL_SERVICE)
         began = time.monotonic()
         service.start_and_settle(lambda lines: any(e.message == "Work done" for e in lines) and sleeping(lines))
         cycle_seconds = time.monotonic() - began
-        cycle_pids = [linux_pid(wine, name) for name in ("Velmor.exe", "minsvc.exe", "minsvcdll.exe")]
+        fetched = sum(1 for line in nginx.access_log() if " /eu/rss/" in line)
+        svcbench(wine, "start", HTTP_SERVICE)
+        wait_until(lambda: sum(1 for line in nginx.access_log() if " /eu/rss/" in line) >= fetched + GAMES,
+                   120, 0.1, "the WinHTTP peer's fetches")
+        names = ("Velmor.exe", "minsvc.exe", "minsvcdll.exe", "minsvchttp.exe")
+        cycle_pids = [linux_pid(wine, name) for name in names]
         cycle_peak = [peak_mib(pid) for pid in cycle_pids]
         split = [rss_split_mib(pid) for pid in cycle_pids]
-        fetched = sum(1 for line in nginx.access_log() if " /eu/rss/" in line)
         service.stop()
-        svcbench(wine, "stop", MIN_SERVICE)
-        svcbench(wine, "stop", DLL_SERVICE)
+        for name in (MIN_SERVICE, DLL_SERVICE, HTTP_SERVICE):
+            svcbench(wine, "stop", name)
 
         print()
         print(f"Service benchmarks under Wine ({REPEATS} stops each, medians; CPU over {SECONDS} s)")
-        print(f"{'figure':<42} {'Velmor':>8} {'minimal':>8} {'min+DLLs':>8}   {'vs minimal':>10} "
-              f"{'vs min+DLLs':>11}   target")
-        row("CPU time while sleeping (ms)", cpu, "{:+.0f} ms", lambda a, b: a - b, "<= minimal")
-        peer_ms = statistics.median(peer_stops)
-        for name, values in (("stop latency, sleeping (ms)", stops),
-                             ("stop latency, hanging HTTP request (ms)", hanging_stops)):
-            row(name, [statistics.median(values), peer_ms, None], "x{:.2f}", lambda a, b: a / b, "<= x1.5")
-        row("peak memory while sleeping (MiB)", idle_peak, "{:+.1f} MiB", lambda a, b: a - b, "")
-        row(f"peak memory, cycle of {GAMES} games (MiB)", cycle_peak, "{:+.1f} MiB", lambda a, b: a - b,
+        print("Peers: minimal = the bare do-nothing service; min+DLLs = the same with Velmor.exe's system DLLs "
+              "loaded;\nmin+pending = the same reporting stop pending from its handler; min+HTTP = the same "
+              f"fetching the {GAMES} feeds with WinHTTP.")
+        print(f"{'figure':<42} {'Velmor':>8}   {'target':<12} peers (Velmor against each)")
+        delta = ("{:+.1f}", lambda a, b: a - b)
+        ratio = ("x{:.2f}", lambda a, b: a / b)
+        row("CPU time while sleeping (ms)", cpu[0], [("minimal", cpu[1]), ("min+DLLs", cpu[2])], *delta,
+            "<= minimal")
+        peers = [("minimal", statistics.median(peer_stops)), ("min+pending", statistics.median(pending_stops))]
+        row("stop latency, sleeping (ms)", statistics.median(stops), peers, *ratio, "<= x1.5")
+        row("stop latency, hanging HTTP request (ms)", statistics.median(hanging_stops), peers, *ratio, "<= x1.5")
+        row("peak memory while sleeping (MiB)", idle_peak[0],
+            [("minimal", idle_peak[1]), ("min+DLLs", idle_peak[2])], *delta, "")
+        row(f"peak memory, cycle of {GAMES} games (MiB)", cycle_peak[0],
+            [("minimal", cycle_peak[1]), ("min+DLLs", cycle_peak[2]), ("min+HTTP", cycle_peak[3])], *delta,
             "<= +8 MiB")
         print("resident after the cycle, mapped files / anonymous (MiB): " + ", ".join(
             f"{name} {files:.1f} / {anonymous:.1f}"
-            for name, (files, anonymous) in zip(("Velmor", "minimal", "min+DLLs"), split)))
+            for name, (files, anonymous) in zip(("Velmor", "minimal", "min+DLLs", "min+HTTP"), split)))
         print(f"(the cycle of {GAMES} games took {cycle_seconds:.1f} s and fetched {fetched} feeds; "
-              f"all stops in ms: sleeping {stops}, hanging {hanging_stops}, minimal {peer_stops})")
+              f"all stops in ms: sleeping {stops}, hanging {hanging_stops}, minimal {peer_stops}, "
+              f"min+pending {pending_stops})")
     finally:
         if nginx:
             nginx.stop()
