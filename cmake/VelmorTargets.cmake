@@ -20,6 +20,11 @@ function(velmor_target_options target)
   if(WIN32)
     # ANSI Win32 throughout: text is 8-bit in the system code page.
     target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+    # The static runtime brings its debug sections into the image, where the
+    # loader reads them into every process: a release program goes without.
+    if(NOT MSVC)
+      target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-s>)
+    endif()
   endif()
 endfunction()
 
