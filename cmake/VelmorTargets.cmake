@@ -22,8 +22,10 @@ function(velmor_target_options target)
     target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
     # The static runtime brings its debug sections into the image, where the
     # loader reads them into every process: a release program goes without.
+    # Page-aligned sections let Wine's loader map the program rather than
+    # read all of it into private memory.
     if(NOT MSVC)
-      target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-s>)
+      target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-s> -Wl,--file-alignment,4096)
     endif()
   endif()
 endfunction()
