@@ -13,8 +13,6 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
-#include <memory>
-
 namespace {
 
 char ModulePath[MAX_PATH];
@@ -43,15 +41,11 @@ void RunForms()
     WinWebClient dialogHttp;
 
     MainWindow frmMain(scm, mainHttp, shell, settings, ModulePath);
-    // The game dialog is built when the player first asks for it: the main
-    // window shows and answers sooner.
-    std::unique_ptr<GameConfWindow> frmGameConf;
-    frmMain.frmMain.SetGameConf([&]() {
-        if (!frmGameConf)
-            frmGameConf.reset(new GameConfWindow(frmMain.form.Handle(), dialogHttp, shell, frmMain.frmMain, settings));
-        return &frmGameConf->frmGameConf;
-    });
+    // Shown before the hidden game dialog is built, so that it appears sooner;
+    // nothing can reach the dialog before the message loop runs.
     frmMain.form.Show();
+    GameConfWindow frmGameConf(frmMain.form.Handle(), dialogHttp, shell, frmMain.frmMain, settings);
+    frmMain.frmMain.SetGameConf(&frmGameConf.frmGameConf);
 
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {

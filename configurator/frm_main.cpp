@@ -335,10 +335,9 @@ void TfrmMain::btnConfigClick()
             entry = *game;
         }
         std::string launcherName = definition.getChild("launcher")->getValue();
-        TfrmGameConf* dialog = frmGameConf ? frmGameConf() : nullptr;
-        if (dialog == nullptr)
+        if (frmGameConf == nullptr)
             throw PlatformError("The game dialog does not exist");
-        dialog->ConfigureGame(entry, launcherName);
+        frmGameConf->ConfigureGame(entry, launcherName);
     } catch (const PlatformError& error) {
         view.AddLine(memLog, "VCL: Can't configure " + NAME + ":\r\n" + error.what());
     } catch (const XmlException& error) {

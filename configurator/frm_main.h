@@ -9,7 +9,6 @@
 #include "XmlElement.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class TfrmGameConf;
@@ -45,9 +44,7 @@ public:
     TfrmMain(FormView& view, ServiceControl& scm, WebClient& http, Shell& shell,
              const ConfiguratorSettings& settings, const std::string& modulePath);
 
-    // Where the game dialog comes from: asked each time the dialog is wanted,
-    // so that it can be built the first time only.
-    void SetGameConf(std::function<TfrmGameConf*()> gameConf) { frmGameConf = std::move(gameConf); }
+    void SetGameConf(TfrmGameConf* gameConf) { frmGameConf = gameConf; }
 
     void FormShow();
     void CheckServiceStatus();
@@ -83,7 +80,7 @@ private:
     Shell& shell;
     ConfiguratorSettings settings;
     std::string programDir;
-    std::function<TfrmGameConf*()> frmGameConf;
+    TfrmGameConf* frmGameConf = nullptr;
 
     XmlElement ServiceConfig;
     XmlElement GameDefs;

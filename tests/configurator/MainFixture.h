@@ -29,7 +29,7 @@ protected:
     {
         main.reset(new TfrmMain(view, scm, web, shell, settings, dir.File("Velmorcfg.exe")));
         dialog.reset(new TfrmGameConf(dialogView, dialogWeb, shell, *main, settings));
-        main->SetGameConf([this] { return dialog.get(); });
+        main->SetGameConf(dialog.get());
         dialogView.onTextChange = [this](int id) {
             if (id == TfrmGameConf::seInterval)
                 dialog->seIntervalChange();
