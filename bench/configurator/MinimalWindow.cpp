@@ -1,5 +1,6 @@
 // The peer of the configurator's start-up benchmark: the least a Win32
-// program does to show a window with one control.
+// program does to show a window with one control, painted before the message
+// loop starts as the configurator paints its own.
 
 #include <windows.h>
 
