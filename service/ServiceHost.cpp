@@ -205,8 +205,8 @@ void ServiceHost::Controller(DWORD code)
             controls_.push_back(code);
             controlArrived_.notify_one();
         }
-        // Reported here, while the service thread already stops: under Wine
-        // each report is a round trip to the service control manager.
+        // Reported here, while the service thread already stops: each report
+        // is a round trip to the service control manager.
         if (status_.dwCurrentState == SERVICE_RUNNING)
             ReportStatusLocked(SERVICE_STOP_PENDING, NO_ERROR);
     } else if (statusHandle_) {
