@@ -133,6 +133,11 @@ void Form::CreateComponents()
             break;
         case ComponentKind::Memo:
             className = "EDIT";
+            style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
+            exStyle = WS_EX_CLIENTEDGE;
+            break;
+        case ComponentKind::ScrollingMemo:
+            className = "EDIT";
             style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL;
             exStyle = WS_EX_CLIENTEDGE;
             break;
@@ -157,7 +162,7 @@ void Form::CreateComponents()
             SendMessageA(placed.buddy, UDM_SETRANGE32, 0, 0x7fffffff);
         }
         // A memo holds whatever is logged, not the control's default 32 KiB.
-        if (c->kind == ComponentKind::Memo)
+        if (IsMemo(c->kind))
             SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
         if (c->kind == ComponentKind::Edit)
             SetWindowSubclass(control, &Form::EditClickProc, 1, reinterpret_cast<DWORD_PTR>(this));

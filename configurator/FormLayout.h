@@ -6,7 +6,8 @@
 enum class ComponentKind {
     Form,
     StatusPanel,
-    Memo,
+    Memo,           // read-only lines that wrap, without scroll bars
+    ScrollingMemo,  // read-only lines with both scroll bars
     GroupBox,
     Button,
     DropDownList,
@@ -15,6 +16,11 @@ enum class ComponentKind {
     SpinEdit,
     Timer,
 };
+
+inline bool IsMemo(ComponentKind kind)
+{
+    return kind == ComponentKind::Memo || kind == ComponentKind::ScrollingMemo;
+}
 
 // Which edges of the form a component keeps its distance to when the form is
 // resized.

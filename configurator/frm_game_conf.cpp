@@ -233,8 +233,8 @@ const FormDesign& TfrmGameConf::Layout()
         {btnOK, ComponentKind::Button, "btnOK", "OK", nullptr, false, 452, 126, 78, 25, AnchorTop | AnchorRight},
         {btnCancel, ComponentKind::Button, "btnCancel", "Cancel", nullptr, true, 538, 126, 78, 25, AnchorTop | AnchorRight},
         {gbLauncher, ComponentKind::GroupBox, "gbLauncher", "Game launcher settings", nullptr, true, 8, 160, 300, 274, AnchorLeft | AnchorTop | AnchorBottom},
-        {memLauncher, ComponentKind::Memo, "memLauncher", "", nullptr, true, 16, 178, 284, 248, AnchorLeft | AnchorTop | AnchorBottom},
-        {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 316, 166, 300, 268, AnchorAll},
+        {memLauncher, ComponentKind::ScrollingMemo, "memLauncher", "", nullptr, true, 16, 178, 284, 248, AnchorLeft | AnchorTop | AnchorBottom},
+        {memLog, ComponentKind::ScrollingMemo, "memLog", "", nullptr, true, 316, 166, 300, 268, AnchorAll},
     };
     static const FormDesign design = {"Velmor - Game configurator", 624, 442, true, components,
                                   static_cast<int>(sizeof components / sizeof components[0])};

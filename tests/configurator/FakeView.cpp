@@ -24,7 +24,7 @@ FakeView::Component& FakeView::Find(int id)
 void FakeView::SetText(int id, const std::string& text)
 {
     Component& c = Find(id);
-    if (c.kind == ComponentKind::Memo) {
+    if (IsMemo(c.kind)) {
         c.lines.clear();
         if (!text.empty())
             c.lines.push_back(text);
@@ -43,7 +43,7 @@ std::string FakeView::GetText(int id) const
     const Component& c = components.at(id);
     if (c.kind == ComponentKind::DropDownList)
         return c.selected >= 0 && c.selected < static_cast<int>(c.items.size()) ? c.items[c.selected] : "";
-    if (c.kind == ComponentKind::Memo) {
+    if (IsMemo(c.kind)) {
         std::string text;
         for (const std::string& line : c.lines)
             text += (text.empty() ? "" : "\r\n") + line;
