@@ -114,6 +114,8 @@ try:
     print(f"start-up until the window shows filled, median of {RUNS} runs under Wine:")
     print(f"  minimal Win32 window  {m * 1000:8.1f} ms")
     print(f"  Velmorcfg.exe         {c * 1000:8.1f} ms   ratio {c / m:.2f} (target <= 2)")
+    print("  all runs in ms: minimal " + " ".join(f"{v * 1000:.0f}" for v in minimal) +
+          "; Velmorcfg.exe " + " ".join(f"{v * 1000:.0f}" for v in configurator))
     print(f"peak resident memory (VmHWM of the Wine process):")
     print(f"  minimal Win32 window  {statistics.median(minimal_memory) / 1024:8.1f} MiB")
     print(f"  Velmorcfg.exe, game dialog open, 1,000-item feed probed "
