@@ -1,8 +1,17 @@
 // The peer of the configurator's start-up benchmark: the least a Win32
 // program does to show a window with one control, painted before the message
 // loop starts as the configurator paints its own.
+// Built with WITH_CONFIGURATOR_IMPORTS (and the configurator's manifest) it
+// also loads what the configurator loads before its first window: the common
+// controls with visual styles, the shell and WinHTTP. It then tells the
+// platform's share of the start-up from the configurator's own.
 
 #include <windows.h>
+#ifdef WITH_CONFIGURATOR_IMPORTS
+#include <commctrl.h>
+#include <shlobj.h>
+#include <winhttp.h>
+#endif
 
 namespace {
 
@@ -19,6 +28,13 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
+#ifdef WITH_CONFIGURATOR_IMPORTS
+    if (!IsUserAnAdmin())
+        return 1;
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    HINTERNET session = WinHttpOpen(L"peer", WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr, 0);
+#endif
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = &WindowProc;
     windowClass.hInstance = instance;
@@ -37,5 +53,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+#ifdef WITH_CONFIGURATOR_IMPORTS
+    WinHttpCloseHandle(session);
+#endif
     return 0;
 }

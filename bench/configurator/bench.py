@@ -24,6 +24,8 @@ import configurator_bed as bed  # noqa: E402
 
 RUNS = int(os.environ.get("BENCH_RUNS", "7"))
 MINIMAL = pathlib.Path(sys.argv[1])
+# The same window, loading first what the configurator loads before its own.
+WITH_IMPORTS = pathlib.Path(sys.argv[2])
 
 
 def peak_kib(name):
@@ -35,12 +37,12 @@ def peak_kib(name):
     raise AssertionError(f"no process {name}")
 
 
-def time_minimal(tool):
+def time_minimal(tool, program=MINIMAL):
     began = time.monotonic()
-    process = wine.popen(MINIMAL)
+    process = wine.popen(program)
     window = wait_until(lambda: tool.driver("find", "Velmor bench window"), 60, 0.005, "the bench window")
     elapsed = time.monotonic() - began
-    memory = peak_kib(MINIMAL.name)
+    memory = peak_kib(program.name)
     tool.driver("close", window)
     process.wait(30)
     return elapsed, memory
@@ -88,12 +90,14 @@ try:
 
     # One warm-up of each, then alternate.
     time_minimal(tool)
+    time_minimal(tool, WITH_IMPORTS)
     time_configurator(tool)
-    minimal, configurator, minimal_memory = [], [], []
+    minimal, with_imports, configurator, minimal_memory = [], [], [], []
     for _ in range(RUNS):
         elapsed, memory = time_minimal(tool)
         minimal.append(elapsed)
         minimal_memory.append(memory)
+        with_imports.append(time_minimal(tool, WITH_IMPORTS)[0])
         configurator.append(time_configurator(tool))
 
     # Memory with the game dialog open on a probed 1,000-item feed.
@@ -110,11 +114,15 @@ try:
     tool.shutdown()
     nginx.stop()
 
-    m, c = statistics.median(minimal), statistics.median(configurator)
+    m, i, c = statistics.median(minimal), statistics.median(with_imports), statistics.median(configurator)
     print(f"start-up until the window shows filled, median of {RUNS} runs under Wine:")
     print(f"  minimal Win32 window  {m * 1000:8.1f} ms")
-    print(f"  Velmorcfg.exe         {c * 1000:8.1f} ms   ratio {c / m:.2f} (target <= 2)")
+    print(f"  the same loading the configurator's DLLs and manifest first "
+          f"{i * 1000:8.1f} ms   ratio {i / m:.2f}")
+    print(f"  Velmorcfg.exe         {c * 1000:8.1f} ms   ratio {c / m:.2f} (target <= 2); "
+          f"{c / i:.2f} of the window with the same DLLs")
     print("  all runs in ms: minimal " + " ".join(f"{v * 1000:.0f}" for v in minimal) +
+          "; with the DLLs " + " ".join(f"{v * 1000:.0f}" for v in with_imports) +
           "; Velmorcfg.exe " + " ".join(f"{v * 1000:.0f}" for v in configurator))
     print(f"peak resident memory (VmHWM of the Wine process):")
     print(f"  minimal Win32 window  {statistics.median(minimal_memory) / 1024:8.1f} MiB")

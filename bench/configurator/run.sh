@@ -10,4 +10,8 @@ build=$(realpath "${1:-$here/../../build/windows}")
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 x86_64-w64-mingw32-g++-posix -O2 -static -mwindows -o "$out/MinimalWindow.exe" "$here/MinimalWindow.cpp"
-VELMOR_BUILD_DIR="$build" /usr/bin/python3 "$here/bench.py" "$out/MinimalWindow.exe"
+printf '1 24 "%s"\n' "$here/../../configurator/Velmorcfg.manifest" >"$out/manifest.rc"
+x86_64-w64-mingw32-windres "$out/manifest.rc" -O coff -o "$out/manifest.o"
+x86_64-w64-mingw32-g++-posix -O2 -static -mwindows -DWITH_CONFIGURATOR_IMPORTS -o "$out/MinimalImports.exe" \
+  "$here/MinimalWindow.cpp" "$out/manifest.o" -lcomctl32 -lshell32 -lwinhttp
+VELMOR_BUILD_DIR="$build" /usr/bin/python3 "$here/bench.py" "$out/MinimalWindow.exe" "$out/MinimalImports.exe"
