@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -83,8 +84,12 @@ Form::~Form()
 void Form::CreateComponents()
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    tooltip_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
+    // A form without hints goes without the tooltip window: each pop-up costs
+    // the start-up a desktop window.
+    const ComponentDesign* const end = design_.components + design_.componentCount;
+    if (std::any_of(design_.components, end, [](const ComponentDesign& c) { return c.hint != nullptr; }))
+        tooltip_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
     // Group boxes go last: they lie below the controls they frame.
     std::vector<const ComponentDesign*> order;
     for (int i = 0; i < design_.componentCount; ++i) {
