@@ -1,6 +1,7 @@
 #include "HttpClient.h"
 
 #include "ContentCharset.h"
+#include "InternetHandle.h"
 #include "UniqueHandle.h"
 
 #include <windows.h>
@@ -23,24 +24,6 @@ namespace {
 constexpr DWORD kReadSize = 1024 * 1024;
 
 const char kDisconnected[] = "Transfer aborted: the client was disconnected";
-
-class InternetHandle {
-public:
-    explicit InternetHandle(HINTERNET handle) : handle_(handle) {}
-    ~InternetHandle()
-    {
-        if (handle_)
-            WinHttpCloseHandle(handle_);
-    }
-    InternetHandle(const InternetHandle&) = delete;
-    InternetHandle& operator=(const InternetHandle&) = delete;
-
-    HINTERNET get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-private:
-    HINTERNET handle_;
-};
 
 struct LocalFreer {
     void operator()(char* text) const { LocalFree(text); }

@@ -9,9 +9,8 @@
 
 // One start of a program through the shell with the given verb, without the
 // shell's own error boxes. Returns whether the shell started it; process gets
-// the new process when the shell gives one. Both
-// programs' ShellRun build on it: they differ only in the verbs they try and
-// in waiting.
+// the new process when the shell gives one. Both programs' ShellRun build on
+// it: they differ only in the verbs they try and in waiting.
 inline bool ShellStart(const std::string& program, const std::string& parameters, HWND owner, const char* verb,
                        UniqueHandle& process)
 {

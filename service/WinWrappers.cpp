@@ -3,7 +3,6 @@
 #include "ShellStart.h"
 #include "WriteLog.h"
 
-
 #include <algorithm>
 #include <cctype>
 

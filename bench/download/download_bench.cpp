@@ -7,6 +7,7 @@
 // Lines read "<client> bytes=<n> seconds=<s> cpu=<s> peak=<bytes>".
 #include "FullAppendFileStream.h"
 #include "HttpClient.h"
+#include "InternetHandle.h"
 #include "PatchTransfer.h"
 #include "UniqueHandle.h"
 
@@ -84,21 +85,12 @@ long long OursDownload(const std::string& url, const std::string& file)
     return stream.Size();
 }
 
-class Internet {
-public:
-    explicit Internet(HINTERNET handle) : handle_(handle)
-    {
-        if (!handle_)
-            throw std::runtime_error("WinHTTP call failed: " + std::to_string(GetLastError()));
-    }
-    ~Internet() { WinHttpCloseHandle(handle_); }
-    Internet(const Internet&) = delete;
-    Internet& operator=(const Internet&) = delete;
-    HINTERNET get() const { return handle_; }
-
-private:
-    HINTERNET handle_;
-};
+HINTERNET Opened(HINTERNET handle)
+{
+    if (!handle)
+        throw std::runtime_error("WinHTTP call failed: " + std::to_string(GetLastError()));
+    return handle;
+}
 
 // The least a program can do with WinHTTP: synchronous reads, each written
 // straight to the file.
@@ -117,11 +109,11 @@ long long BareDownload(const std::string& url, const std::string& file)
     UniqueHandle out(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!out)
         throw std::runtime_error("cannot create " + file);
-    Internet session(WinHttpOpen(L"Velmor/1.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                 WINHTTP_NO_PROXY_BYPASS, 0));
-    Internet connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
-    Internet request(WinHttpOpenRequest(connection.get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                        WINHTTP_DEFAULT_ACCEPT_TYPES, 0));
+    InternetHandle session(Opened(WinHttpOpen(L"Velmor/1.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                              WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)));
+    InternetHandle connection(Opened(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0)));
+    InternetHandle request(Opened(WinHttpOpenRequest(connection.get(), L"GET", path.c_str(), nullptr,
+                                                     WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, 0)));
     if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
         !WinHttpReceiveResponse(request.get(), nullptr))
         throw std::runtime_error("request failed: " + std::to_string(GetLastError()));

@@ -13,11 +13,11 @@
 //                               request after the other: the least a service
 //                               that reads COUNT feeds over WinHTTP holds
 #include "UniqueHandle.h"
+#ifdef MINSVC_HTTP
+#include "InternetHandle.h"
+#endif
 
 #include <windows.h>
-#ifdef MINSVC_HTTP
-#include <winhttp.h>
-#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -45,22 +45,6 @@ void Report(DWORD state)
 std::wstring fetchUrl;
 int fetchCount = 0;
 
-class Internet {
-public:
-    explicit Internet(HINTERNET handle) : handle_(handle) {}
-    ~Internet()
-    {
-        if (handle_)
-            WinHttpCloseHandle(handle_);
-    }
-    Internet(const Internet&) = delete;
-    Internet& operator=(const Internet&) = delete;
-    HINTERNET get() const { return handle_; }
-
-private:
-    HINTERNET handle_;
-};
-
 void Fetch()
 {
     URL_COMPONENTS parts = {};
@@ -73,10 +57,10 @@ void Fetch()
     parts.dwUrlPathLength = 1024;
     if (!WinHttpCrackUrl(fetchUrl.c_str(), 0, 0, &parts))
         return;
-    Internet session(WinHttpOpen(L"minsvc", WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr, 0));
+    InternetHandle session(WinHttpOpen(L"minsvc", WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr, 0));
     for (int i = 0; i < fetchCount && WaitForSingleObject(stopRequested, 0) == WAIT_TIMEOUT; ++i) {
-        Internet connection(WinHttpConnect(session.get(), host, parts.nPort, 0));
-        Internet request(WinHttpOpenRequest(connection.get(), L"GET", path, nullptr, nullptr, nullptr, 0));
+        InternetHandle connection(WinHttpConnect(session.get(), host, parts.nPort, 0));
+        InternetHandle request(WinHttpOpenRequest(connection.get(), L"GET", path, nullptr, nullptr, nullptr, 0));
         if (!WinHttpSendRequest(request.get(), nullptr, 0, nullptr, 0, 0, 0) ||
             !WinHttpReceiveResponse(request.get(), nullptr))
             continue;

@@ -93,6 +93,12 @@ protected:
         }
         return false;
     }
+    // Until the stop handler has been called at least this often.
+    void WaitForStops(int count)
+    {
+        for (int i = 0; i < 200 && host.stops < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     void TearDown() override
     {
         if (thread.joinable()) {
@@ -131,8 +137,7 @@ TEST_F(ServiceThreadTest, TheStopIsReportedPendingBeforeTheHandlerReturns)
     ASSERT_TRUE(WaitForState(SERVICE_RUNNING));
     host.Controller(SERVICE_CONTROL_STOP);
     EXPECT_EQ(host.CurrentState(), static_cast<DWORD>(SERVICE_STOP_PENDING));
-    for (int i = 0; i < 200 && host.stops < 1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitForStops(1);
     EXPECT_EQ(host.CurrentState(), static_cast<DWORD>(SERVICE_STOP_PENDING)) << "while the stop handler runs";
     host.holdStop = false;
     thread.join();
@@ -155,8 +160,7 @@ TEST_F(ServiceThreadTest, AFailedStopLeavesTheServiceRunningForTheNextRequest)
     Run();
     ASSERT_TRUE(WaitForState(SERVICE_RUNNING));
     host.Controller(SERVICE_CONTROL_STOP);
-    for (int i = 0; i < 200 && host.stops < 1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitForStops(1);
     ASSERT_TRUE(WaitForState(SERVICE_RUNNING));
     EXPECT_FALSE(ended);
     host.Controller(SERVICE_CONTROL_STOP);
