@@ -147,7 +147,7 @@ void ServiceHost::ServiceThread()
     if (!handle)
         return;
     {
-        std::lock_guard<std::mutex> lock(statusMutex_);
+        std::lock_guard<std::mutex> lock(mutex_);
         statusHandle_ = handle;
     }
     RunHandlers();
@@ -170,6 +170,7 @@ void ServiceHost::RunHandlers()
     for (;;) {
         switch (NextControl()) {
         case SERVICE_CONTROL_STOP: {
+            ReportStatus(SERVICE_STOP_PENDING);
             bool stopped = false;
             try {
                 ServiceStop(stopped);
@@ -186,6 +187,7 @@ void ServiceHost::RunHandlers()
         case SERVICE_CONTROL_SHUTDOWN:
             // There is no shutdown handler: the service's own threads end with
             // the process, without their stop steps.
+            ReportStatus(SERVICE_STOP_PENDING);
             ReportStatus(SERVICE_STOPPED);
             return;
         default:
@@ -196,19 +198,10 @@ void ServiceHost::RunHandlers()
 
 void ServiceHost::Controller(DWORD code)
 {
-    // Held from the hand-over to the end of the pending report, so that the
-    // service thread's next report cannot overtake it.
-    std::lock_guard<std::mutex> status(statusMutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     if (code == SERVICE_CONTROL_STOP || code == SERVICE_CONTROL_SHUTDOWN) {
-        {
-            std::lock_guard<std::mutex> lock(controlMutex_);
-            controls_.push_back(code);
-            controlArrived_.notify_one();
-        }
-        // Reported here, while the service thread already stops: each report
-        // is a round trip to the service control manager.
-        if (status_.dwCurrentState == SERVICE_RUNNING)
-            ReportStatusLocked(SERVICE_STOP_PENDING, NO_ERROR);
+        controls_.push_back(code);
+        controlArrived_.notify_one();
     } else if (statusHandle_) {
         // Interrogate and anything unknown: the manager gets the state again.
         SetServiceStatus(statusHandle_, &status_);
@@ -217,7 +210,7 @@ void ServiceHost::Controller(DWORD code)
 
 DWORD ServiceHost::NextControl()
 {
-    std::unique_lock<std::mutex> lock(controlMutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     controlArrived_.wait(lock, [this] { return !controls_.empty(); });
     const DWORD code = controls_.front();
     controls_.pop_front();
@@ -226,12 +219,7 @@ DWORD ServiceHost::NextControl()
 
 void ServiceHost::ReportStatus(DWORD state, DWORD exitCode)
 {
-    std::lock_guard<std::mutex> lock(statusMutex_);
-    ReportStatusLocked(state, exitCode);
-}
-
-void ServiceHost::ReportStatusLocked(DWORD state, DWORD exitCode)
-{
+    std::lock_guard<std::mutex> lock(mutex_);
     const bool pending = state == SERVICE_START_PENDING || state == SERVICE_STOP_PENDING;
     status_.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
     status_.dwCurrentState = state;
@@ -246,6 +234,6 @@ void ServiceHost::ReportStatusLocked(DWORD state, DWORD exitCode)
 
 DWORD ServiceHost::CurrentState()
 {
-    std::lock_guard<std::mutex> lock(statusMutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     return status_.dwCurrentState;
 }

@@ -34,9 +34,8 @@ public:
     // program was not started by the service control manager.
     void Run(const ServiceSwitches& switches);
 
-    // The standard handling of one control request: stop and shutdown go to
-    // the service thread, reported as stop pending before this returns;
-    // interrogate reports the state again. Called from the control handler.
+    // The standard handling of one control request: stop, shutdown and
+    // interrogate. Called from the control handler.
     void Controller(DWORD code);
 
     // Start and stop handlers, as the service thread calls them. They may throw
@@ -64,16 +63,13 @@ private:
     void Uninstall(bool silent);
     DWORD NextControl();
     void ReportStatus(DWORD state, DWORD exitCode = NO_ERROR);
-    void ReportStatusLocked(DWORD state, DWORD exitCode);
 
     std::string name_;
     std::string displayName_;
 
-    std::mutex controlMutex_;
+    std::mutex mutex_;
     std::condition_variable controlArrived_;
     std::deque<DWORD> controls_;
-
-    std::mutex statusMutex_;
     SERVICE_STATUS_HANDLE statusHandle_ = nullptr;
     SERVICE_STATUS status_{};
 

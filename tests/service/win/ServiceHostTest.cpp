@@ -130,15 +130,14 @@ TEST_F(ServiceThreadTest, StopRunsTheStopHandlerAndEndsStopped)
     EXPECT_EQ(host.CurrentState(), static_cast<DWORD>(SERVICE_STOPPED));
 }
 
-TEST_F(ServiceThreadTest, TheStopIsReportedPendingBeforeTheHandlerReturns)
+TEST_F(ServiceThreadTest, TheStopIsReportedPendingWhileTheStopHandlerRuns)
 {
     host.holdStop = true;
     Run();
     ASSERT_TRUE(WaitForState(SERVICE_RUNNING));
     host.Controller(SERVICE_CONTROL_STOP);
-    EXPECT_EQ(host.CurrentState(), static_cast<DWORD>(SERVICE_STOP_PENDING));
     WaitForStops(1);
-    EXPECT_EQ(host.CurrentState(), static_cast<DWORD>(SERVICE_STOP_PENDING)) << "while the stop handler runs";
+    EXPECT_EQ(host.CurrentState(), static_cast<DWORD>(SERVICE_STOP_PENDING));
     host.holdStop = false;
     thread.join();
     EXPECT_EQ(host.CurrentState(), static_cast<DWORD>(SERVICE_STOPPED));
