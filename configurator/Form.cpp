@@ -84,12 +84,6 @@ Form::~Form()
 void Form::CreateComponents()
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    // A form without hints goes without the tooltip window: each pop-up costs
-    // the start-up a desktop window.
-    const ComponentDesign* const end = design_.components + design_.componentCount;
-    if (std::any_of(design_.components, end, [](const ComponentDesign& c) { return c.hint != nullptr; }))
-        tooltip_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
     // Group boxes go last: they lie below the controls they frame.
     std::vector<const ComponentDesign*> order;
     for (int i = 0; i < design_.componentCount; ++i) {
@@ -171,19 +165,39 @@ void Form::CreateComponents()
             SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
         if (c->kind == ComponentKind::Edit)
             SetWindowSubclass(control, &Form::EditClickProc, 1, reinterpret_cast<DWORD_PTR>(this));
-        if (c->hint != nullptr && tooltip_ != nullptr) {
-            TOOLINFOA tool = {};
-            tool.cbSize = sizeof tool;
-            tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-            tool.hwnd = window_;
-            tool.uId = reinterpret_cast<UINT_PTR>(control);
-            tool.lpszText = const_cast<char*>(c->hint);
-            SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-        }
         EnableWindow(control, c->enabled ? TRUE : FALSE);
         controls_[c->id] = placed;
     }
     CreateStatusBar();
+}
+
+// The tooltip window is made when the mouse first comes over the form: it is a
+// pop-up, which costs the start-up a desktop window, and a form without hints
+// never needs one.
+void Form::AddHints()
+{
+    if (hintsAdded_)
+        return;
+    hintsAdded_ = true;
+    const ComponentDesign* const end = design_.components + design_.componentCount;
+    if (std::none_of(design_.components, end, [](const ComponentDesign& c) { return c.hint != nullptr; }))
+        return;
+    tooltip_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (tooltip_ == nullptr)
+        return;
+    for (const auto& entry : controls_) {
+        const Placed& placed = entry.second;
+        if (placed.window == nullptr || placed.design->hint == nullptr)
+            continue;
+        TOOLINFOA tool = {};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = window_;
+        tool.uId = reinterpret_cast<UINT_PTR>(placed.window);
+        tool.lpszText = const_cast<char*>(placed.design->hint);
+        SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
 }
 
 void Form::CreateStatusBar()
@@ -521,6 +535,9 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             shownOnce_ = true;
             Guarded(events.show);
         }
+        break;
+    case WM_SETCURSOR:
+        AddHints();
         break;
     case WM_SIZE:
         Layout(LOWORD(lParam), HIWORD(lParam));

@@ -71,6 +71,7 @@ private:
     void Guarded(const std::function<void()>& handler);
     void CreateComponents();
     void CreateStatusBar();
+    void AddHints();
     void Layout(int width, int height);
     const Placed& Find(int id) const;
     const ComponentDesign* PanelDesign(int id) const;
@@ -88,4 +89,5 @@ private:
     unsigned timerInterval_ = 0;
     bool modal_ = false;
     bool shownOnce_ = false;
+    bool hintsAdded_ = false;
 };

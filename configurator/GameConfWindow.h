@@ -1,15 +1,15 @@
 #pragma once
 
-#include "Form.h"
+#include "DeferredForm.h"
 #include "frm_game_conf.h"
 
 // The game dialog's window, owned by the main window and hidden until
-// TfrmGameConf shows it.
+// TfrmGameConf shows it; its controls are made when it is first used.
 class GameConfWindow {
 public:
     GameConfWindow(HWND owner, WebClient& http, Shell& shell, TfrmMain& frmMain,
                    const ConfiguratorSettings& settings);
 
-    Form form;
+    DeferredForm form;
     TfrmGameConf frmGameConf;
 };

@@ -41,11 +41,9 @@ void RunForms()
     WinWebClient dialogHttp;
 
     MainWindow frmMain(scm, mainHttp, shell, settings, ModulePath);
-    // Shown before the hidden game dialog is built, so that it appears sooner;
-    // nothing can reach the dialog before the message loop runs.
-    frmMain.form.Show();
     GameConfWindow frmGameConf(frmMain.form.Handle(), dialogHttp, shell, frmMain.frmMain, settings);
     frmMain.frmMain.SetGameConf(&frmGameConf.frmGameConf);
+    frmMain.form.Show();
 
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {

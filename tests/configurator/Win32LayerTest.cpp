@@ -1,6 +1,7 @@
 // The Win32 side of the configurator under Wine: the form layer built from a
 // real design, the service control manager and the shell.
 
+#include "DeferredForm.h"
 #include "Form.h"
 #include "WinServiceControl.h"
 #include "WinShell.h"
@@ -87,6 +88,47 @@ TEST_F(FormTest, ControlsShowWhatTheyAreTold)
     EXPECT_EQ("4711", form.GetText(TfrmMain::sbMain + 5));
     form.SetEnabled(TfrmMain::timCheckStatus, false);
     EXPECT_FALSE(form.IsEnabled(TfrmMain::timCheckStatus));
+}
+
+// The tooltip window is made when the mouse first comes over the form.
+TEST_F(FormTest, HintsAreAddedWhenTheMouseFirstComesOverTheForm)
+{
+    Form form(TfrmMain::Layout(), nullptr);
+    auto tooltip = [&] {
+        HWND found = nullptr;
+        while ((found = FindWindowExA(nullptr, found, TOOLTIPS_CLASSA, nullptr)) != nullptr) {
+            if (GetWindow(found, GW_OWNER) == form.Handle())
+                return found;
+        }
+        return found;
+    };
+    EXPECT_EQ(nullptr, tooltip());
+
+    HWND install = form.Control(TfrmMain::btnInstall);
+    SendMessageA(install, WM_SETCURSOR, reinterpret_cast<WPARAM>(install), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    HWND hints = tooltip();
+    ASSERT_NE(nullptr, hints);
+    EXPECT_EQ(2, SendMessageA(hints, TTM_GETTOOLCOUNT, 0, 0));
+    char text[80] = {};
+    TOOLINFOA tool = {};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = form.Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(form.Control(TfrmMain::btnUninstall));
+    tool.lpszText = text;
+    SendMessageA(hints, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ("Uninstall the Tolvex service", text);
+}
+
+TEST_F(FormTest, DeferredFormMakesItsWindowOnFirstUse)
+{
+    DeferredForm dialog(TfrmGameConf::Layout(), nullptr);
+    EXPECT_EQ(nullptr, FindWindowA(nullptr, "Velmor - Game configurator"));
+    std::vector<int> changes;
+    dialog.events.change = [&](int id) { changes.push_back(id); };
+    dialog.SetText(TfrmGameConf::seInterval, "30");
+    EXPECT_NE(nullptr, FindWindowA(nullptr, "Velmor - Game configurator"));
+    EXPECT_EQ("30", dialog.GetText(TfrmGameConf::seInterval));
+    EXPECT_EQ(std::vector<int>({TfrmGameConf::seInterval}), changes);
 }
 
 TEST_F(FormTest, SpinEditRaisesChangeOnlyForANewText)

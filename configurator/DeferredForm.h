@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Form.h"
+
+#include <memory>
+
+// A form that exists from start-up but makes its window and controls only
+// when it is first used: a hidden dialog that the user may never open then
+// costs the start-up nothing.
+class DeferredForm : public FormView {
+public:
+    DeferredForm(const FormDesign& design, HWND owner) : design_(design), owner_(owner) {}
+
+    // Handed to the form when it is made.
+    Form::Events events;
+
+    void SetText(int id, const std::string& text) override { Made().SetText(id, text); }
+    std::string GetText(int id) const override { return Made().GetText(id); }
+    void SetEnabled(int id, bool enabled) override { Made().SetEnabled(id, enabled); }
+    bool IsEnabled(int id) const override { return Made().IsEnabled(id); }
+    void ClearItems(int id) override { Made().ClearItems(id); }
+    void AddItem(int id, const std::string& text) override { Made().AddItem(id, text); }
+    void SelectItem(int id, int index) override { Made().SelectItem(id, index); }
+    void AddLine(int id, const std::string& line) override { Made().AddLine(id, line); }
+    void ShowMessage(const std::string& text, const std::string& caption) override
+    {
+        Made().ShowMessage(text, caption);
+    }
+    void ShowSystemMessage(const std::string& text, const std::string& caption) override
+    {
+        Made().ShowSystemMessage(text, caption);
+    }
+    void BringToFront() override { Made().BringToFront(); }
+    void ShowModal() override { Made().ShowModal(); }
+    void Close() override
+    {
+        if (form_ != nullptr)
+            form_->Close();
+    }
+    void ProcessMessages() override { Made().ProcessMessages(); }
+
+private:
+    Form& Made() const;
+
+    const FormDesign& design_;
+    HWND owner_;
+    mutable std::unique_ptr<Form> form_;
+};
