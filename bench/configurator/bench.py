@@ -22,7 +22,9 @@ sys.path.insert(0, str(HERE.parents[1] / "tests" / "e2e"))
 from conftest import Nginx, Velmor, Wine, prefix_processes, wait_until  # noqa: E402
 import configurator_bed as bed  # noqa: E402
 
-RUNS = int(os.environ.get("BENCH_RUNS", "7"))
+# Single starts under Wine spread widely on a busy machine: enough runs for a
+# steady median.
+RUNS = int(os.environ.get("BENCH_RUNS", "15"))
 MINIMAL = pathlib.Path(sys.argv[1])
 # The same window, loading first what the configurator loads before its own.
 WITH_IMPORTS = pathlib.Path(sys.argv[2])
