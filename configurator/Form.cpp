@@ -182,9 +182,11 @@ void Form::AddHints()
     const ComponentDesign* const end = design_.components + design_.componentCount;
     if (std::none_of(design_.components, end, [](const ComponentDesign& c) { return c.hint != nullptr; }))
         return;
-    tooltip_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (tooltip_ == nullptr)
+    // Owned by the form, so it ends with it.
+    HWND tooltip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
+    if (tooltip == nullptr)
         return;
     for (const auto& entry : controls_) {
         const Placed& placed = entry.second;
@@ -196,7 +198,7 @@ void Form::AddHints()
         tool.hwnd = window_;
         tool.uId = reinterpret_cast<UINT_PTR>(placed.window);
         tool.lpszText = const_cast<char*>(placed.design->hint);
-        SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageA(tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
     }
 }
 

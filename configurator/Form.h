@@ -80,7 +80,6 @@ private:
     HWND owner_;
     HWND window_ = nullptr;
     HWND statusBar_ = nullptr;
-    HWND tooltip_ = nullptr;
     HFONT font_ = nullptr;
     std::map<int, Placed> controls_;
     std::map<int, std::string> panelTexts_;
