@@ -131,13 +131,11 @@ void Form::CreateComponents()
             exStyle = WS_EX_CLIENTEDGE;
             break;
         case ComponentKind::Memo:
-            className = "EDIT";
-            style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
         case ComponentKind::ScrollingMemo:
             className = "EDIT";
-            style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL;
+            style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
+            if (c->kind == ComponentKind::ScrollingMemo)
+                style |= ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL;
             exStyle = WS_EX_CLIENTEDGE;
             break;
         case ComponentKind::DropDownList:
