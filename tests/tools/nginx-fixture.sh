@@ -7,9 +7,9 @@
 #   nginx-fixture.sh stop STATE_DIR
 #   nginx-fixture.sh free-port
 #
-# "free-port" prints a loopback port that is free now. "serve" picks a free loopback port, serves STATE_DIR/root with its nginx
-# state in STATE_DIR/nginx, and writes the base address ("http://127.0.0.1:PORT/")
-# to STATE_DIR/base_url.
+# "free-port" prints a loopback port that is free now. "serve" picks a free
+# loopback port, serves STATE_DIR/root with its nginx state in STATE_DIR/nginx,
+# and writes the base address ("http://127.0.0.1:PORT/") to STATE_DIR/base_url.
 #
 # STATE_DIR receives nginx.conf, the pid file and access.log, whose lines read
 #   "METHOD URI STATUS range=<Range header> ua=<User-Agent> bytes=<body bytes>".
