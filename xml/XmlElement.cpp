@@ -82,8 +82,8 @@ XmlElement& XmlElement::operator=(const XmlElement& source)
 
     // Taking over a link to this element or into its own subtree would leave
     // a parent loop or a link to a destroyed node; keep our own link then.
-    // The link is only compared, never followed: a top element's link may
-    // point at an element that no longer exists.
+    // The link is only compared, never followed: it may point at an element
+    // that no longer exists.
     const bool keepParent = temporary.parent == this || holdsBelow(temporary.parent);
 
     clearChildren();
@@ -102,23 +102,26 @@ XmlElement& XmlElement::operator=(const XmlElement& source)
     return *this;
 }
 
-// Whether node is somewhere below this element. Walks our own subtree without
-// recursion; its links are all valid.
+// Whether node is somewhere below this element. Walks down through child
+// links only, with an explicit stack: an element assigned earlier keeps its
+// source's parent link, which may point outside this subtree or at an element
+// that no longer exists.
 bool XmlElement::holdsBelow(const XmlElement* node) const
 {
     if (node == nullptr)
         return false;
-    const XmlElement* at = first;
-    while (at != nullptr) {
+    std::vector<const XmlElement*> pending;
+    if (first != nullptr)
+        pending.push_back(first);
+    while (!pending.empty()) {
+        const XmlElement* at = pending.back();
+        pending.pop_back();
         if (at == node)
             return true;
-        if (at->first != nullptr) {
-            at = at->first;
-            continue;
-        }
-        while (at != nullptr && at != this && at->next == nullptr)
-            at = at->parent;
-        at = (at == nullptr || at == this) ? nullptr : at->next;
+        if (at->next != nullptr)
+            pending.push_back(at->next);
+        if (at->first != nullptr)
+            pending.push_back(at->first);
     }
     return false;
 }

@@ -334,6 +334,41 @@ TEST(XmlElementTest, AssignmentFromCopyWhoseParentIsGoneTakesTheLinkWithoutFollo
     EXPECT_EQ(dumpTree(list), "games{game{name=A@}}");
 }
 
+// An assigned element keeps its source's parent link, so a tree may hold a
+// child whose link points elsewhere; assigning to an ancestor of it must look
+// at the subtree through child links only.
+TEST(XmlElementTest, AssignmentToAncestorOfChildLinkedToItsSibling)
+{
+    XmlElement document;
+    document.parse("<c><cc k='1'/></c><b/>");
+    XmlElement* c = document.getChild("c");
+    XmlElement* b = document.getChild("b");
+    *b = *c->getChild("cc");
+    ASSERT_EQ(b->parentLink(), c);
+
+    XmlElement other;
+    other.parse("<y><z/></y>");
+    document = *other.getChild("y");
+    EXPECT_EQ(dumpTree(document), "y{z}");
+    EXPECT_EQ(document.parentLink(), &other);
+}
+
+TEST(XmlElementTest, AssignmentToAncestorOfChildLinkedIntoADestroyedTree)
+{
+    XmlElement document;
+    document.parse("<b/><a/>");
+    {
+        XmlElement gone;
+        gone.parse("<x><y>1</y></x>");
+        *document.getChild("a") = *gone.getChild("x")->getChild("y");
+    }
+    XmlElement other;
+    other.parse("<z/>");
+    document = *other.getChild("z");
+    EXPECT_EQ(dumpTree(document), "z");
+    EXPECT_EQ(document.parentLink(), &other);
+}
+
 TEST(XmlElementTest, ClearChildrenEmptiesAndResetsCursor)
 {
     XmlElement document;
