@@ -167,15 +167,57 @@ TEST(XmlWriterTest, OutputReadsBackAsTheSameTree)
     }
 }
 
+// Takes the first `room` bytes and refuses the rest; a flush fails when told to.
+class RefusingBuffer : public std::streambuf {
+public:
+    RefusingBuffer(std::size_t room_, bool syncFails_) : room(room_), syncFails(syncFails_) {}
+
+    std::string taken;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        if (taken.size() >= room)
+            return traits_type::eof();
+        taken += traits_type::to_char_type(c);
+        return c;
+    }
+
+    int sync() override { return syncFails ? -1 : 0; }
+
+private:
+    std::size_t room;
+    bool syncFails;
+};
+
+// A failure while writing stays in the stream's state for the caller to see;
+// the writer neither throws nor clears it, and what went out before it is
+// the start of the right text.
 TEST(XmlWriterTest, StreamErrorsStayInTheStream)
 {
     XmlElement document;
-    document.parse("<a><b/></a>");
-    std::ostringstream out;
-    out.setstate(std::ios::badbit);
-    XmlElement::write(out, document, 0);
-    EXPECT_TRUE(out.bad());
-    EXPECT_EQ(out.str(), "");
+    document.parse("<a k='1'><b>x</b><c/></a>");
+    const std::string whole = "<a k=\"1\">\n  <b>x</b>\n  <c />\n</a>\n";
+    const struct {
+        const char* where;
+        std::size_t room;
+        bool syncFails;
+        std::size_t taken;
+    } cases[] = {
+        {"in a name", 3, false, 3},
+        {"in an indentation", 11, false, 11},
+        {"in the last end tag", whole.size() - 2, false, whole.size() - 2},
+        {"at the first flush", whole.size(), true, whole.find('\n') + 1},
+    };
+    for (const auto& c : cases) {
+        RefusingBuffer buffer(c.room, c.syncFails);
+        std::ostream out(&buffer);
+        EXPECT_NO_THROW(out << document) << c.where;
+        EXPECT_TRUE(out.bad()) << c.where;
+        EXPECT_EQ(buffer.taken, whole.substr(0, c.taken)) << c.where;
+    }
 }
 
 } // namespace
