@@ -1,17 +1,13 @@
-#include "XmlElement.h"
-#include "XmlException.h"
-#include "XmlQueryException.h"
+#include "XmlExercise.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 namespace {
 
 // Inputs that once broke the library or that probe the edges of its scanner.
-// Each goes through parse, write, a second parse of the output, copy,
-// assignment and a query, as the fuzzer does.
+// Each goes through every operation the fuzzer performs, with its checks.
 const std::string inputs[] = {
     std::string("\0", 1),
     "<",
@@ -25,37 +21,17 @@ const std::string inputs[] = {
     "<a\x01\x02/>",
     "<!a b>",
     "<a/></>",
+    // Found by the fuzzer: an assignment to the top of a tree looked for its
+    // source's parent by climbing links that earlier assignments had pointed
+    // into a destroyed tree (read freed memory) or at a sibling (never ended).
+    "<a\x01>",
+    "\xef\xbb\xbf<info</clpathXv</><\x8einfo>",
 };
-
-void exercise(const std::string& text)
-{
-    XmlElement document;
-    try {
-        document.parse(text);
-    } catch (const XmlException&) {
-        // Half-built trees must still survive everything below.
-    }
-    std::ostringstream out;
-    out << document;
-    XmlElement reread;
-    try {
-        reread.parse(out.str());
-    } catch (const XmlException&) {
-    }
-    XmlElement copy(document);
-    copy = reread;
-    if (document.childCount() > 0)
-        document = *document.childAt(0);
-    try {
-        copy.find(document);
-    } catch (const XmlQueryException&) {
-    }
-}
 
 TEST(XmlRegressionTest, InputsSurviveEveryOperation)
 {
     for (const std::string& text : inputs)
-        EXPECT_NO_FATAL_FAILURE(exercise(text)) << text;
+        EXPECT_EQ(XmlExercise(text).problem(), "") << text;
 }
 
 } // namespace
