@@ -337,6 +337,15 @@ TEST(XmlElementTest, AssignmentFromCopyWhoseParentIsGoneTakesTheLinkWithoutFollo
 // An assigned element keeps its source's parent link, so a tree may hold a
 // child whose link points elsewhere; assigning to an ancestor of it must look
 // at the subtree through child links only.
+void expectTopAssignableFromAnotherTree(XmlElement& document)
+{
+    XmlElement other;
+    other.parse("<y><z/></y>");
+    document = *other.getChild("y");
+    EXPECT_EQ(dumpTree(document), "y{z}");
+    EXPECT_EQ(document.parentLink(), &other);
+}
+
 TEST(XmlElementTest, AssignmentToAncestorOfChildLinkedToItsSibling)
 {
     XmlElement document;
@@ -345,12 +354,7 @@ TEST(XmlElementTest, AssignmentToAncestorOfChildLinkedToItsSibling)
     XmlElement* b = document.getChild("b");
     *b = *c->getChild("cc");
     ASSERT_EQ(b->parentLink(), c);
-
-    XmlElement other;
-    other.parse("<y><z/></y>");
-    document = *other.getChild("y");
-    EXPECT_EQ(dumpTree(document), "y{z}");
-    EXPECT_EQ(document.parentLink(), &other);
+    expectTopAssignableFromAnotherTree(document);
 }
 
 TEST(XmlElementTest, AssignmentToAncestorOfChildLinkedIntoADestroyedTree)
@@ -362,11 +366,7 @@ TEST(XmlElementTest, AssignmentToAncestorOfChildLinkedIntoADestroyedTree)
         gone.parse("<x><y>1</y></x>");
         *document.getChild("a") = *gone.getChild("x")->getChild("y");
     }
-    XmlElement other;
-    other.parse("<z/>");
-    document = *other.getChild("z");
-    EXPECT_EQ(dumpTree(document), "z");
-    EXPECT_EQ(document.parentLink(), &other);
+    expectTopAssignableFromAnotherTree(document);
 }
 
 TEST(XmlElementTest, ClearChildrenEmptiesAndResetsCursor)
