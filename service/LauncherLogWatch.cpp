@@ -5,10 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 namespace {
 
-bool EndsWith(const std::u16string& text, const std::u16string& tail)
+bool EndsWith(const std::u16string& text, std::u16string_view tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -62,8 +63,9 @@ private:
 
 LauncherLogMarker ClassifyLauncherLine(const std::u16string& line)
 {
-    static const std::u16string complete = u"Update complete";
-    static const std::u16string stopped = u"Stop update process";
+    // Views, not strings: nothing here is destroyed while the process ends.
+    constexpr std::u16string_view complete = u"Update complete";
+    constexpr std::u16string_view stopped = u"Stop update process";
     // The line must hold more than the marker alone.
     if (line.size() > complete.size() && EndsWith(line, complete))
         return LauncherLogMarker::Complete;

@@ -1,6 +1,6 @@
 #include "ProgramDir.h"
 
-std::string ProgramDir = ".";
+std::string& ProgramDir = *new std::string(".");
 
 std::string JoinPath(const std::string& directory, const std::string& name)
 {

@@ -20,12 +20,19 @@ const char* WithoutDirectory(const char* path)
     return name;
 }
 
+// Built on the first call, which the program entry makes before any other
+// thread exists. Neither is ever destroyed: after a system shutdown the
+// service's threads may still log while the process ends.
 const std::string& LogPath()
 {
-    // Built on the first call, which the program entry makes before any other
-    // thread exists.
-    static const std::string path = JoinPath(ProgramDir, "Velmor.log");
-    return path;
+    static const std::string* const path = new std::string(JoinPath(ProgramDir, "Velmor.log"));
+    return *path;
+}
+
+std::mutex& AppendLock()
+{
+    static std::mutex* const lock = new std::mutex;
+    return *lock;
 }
 
 }
@@ -49,8 +56,8 @@ std::string FormatLogLine(long long unixSeconds, std::uint32_t tickCount, unsign
     return text;
 }
 
-std::string WriteLog(const char* sourceFile, const char* function, long line,
-                     const std::string& message) noexcept
+const std::string& WriteLog(const char* sourceFile, const char* function, long line,
+                            const std::string& message) noexcept
 {
     try {
         std::string text = FormatLogLine(static_cast<long long>(std::time(nullptr)),
@@ -59,11 +66,10 @@ std::string WriteLog(const char* sourceFile, const char* function, long line,
         // Wine places an append at the end it saw when the write began, so two
         // threads appending at once can overwrite each other's line: the
         // service's own threads take turns.
-        static std::mutex appending;
-        std::lock_guard<std::mutex> lock(appending);
+        std::lock_guard<std::mutex> lock(AppendLock());
         AppendToFile(LogPath(), text);
-        return message;
     } catch (...) {
-        return std::string();
+        // Only memory or the lock can fail here: the line is lost.
     }
+    return message;
 }

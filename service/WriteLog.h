@@ -13,9 +13,12 @@ std::string FormatLogLine(long long unixSeconds, std::uint32_t tickCount, unsign
                           const char* function, const std::string& message);
 
 // Appends one line and returns the message, so that a caller can log and throw
-// with the same text. Never throws; a line that cannot be written is lost.
-std::string WriteLog(const char* sourceFile, const char* function, long line,
-                     const std::string& message) noexcept;
+// with the same text. Never throws; a line that cannot be written is lost, and
+// the message comes back all the same. The result is the caller's own string,
+// never a copy: a copy could fail where the line failed. Bind it to a value, not
+// to a reference, when the message is a temporary.
+const std::string& WriteLog(const char* sourceFile, const char* function, long line,
+                            const std::string& message) noexcept;
 
 // Call sites name their function ("Class::Method") themselves: the log's
 // function names are part of its format, not the compiler's spelling.

@@ -1,28 +1,17 @@
+#include "FailingAllocation.h"
 #include "ProgramDir.h"
+#include "SchedulingTestSupport.h"
 #include "SystemInfo.h"
 #include "WriteLog.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
+#include <new>
 #include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
-
-namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-}
 
 TEST(FormatLogLine, FieldsInTheirFixedLayout)
 {
@@ -50,15 +39,15 @@ TEST(FormatLogLine, FieldsInTheirFixedLayout)
         EXPECT_EQ(c.expected, FormatLogLine(c.seconds, c.tick, 42, 7, c.file, 99, "TServThread::Execute", c.message));
 }
 
+// Every test of this program logs into the one ProgramDir its environment
+// made (SchedulingTestSupport).
 TEST(WriteLog, AppendsLinesAndReturnsTheMessage)
 {
-    ProgramDir = testing::TempDir() + "velmor-log-test";
-    std::filesystem::create_directories(ProgramDir);
     const std::string logFile = JoinPath(ProgramDir, "Velmor.log");
-    { std::ofstream(logFile, std::ios::binary) << "kept\r\n"; }
+    WriteFile(logFile, "kept\r\n");
 
     EXPECT_EQ("first", WRITE_LOG("Test::First", "first"));
-    EXPECT_EQ("", WRITE_LOG("Test::Second", ""));
+    WRITE_LOG("Test::Second", "");
 
     const std::string text = ReadFile(logFile);
     const std::string pid = std::to_string(SystemInfo::ProcessId());
@@ -69,12 +58,26 @@ TEST(WriteLog, AppendsLinesAndReturnsTheMessage)
     EXPECT_TRUE(std::regex_match(text, layout)) << text;
 }
 
+TEST(WriteLog, ALineThatCannotBeMadeIsLostAndTheMessageStillComesBack)
+{
+    const std::string logFile = JoinPath(ProgramDir, "Velmor.log");
+    WRITE_LOG("Test::Before", "");
+    const std::string before = ReadFile(logFile);
+    const std::string message = "Failed starting the download manager";
+    const std::string* result = nullptr;
+    {
+        FailingAllocation outOfMemory;
+        result = &WRITE_LOG("Test::OutOfMemory", message);
+    }
+    // The caller's own text: a copy could fail as the line did.
+    EXPECT_EQ(&message, result);
+    EXPECT_EQ(before, ReadFile(logFile));
+}
+
 TEST(WriteLog, LinesFromManyThreadsStayWhole)
 {
-    ProgramDir = testing::TempDir() + "velmor-log-test";
-    std::filesystem::create_directories(ProgramDir);
     const std::string logFile = JoinPath(ProgramDir, "Velmor.log");
-    std::remove(logFile.c_str());
+    RemoveFile(logFile);
 
     const int threads = 6, linesEach = 150;
     std::vector<std::thread> writers;
@@ -94,3 +97,28 @@ TEST(WriteLog, LinesFromManyThreadsStayWhole)
         ASSERT_TRUE(std::regex_match(line, layout)) << line;
     EXPECT_EQ(threads * linesEach, lines);
 }
+
+#if GTEST_HAS_DEATH_TEST
+namespace {
+void LogWhileTheProcessEnds()
+{
+    WRITE_LOG("Test::Late", JoinPath(ProgramDir, "Velmor.cfg"));
+}
+}
+
+TEST(WriteLogDeathTest, LoggingGoesOnWorkingWhileTheProcessEnds)
+{
+    // A system shutdown ends the process while the worker and an update run
+    // may still log. A handler registered before the log's first line runs
+    // after everything that line made would be destroyed. The child runs
+    // this test alone, with a ProgramDir of its own: its end removes it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(LogWhileTheProcessEnds);
+            WRITE_LOG("Test::First", "");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+#endif
