@@ -1,5 +1,6 @@
 #include "ServThread.h"
 
+#include "ExceptionText.h"
 #include "GameListMerge.h"
 #include "ProgramDir.h"
 #include "UserMessage.h"
@@ -34,18 +35,34 @@ void TServThread::Execute()
     // Counting the start as a time-out begins the first cycle at once.
     WaitResult waitResult = WaitResult::Timeout;
     for (;;) {
-        if (waitResult == WaitResult::Timeout) {
-            if (manager) {
-                WRITE_LOG(kExecute, "Woke up even though the DownloadManager is running");
-                waitMs = kInfiniteWait;
-            } else {
-                waitMs = StartCycle(gameList);
+        // Steps have guards of their own; this one takes whatever else fails,
+        // so that the worker never ends while the service runs on.
+        try {
+            if (waitResult == WaitResult::Timeout) {
+                if (manager) {
+                    WRITE_LOG(kExecute, "Woke up even though the DownloadManager is running");
+                    waitMs = kInfiniteWait;
+                } else {
+                    waitMs = StartCycle(gameList);
+                }
+            } else if (manager) {
+                waitMs = static_cast<std::uint32_t>(manager->nextWaitMs);
+                TakeOverResults(gameList);
             }
-        } else if (manager) {
-            waitMs = static_cast<std::uint32_t>(manager->nextWaitMs);
-            TakeOverResults(gameList);
+        } catch (...) {
+            // A running manager still signals its end; without one, the next
+            // attempt follows as after a cycle without games.
+            waitMs = manager ? kInfiniteWait : settings_.noGamesWaitMs;
+            try {
+                WRITE_LOG(kExecute, "The check cycle failed: " + ExceptionText());
+            } catch (...) {
+            }
         }
-        WRITE_LOG(kExecute, "Sleeping " + std::to_string(waitMs / 1000) + " seconds");
+        try {
+            WRITE_LOG(kExecute, "Sleeping " + std::to_string(waitMs / 1000) + " seconds");
+        } catch (...) {
+            // Only the line's text could not be made: the line is lost, not the sleep.
+        }
         waitResult = wakeEvent.Wait(waitMs);
         if (Terminated())
             break;

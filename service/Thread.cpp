@@ -1,5 +1,8 @@
 #include "Thread.h"
 
+#include "ExceptionText.h"
+#include "WriteLog.h"
+
 Thread::~Thread()
 {
     WaitFor();
@@ -19,10 +22,14 @@ void Thread::WaitFor()
 void Thread::Run() noexcept
 {
     // An exception ends the body only; whoever waits on DoTerminate's signal
-    // must never be left waiting.
+    // must never be left waiting, and the log must say why the work ended.
     try {
         Execute();
     } catch (...) {
+        try {
+            WRITE_LOG("Thread::Run", "The thread's work ended by an exception: " + ExceptionText());
+        } catch (...) {
+        }
     }
     try {
         DoTerminate();

@@ -261,3 +261,30 @@ TEST_F(ServThread, AdvancedTimesCarryIntoTheNextCycle)
     };
     EXPECT_EQ(expected, WorkerMessages());
 }
+
+TEST_F(ServThread, AFailureNoStepExpectsIsLoggedAndTheWorkerGoesOnCycling)
+{
+    Write(Configuration(Game("A", "60")));
+    ScheduleSettings settings = FastSettings(clock);
+    std::atomic<int> reads{0};
+    settings.now = [this, &reads]() -> UnixTime {
+        // Of no standard kind, in the first cycle's merge: no step's own
+        // guard takes it.
+        if (reads++ == 0)
+            throw 42;
+        return clock.now();
+    };
+    {
+        TServThread worker(FakeRuns(recorder, RunBehaviour::Finish), settings);
+        ASSERT_TRUE(log.WaitFor("Sleeping 3600 seconds"));
+    }
+    ASSERT_EQ(1u, recorder.runs().size());
+    const std::vector<std::string> expected = {
+        "The check cycle failed: an exception of no standard kind",
+        "Sleeping 0 seconds",
+        "Sleeping 4294967 seconds",
+        "Sleeping 3600 seconds",
+        "Shutting down gracefully",
+    };
+    EXPECT_EQ(expected, WorkerMessages());
+}

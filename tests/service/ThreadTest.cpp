@@ -1,4 +1,5 @@
 #include "AutoResetEvent.h"
+#include "SchedulingTestSupport.h"
 #include "Thread.h"
 
 #include <gtest/gtest.h>
@@ -7,24 +8,29 @@
 
 namespace {
 
-// Records what the base guarantees: the body sees the derived object complete,
-// and DoTerminate runs after the body even when it throws.
+// A thread object that its test starts, as the creator of a complete object
+// would: what the body saw tells whether the base started it any earlier.
 class Probe : public Thread {
 public:
-    Probe(AutoResetEvent& done, bool fail) : done_(done), fail_(fail), ready_(true) { Start(); }
+    Probe(AutoResetEvent& done, bool fail) : done_(done), fail_(fail) {}
     ~Probe() override
     {
         Terminate();
         WaitFor();
     }
 
+    using Thread::Start;
+
+    bool ready = false;
+    bool executed = false;
     bool sawReady = false;
     bool terminateRan = false;
 
 private:
     void Execute() override
     {
-        sawReady = ready_;
+        executed = true;
+        sawReady = ready;
         if (fail_)
             throw std::runtime_error("body failed");
     }
@@ -36,19 +42,32 @@ private:
 
     AutoResetEvent& done_;
     bool fail_;
-    bool ready_;
 };
 
 }
 
-TEST(Thread, BodyStartsAfterConstructionAndDoTerminateAlwaysSignals)
+TEST(Thread, NothingRunsUntilStart)
 {
+    AutoResetEvent done;
+    Probe probe(done, false);
+    probe.WaitFor();
+    EXPECT_FALSE(probe.executed);
+    EXPECT_FALSE(probe.terminateRan);
+}
+
+TEST(Thread, TheBodySeesTheObjectAsStartedAndDoTerminateAlwaysSignals)
+{
+    LogCursor log;
     for (bool fail : {false, true}) {
         AutoResetEvent done;
         Probe probe(done, fail);
+        probe.ready = true;
+        probe.Start();
         EXPECT_EQ(WaitResult::Signaled, done.Wait(kInfiniteWait));
         probe.WaitFor();
         EXPECT_TRUE(probe.sawReady);
         EXPECT_TRUE(probe.terminateRan);
     }
+    // A body that throws ends with a line that says why.
+    EXPECT_EQ(1, log.Count("The thread's work ended by an exception: body failed"));
 }
