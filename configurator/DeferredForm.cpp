@@ -4,7 +4,7 @@ Form& DeferredForm::Made() const
 {
     if (form_ == nullptr) {
         form_.reset(new Form(design_, owner_));
-        form_->events = events;
+        form_->Connect(events_);
     }
     return *form_;
 }

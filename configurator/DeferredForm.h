@@ -11,9 +11,13 @@ class DeferredForm : public FormView {
 public:
     DeferredForm(const FormDesign& design, HWND owner) : design_(design), owner_(owner) {}
 
-    // Handed to the form when it is made.
-    Form::Events events;
-
+    // Kept until the form is made, and handed to it then.
+    void Connect(const Events& events) override
+    {
+        events_ = events;
+        if (form_ != nullptr)
+            form_->Connect(events_);
+    }
     void SetText(int id, const std::string& text) override { Made().SetText(id, text); }
     std::string GetText(int id) const override { return Made().GetText(id); }
     void SetEnabled(int id, bool enabled) override { Made().SetEnabled(id, enabled); }
@@ -37,12 +41,13 @@ public:
         if (form_ != nullptr)
             form_->Close();
     }
-    void ProcessMessages() override { Made().ProcessMessages(); }
+    bool ProcessMessages() override { return Made().ProcessMessages(); }
 
 private:
     Form& Made() const;
 
     const FormDesign& design_;
     HWND owner_;
+    Events events_;
     mutable std::unique_ptr<Form> form_;
 };

@@ -326,9 +326,12 @@ void Form::SetEnabled(int id, bool enabled)
 {
     const Placed& placed = Find(id);
     if (placed.design->kind == ComponentKind::Timer) {
-        KillTimer(window_, static_cast<UINT_PTR>(id));
-        if (enabled)
-            SetTimer(window_, static_cast<UINT_PTR>(id), timerInterval_, nullptr);
+        // A destroyed form's timer would become a timer of the thread.
+        if (window_ != nullptr) {
+            KillTimer(window_, static_cast<UINT_PTR>(id));
+            if (enabled)
+                SetTimer(window_, static_cast<UINT_PTR>(id), timerInterval_, nullptr);
+        }
         enabledTimers_[id] = enabled;
         return;
     }
@@ -431,19 +434,20 @@ void Form::Close()
     }
 }
 
-void Form::ProcessMessages()
+bool Form::ProcessMessages()
 {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(message.wParam));
-            return;
+            return false;
         }
         if (!PreTranslate(message)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
     }
+    return true;
 }
 
 bool Form::PreTranslate(MSG& message)
@@ -454,12 +458,13 @@ bool Form::PreTranslate(MSG& message)
 
 // The application's last line of defence: a handler that throws shows what
 // went wrong, and the window goes on working.
-void Form::Guarded(const std::function<void()>& handler)
+template <typename... Args>
+void Form::Raise(const std::function<void(Args...)>& handler, Args... args)
 {
     if (!handler)
         return;
     try {
-        handler();
+        handler(args...);
     } catch (const std::exception& error) {
         MessageBoxA(window_, error.what(), TfrmMain::ApplicationTitle, MB_OK | MB_ICONERROR);
     } catch (...) {
@@ -473,10 +478,7 @@ LRESULT CALLBACK Form::EditClickProc(HWND window, UINT message, WPARAM wParam, L
     if (message == WM_LBUTTONUP) {
         Form* self = reinterpret_cast<Form*>(data);
         const int id = GetDlgCtrlID(window);
-        self->Guarded([self, id] {
-            if (self->events.click)
-                self->events.click(id);
-        });
+        self->Raise(self->events_.click, id);
     }
     return DefSubclassProc(window, message, wParam, lParam);
 }
@@ -504,13 +506,13 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             break;
         const ComponentKind kind = found->second.design->kind;
         if (kind == ComponentKind::Button && code == BN_CLICKED)
-            Guarded([this, id] { events.click(id); });
+            Raise(events_.click, id);
         else if (kind == ComponentKind::DropDownList && code == CBN_SELCHANGE)
-            Guarded([this, id] { events.select(id); });
+            Raise(events_.select, id);
         else if (kind == ComponentKind::SpinEdit && code == EN_CHANGE)
-            Guarded([this, id] { events.change(id); });
+            Raise(events_.change, id);
         else if (kind == ComponentKind::SpinEdit && code == EN_KILLFOCUS)
-            Guarded([this, id] { events.leave(id); });
+            Raise(events_.leave, id);
         return 0;
     }
     case WM_NOTIFY: {
@@ -519,7 +521,7 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             const int id = static_cast<int>(header->idFrom) - ArrowsIdOffset;
             const int delta = reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta;
             // The arrows keep no position of their own: the edit's text is the value.
-            Guarded([this, id, delta] { events.spin(id, delta); });
+            Raise(events_.spin, id, delta);
             return TRUE;
         }
         break;
@@ -527,13 +529,13 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER: {
         const int id = static_cast<int>(wParam);
         if (id == timerId_)
-            Guarded([this, id] { events.timer(id); });
+            Raise(events_.timer, id);
         return 0;
     }
     case WM_SHOWWINDOW:
         if (wParam && !shownOnce_) {
             shownOnce_ = true;
-            Guarded(events.show);
+            Raise(events_.show);
         }
         break;
     case WM_SETCURSOR:

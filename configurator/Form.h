@@ -16,16 +16,6 @@
 // its events and shows what it is told through FormView.
 class Form : public FormView {
 public:
-    struct Events {
-        std::function<void(int id)> click;   // buttons, and clicks into an edit
-        std::function<void(int id)> select;  // a drop-down list's choice
-        std::function<void(int id)> change;  // a spin edit's text changed
-        std::function<void(int id)> leave;   // a spin edit lost the focus
-        std::function<void(int id, int delta)> spin;
-        std::function<void(int id)> timer;
-        std::function<void()> show;
-    };
-
     // A form with an owner is a dialog: closing hides it and ends ShowModal.
     // Without one it is the main form: closing it ends the message loop.
     Form(const FormDesign& design, HWND owner);
@@ -40,8 +30,7 @@ public:
     // The message loop's hook for keyboard navigation inside our forms.
     static bool PreTranslate(MSG& message);
 
-    Events events;
-
+    void Connect(const Events& events) override { events_ = events; }
     void SetText(int id, const std::string& text) override;
     std::string GetText(int id) const override;
     void SetEnabled(int id, bool enabled) override;
@@ -55,7 +44,7 @@ public:
     void BringToFront() override;
     void ShowModal() override;
     void Close() override;
-    void ProcessMessages() override;
+    bool ProcessMessages() override;
 
 private:
     struct Placed {
@@ -68,7 +57,10 @@ private:
     static LRESULT CALLBACK EditClickProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                           UINT_PTR subclass, DWORD_PTR data);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void Guarded(const std::function<void()>& handler);
+    // Runs a connected handler; what it throws is shown, and the window goes
+    // on working.
+    template <typename... Args>
+    void Raise(const std::function<void(Args...)>& handler, Args... args);
     void CreateComponents();
     void CreateStatusBar();
     void AddHints();
@@ -78,6 +70,7 @@ private:
 
     const FormDesign& design_;
     HWND owner_;
+    Events events_;
     HWND window_ = nullptr;
     HWND statusBar_ = nullptr;
     HFONT font_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // What the deciding code of a form sees of its window: components addressed by
@@ -9,7 +10,23 @@ class FormView {
 public:
     static const int form = 0;
 
+    // What the user and the form's timer do, by component id. An event
+    // without a handler does nothing.
+    struct Events {
+        std::function<void(int id)> click;   // buttons, and clicks into an edit
+        std::function<void(int id)> select;  // a drop-down list's choice
+        std::function<void(int id)> change;  // a spin edit's text changed
+        std::function<void(int id)> leave;   // a spin edit lost the focus
+        std::function<void(int id, int delta)> spin;
+        std::function<void(int id)> timer;
+        std::function<void()> show;
+    };
+
     virtual ~FormView() = default;
+
+    // The deciding code connects its handlers first thing, before anything
+    // can pump the form's messages: a message box during its start-up does.
+    virtual void Connect(const Events& events) = 0;
 
     // Caption of a form, button, label or panel; text of an edit or memo; for
     // a drop-down list the text of the selected item.
@@ -37,6 +54,7 @@ public:
     // Shows the form modally and returns when it is closed.
     virtual void ShowModal() = 0;
     virtual void Close() = 0;
-    // Handles every window message that is waiting, then returns.
-    virtual void ProcessMessages() = 0;
+    // Handles every window message that is waiting, then returns; false when
+    // the application is ending (its quit stays queued for the main loop).
+    virtual bool ProcessMessages() = 0;
 };

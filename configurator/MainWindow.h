@@ -3,8 +3,8 @@
 #include "Form.h"
 #include "frm_main.h"
 
-// The main form's window: builds the controls, then lets TfrmMain do its
-// start-up work, and routes the window's events to its handlers.
+// The main form's window: builds the controls, then lets TfrmMain connect its
+// handlers and do its start-up work.
 class MainWindow {
 public:
     MainWindow(ServiceControl& scm, WebClient& http, Shell& shell, const ConfiguratorSettings& settings,

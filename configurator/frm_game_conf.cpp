@@ -29,6 +29,38 @@ TfrmGameConf::TfrmGameConf(FormView& view_, WebClient& http_, Shell& shell_, Tfr
     : view(view_), http(http_), shell(shell_), frmMain(frmMain_), settings(settings_),
       interval(view_, seInterval, IntervalMinimum, IntervalMaximum)
 {
+    view.Connect(Handlers());
+}
+
+FormView::Events TfrmGameConf::Handlers()
+{
+    FormView::Events events;
+    events.click = [this](int id) {
+        switch (id) {
+        case btnPath:
+        case edtGameDir: btnPathClick(); break;
+        case btnOK: btnOKClick(); break;
+        case btnCancel: btnCancelClick(); break;
+        default: break;
+        }
+    };
+    events.select = [this](int id) {
+        if (id == cbRegion)
+            cbRegionSelect();
+    };
+    events.change = [this](int id) {
+        if (id == seInterval)
+            seIntervalChange();
+    };
+    events.leave = [this](int id) {
+        if (id == seInterval)
+            interval.Normalize();
+    };
+    events.spin = [this](int id, int delta) {
+        if (id == seInterval)
+            interval.Step(delta);
+    };
+    return events;
 }
 
 long TfrmGameConf::ReadNumber(const std::string& text)

@@ -61,6 +61,8 @@ public:
     static long ReadNumber(const std::string& text);
 
 private:
+    FormView::Events Handlers();
+
     FormView& view;
     WebClient& http;
     Shell& shell;

@@ -66,11 +66,36 @@ TfrmMain::TfrmMain(FormView& view_, ServiceControl& scm_, WebClient& http_, Shel
     : view(view_), scm(scm_), http(http_), shell(shell_), settings(settings_),
       programDir(ProgramDirOf(modulePath))
 {
+    // The start-up's message box pumps the window's messages, the timer's too.
+    view.Connect(Handlers());
     scm.SetNotifyHandler([this] { OnServiceNotify(); });
     LoadServiceConfig();
     DownloadGameDefs();
     FillGameSelector();
     CheckServiceStatus();
+}
+
+FormView::Events TfrmMain::Handlers()
+{
+    FormView::Events events;
+    events.click = [this](int id) {
+        switch (id) {
+        case btnStart: btnStartClick(); break;
+        case btnStop: btnStopClick(); break;
+        case btnInstall: btnInstallClick(); break;
+        case btnUninstall: btnUninstallClick(); break;
+        case btnConfig: btnConfigClick(); break;
+        case btnSave: btnSaveClick(); break;
+        default: break;
+        }
+    };
+    events.select = [this](int id) {
+        if (id == cbGame)
+            cbGameSelect();
+    };
+    events.timer = [this](int) { CheckServiceStatus(); };
+    events.show = [this] { FormShow(); };
+    return events;
 }
 
 std::string TfrmMain::ProgramDirOf(const std::string& modulePath)
@@ -205,7 +230,9 @@ void TfrmMain::CheckServiceStatus()
                     }
                 }
                 if (delay != 0) {
-                    view.ProcessMessages();
+                    // The window was closed meanwhile: the program ends, not the wait.
+                    if (!view.ProcessMessages())
+                        break;
                     scm.Sleep(delay);
                 }
             } while (delay != 0);

@@ -67,6 +67,7 @@ public:
     const XmlElement& Config() const { return ServiceConfig; }
 
 private:
+    FormView::Events Handlers();
     void LoadServiceConfig();
     void DownloadGameDefs();
     void FillGameSelector();

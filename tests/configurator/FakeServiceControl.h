@@ -3,6 +3,7 @@
 #include "ServiceControl.h"
 
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ public:
     }
     void Sleep(std::uint32_t milliseconds) override
     {
+        // A check that never ends fails the test instead of hanging it.
+        if (sleeps.size() >= 1000)
+            throw std::runtime_error("the status check loops for ever");
         sleeps.push_back(milliseconds);
         if (!afterSleep.empty()) {
             status = afterSleep.front();

@@ -10,6 +10,8 @@ FakeView::FakeView(const FormDesign& design)
         component.kind = c.kind;
         component.text = c.caption;
         component.enabled = c.enabled;
+        if (c.kind == ComponentKind::Timer)
+            timerId = c.id;
     }
 }
 
@@ -34,8 +36,8 @@ void FakeView::SetText(int id, const std::string& text)
         throw std::logic_error("a drop-down list's text is its selection");
     bool changed = c.text != text;
     c.text = text;
-    if (changed && onTextChange)
-        onTextChange(id);
+    if (changed && c.kind == ComponentKind::SpinEdit && events.change)
+        events.change(id);
 }
 
 std::string FakeView::GetText(int id) const
@@ -84,26 +86,42 @@ void FakeView::AddLine(int id, const std::string& line)
     Find(id).lines.push_back(line);
 }
 
+void FakeView::Tick()
+{
+    if (timerId >= 0 && Find(timerId).enabled && events.timer)
+        events.timer(timerId);
+}
+
+void FakeView::TicksWhileOpen()
+{
+    for (int i = 0; i < ticksPerBox; ++i)
+        Tick();
+}
+
 void FakeView::ShowMessage(const std::string& text, const std::string& caption)
 {
     messages.emplace_back(text, caption);
+    TicksWhileOpen();
 }
 
 void FakeView::ShowSystemMessage(const std::string& text, const std::string& caption)
 {
     systemMessages.emplace_back(text, caption);
+    TicksWhileOpen();
 }
 
 void FakeView::ShowModal()
 {
     ++modalShown;
+    TicksWhileOpen();
     if (onShowModal)
         onShowModal();
 }
 
-void FakeView::ProcessMessages()
+bool FakeView::ProcessMessages()
 {
     ++processMessagesCalls;
     if (onProcessMessages)
         onProcessMessages();
+    return !quit;
 }

@@ -10,7 +10,9 @@
 #include <vector>
 
 // A form in memory, starting from the form's design. Memo entries are kept as
-// added; a drop-down list's text is its selected item.
+// added; a drop-down list's text is its selected item. Like the real form it
+// raises the connected events: a spin edit's change, and the timer's ticks
+// while a modal box is open (a box pumps the form's messages).
 class FakeView : public FormView {
 public:
     struct Component {
@@ -24,6 +26,7 @@ public:
 
     explicit FakeView(const FormDesign& design);
 
+    void Connect(const Events& connected) override { events = connected; }
     void SetText(int id, const std::string& text) override;
     std::string GetText(int id) const override;
     void SetEnabled(int id, bool enabled) override;
@@ -37,14 +40,20 @@ public:
     void BringToFront() override {}
     void ShowModal() override;
     void Close() override { ++closed; }
-    void ProcessMessages() override;
+    bool ProcessMessages() override;
 
     const Component& at(int id) const { return components.at(id); }
     const std::vector<std::string>& Lines(int id) const { return components.at(id).lines; }
     const std::vector<std::string>& Items(int id) const { return components.at(id).items; }
 
-    // Runs when a control's text really changes (a spin edit's OnChange).
-    std::function<void(int id)> onTextChange;
+    // One tick of an enabled timer, to its connected handler if any.
+    void Tick();
+
+    // How often the timer ticks while each box or modal form is open.
+    int ticksPerBox = 0;
+    // Set when the window was closed: ProcessMessages reports the ending.
+    bool quit = false;
+
     std::function<void()> onShowModal;
     std::function<void()> onProcessMessages;
 
@@ -56,5 +65,9 @@ public:
 
 private:
     Component& Find(int id);
+    void TicksWhileOpen();
+
     std::map<int, Component> components;
+    Events events;
+    int timerId = -1;
 };

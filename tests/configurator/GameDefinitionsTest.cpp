@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
 const char* const Definitions =
@@ -52,6 +54,21 @@ TEST_F(GameDefinitionsTest, FailedDownloadKeepsTheOldDefinitions)
     EXPECT_EQ("Failed downloading game definitions", view.messages[0].second);
     EXPECT_EQ(std::vector<std::string>({"Old"}), view.Items(TfrmMain::cbGame));
     EXPECT_EQ("Setup Old", view.GetText(TfrmMain::btnConfig));
+}
+
+// The status timer runs from creation, and the download's box pumps the
+// window's messages: its ticks reach the status check, and only it.
+TEST_F(GameDefinitionsTest, TimerTicksWhileTheDownloadBoxIsOpen)
+{
+    dir.Write("Velmorcfg.cfg", "<velmorcfg><games><game name=\"Old\" /></games></velmorcfg>");
+    view.ticksPerBox = 3;
+    Start();
+    EXPECT_EQ(1u, view.messages.size());
+    EXPECT_TRUE(view.systemMessages.empty());
+    EXPECT_EQ(4, std::count(scm.calls.begin(), scm.calls.end(), "OpenManager 16"));
+    EXPECT_EQ("Not installed", Panel(1));
+    EXPECT_EQ("Setup Old", view.GetText(TfrmMain::btnConfig));
+    EXPECT_TRUE(Enabled(TfrmMain::timCheckStatus));
 }
 
 TEST_F(GameDefinitionsTest, NoDefinitionsLeaveTheSelectorDisabled)
@@ -114,18 +131,7 @@ TEST_F(GameDefinitionsTest, ConfigureOkAndSaveWritesTheEntryWithCrLf)
     EXPECT_EQ("Configuration saved", Log().back());
     EXPECT_FALSE(Enabled(TfrmMain::btnSave));
     EXPECT_TRUE(Enabled(TfrmMain::btnInstall));
-    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n"
-              "<velmor>\r\n"
-              "  <velmorurl>http://defs.test:8080/software/Velmor/</velmorurl>\r\n"
-              "  <games>\r\n"
-              "    <game name=\"Alpha\">\r\n"
-              "      <path />\r\n"
-              "      <patch_info_url />\r\n"
-              "      <interval>120</interval>\r\n"
-              "    </game>\r\n"
-              "  </games>\r\n"
-              "</velmor>\r\n",
-              Written());
+    EXPECT_EQ(SavedWithFreshEntry("Alpha"), Written());
 }
 
 TEST_F(GameDefinitionsTest, CancelLeavesABareEntryThatTheNextSaveWrites)

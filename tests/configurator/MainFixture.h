@@ -30,10 +30,23 @@ protected:
         main.reset(new TfrmMain(view, scm, web, shell, settings, dir.File("Velmorcfg.exe")));
         dialog.reset(new TfrmGameConf(dialogView, dialogWeb, shell, *main, settings));
         main->SetGameConf(dialog.get());
-        dialogView.onTextChange = [this](int id) {
-            if (id == TfrmGameConf::seInterval)
-                dialog->seIntervalChange();
-        };
+    }
+
+    // Velmor.cfg as Save writes it after one game was confirmed in the dialog
+    // with nothing filled in.
+    static std::string SavedWithFreshEntry(const std::string& name)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n"
+               "<velmor>\r\n"
+               "  <velmorurl>http://defs.test:8080/software/Velmor/</velmorurl>\r\n"
+               "  <games>\r\n"
+               "    <game name=\"" + name + "\">\r\n"
+               "      <path />\r\n"
+               "      <patch_info_url />\r\n"
+               "      <interval>120</interval>\r\n"
+               "    </game>\r\n"
+               "  </games>\r\n"
+               "</velmor>\r\n";
     }
 
     std::string Panel(int index) const { return view.GetText(TfrmMain::sbMain + index); }

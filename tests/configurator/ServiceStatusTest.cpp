@@ -87,6 +87,21 @@ TEST_F(ServiceStatusTest, PendingStateLoopsEvery250MsWithMessagesProcessed)
     EXPECT_EQ(0, scm.openHandles);
 }
 
+// A service stuck in stop pending keeps the check looping; closing the window
+// meanwhile ends the loop, so that the program can end.
+TEST_F(ServiceStatusTest, ClosingTheWindowEndsAPendingLoop)
+{
+    scm.installed = true;
+    scm.status = {4, 31};
+    Start();
+    view.onProcessMessages = [this] { view.quit = true; };
+    main->btnStopClick();
+    EXPECT_EQ(1, view.processMessagesCalls);
+    EXPECT_TRUE(scm.sleeps.empty());
+    EXPECT_EQ("Stopping...", Panel(3));
+    EXPECT_EQ(0, scm.openHandles);
+}
+
 TEST_F(ServiceStatusTest, ServiceMarkedForDeletionIsQueriedDirectly)
 {
     scm.installed = true;

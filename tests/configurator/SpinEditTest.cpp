@@ -15,7 +15,9 @@ class SpinEditTest : public ::testing::Test {
 protected:
     SpinEditTest() : view(design), spin(view, 7, 15, 10080)
     {
-        view.onTextChange = [this](int) { changes.push_back(view.GetText(7)); };
+        FormView::Events events;
+        events.change = [this](int) { changes.push_back(view.GetText(7)); };
+        view.Connect(events);
     }
     FakeView view;
     SpinEdit spin;

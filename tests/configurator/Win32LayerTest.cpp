@@ -124,7 +124,9 @@ TEST_F(FormTest, DeferredFormMakesItsWindowOnFirstUse)
     DeferredForm dialog(TfrmGameConf::Layout(), nullptr);
     EXPECT_EQ(nullptr, FindWindowA(nullptr, "Velmor - Game configurator"));
     std::vector<int> changes;
-    dialog.events.change = [&](int id) { changes.push_back(id); };
+    FormView::Events events;
+    events.change = [&](int id) { changes.push_back(id); };
+    dialog.Connect(events);
     dialog.SetText(TfrmGameConf::seInterval, "30");
     EXPECT_NE(nullptr, FindWindowA(nullptr, "Velmor - Game configurator"));
     EXPECT_EQ("30", dialog.GetText(TfrmGameConf::seInterval));
@@ -135,12 +137,105 @@ TEST_F(FormTest, SpinEditRaisesChangeOnlyForANewText)
 {
     Form form(TfrmGameConf::Layout(), nullptr);
     std::vector<std::string> changes;
-    form.events.change = [&](int id) { changes.push_back(form.GetText(id)); };
+    FormView::Events events;
+    events.change = [&](int id) { changes.push_back(form.GetText(id)); };
+    form.Connect(events);
     SpinEdit spin(form, TfrmGameConf::seInterval, 15, 10080);
     spin.SetValue(120);
     spin.SetValue(5);
     spin.SetValue(15);
     EXPECT_EQ(std::vector<std::string>({"15"}), changes);
+}
+
+// Counts the windows this thread creates while it lives, and refuses them: a
+// message box that a fault would show returns at once instead of waiting.
+class WindowCatcher {
+public:
+    WindowCatcher() : hook_(SetWindowsHookExA(WH_CBT, &Hook, nullptr, GetCurrentThreadId())) { created = 0; }
+    ~WindowCatcher() { UnhookWindowsHookEx(hook_); }
+    WindowCatcher(const WindowCatcher&) = delete;
+    WindowCatcher& operator=(const WindowCatcher&) = delete;
+
+    static int created;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND) {
+            ++created;
+            return 1;
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK hook_;
+};
+int WindowCatcher::created = 0;
+
+// A message that comes before the handlers are connected, or for an event
+// nobody handles, does nothing; once connected, it reaches its handler.
+TEST_F(FormTest, EventsReachOnlyConnectedHandlers)
+{
+    struct Case {
+        const char* event;
+        const FormDesign& design;
+        UINT message;
+        int id;
+        WORD code;
+    };
+    const Case cases[] = {
+        {"timer", TfrmMain::Layout(), WM_TIMER, TfrmMain::timCheckStatus, 0},
+        {"click", TfrmMain::Layout(), WM_COMMAND, TfrmMain::btnSave, BN_CLICKED},
+        {"select", TfrmMain::Layout(), WM_COMMAND, TfrmMain::cbGame, CBN_SELCHANGE},
+        {"change", TfrmGameConf::Layout(), WM_COMMAND, TfrmGameConf::seInterval, EN_CHANGE},
+        {"leave", TfrmGameConf::Layout(), WM_COMMAND, TfrmGameConf::seInterval, EN_KILLFOCUS},
+        {"spin", TfrmGameConf::Layout(), WM_NOTIFY, TfrmGameConf::seInterval, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        Form form(c.design, nullptr);
+        auto send = [&] {
+            if (c.message == WM_TIMER) {
+                SendMessageA(form.Handle(), WM_TIMER, static_cast<WPARAM>(c.id), 0);
+            } else if (c.message == WM_COMMAND) {
+                SendMessageA(form.Handle(), WM_COMMAND, MAKEWPARAM(c.id, c.code),
+                             reinterpret_cast<LPARAM>(form.Control(c.id)));
+            } else {
+                NMUPDOWN arrows = {};
+                arrows.hdr.idFrom = static_cast<UINT_PTR>(c.id + 1000);
+                arrows.hdr.code = UDN_DELTAPOS;
+                arrows.iDelta = 1;
+                SendMessageA(form.Handle(), WM_NOTIFY, arrows.hdr.idFrom, reinterpret_cast<LPARAM>(&arrows));
+            }
+        };
+        WindowCatcher boxes;
+        send();
+        EXPECT_EQ(0, WindowCatcher::created);
+
+        std::vector<std::string> raised;
+        FormView::Events events;
+        events.click = [&](int id) { raised.push_back("click " + std::to_string(id)); };
+        events.select = [&](int id) { raised.push_back("select " + std::to_string(id)); };
+        events.change = [&](int id) { raised.push_back("change " + std::to_string(id)); };
+        events.leave = [&](int id) { raised.push_back("leave " + std::to_string(id)); };
+        events.spin = [&](int id, int) { raised.push_back("spin " + std::to_string(id)); };
+        events.timer = [&](int id) { raised.push_back("timer " + std::to_string(id)); };
+        form.Connect(events);
+        send();
+        EXPECT_EQ(std::vector<std::string>({c.event + std::string(" ") + std::to_string(c.id)}), raised);
+        EXPECT_EQ(0, WindowCatcher::created);
+    }
+}
+
+// Closing the main form while a handler pumps messages: the pump says that
+// the program ends, and the quit stays for the main loop.
+TEST_F(FormTest, ClosingTheMainFormEndsMessageProcessing)
+{
+    Form form(TfrmMain::Layout(), nullptr);
+    EXPECT_TRUE(form.ProcessMessages());
+    PostMessageA(form.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(form.ProcessMessages());
+    MSG message;
+    EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 TEST_F(FormTest, SizeableDialogKeepsItsControlsAnchored)
