@@ -98,17 +98,39 @@ TEST_F(BadInputTest, BrokenFeedIsAFailedProbe)
     }
 }
 
+// Names that parse as definitions but would rewrite the patterns built from
+// them: each is refused with its log line, and the game whose name they start
+// with is neither configured through them nor changed in the saved file.
 TEST_F(BadInputTest, HostileGameNamesCannotBreakThePatterns)
 {
-    web.bodies[DefinitionsUrl()] =
-        "<velmorcfg><games><game name='A\" /><game name=\"B'><launcher>L</launcher></game>"
-        "<game name=\"x&amp;y\"><launcher>L</launcher></game></games></velmorcfg>";
+    const std::vector<std::string> hostile = {"Good\"", "Good\" x=\"", "Good\"/>", "A\" launcher=\"L", "A>B", "A\"B"};
+    std::string definitions = "<velmorcfg><games>";
+    for (const std::string& name : hostile)
+        definitions += "<game><name>" + name + "</name><launcher>Evil</launcher></game>";
+    web.bodies[DefinitionsUrl()] = definitions + "<game name=\"Good\"><launcher>L</launcher></game></games></velmorcfg>";
     Start();
-    for (int i = 0; i < static_cast<int>(view.Items(TfrmMain::cbGame).size()); ++i) {
-        view.SelectItem(TfrmMain::cbGame, i);
+    std::vector<std::string> names = hostile;
+    names.push_back("Good");
+    ASSERT_EQ(names, view.Items(TfrmMain::cbGame));
+
+    std::vector<std::string> configured;
+    dialogView.onShowModal = [&] {
+        configured.push_back(dialogView.GetText(FormView::form));
+        dialog->btnOKClick();
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        view.SelectItem(TfrmMain::cbGame, static_cast<int>(i));
         main->btnConfigClick();
     }
-    EXPECT_FALSE(dir.Exists("Velmor.cfg"));
+    main->btnSaveClick();
+
+    EXPECT_EQ(std::vector<std::string>({"Velmor - Configuration - Good configurator"}), configured);
+    ASSERT_EQ(names.size() + 1, Log().size());
+    for (std::size_t i = 0; i < hostile.size(); ++i)
+        EXPECT_EQ(0u, Log()[i].find("XML: Can't configure " + hostile[i] + ":\r\n")) << Log()[i];
+    EXPECT_EQ("Good configuration updated", Log()[hostile.size()]);
+    EXPECT_EQ("Configuration saved", Log().back());
+    EXPECT_EQ(SavedWithFreshEntry("Good"), dir.Read("Velmor.cfg"));
 }
 
 }  // namespace
