@@ -120,6 +120,18 @@ class Configurator:
         """The text of a message box with that caption, once it shows."""
         return wait_until(lambda: self.driver("message", title), timeout, 0.1, f"message box {title!r}")
 
+    def top_level(self, window):
+        """(class, title, visible) of every top-level window of the process
+        that owns window, hidden ones too (Wine gives each process a hidden
+        "Default IME" window)."""
+        text = self.driver("toplevel", window)
+        found = []
+        for entry in text.split("\t") if text else []:
+            rest, _, visible = entry.rpartition(":")
+            kind, _, title = rest.partition(":")
+            found.append((kind, title, visible == "1"))
+        return found
+
     def press(self, title, button=IDOK):
         self.driver("press", title, button)
 

@@ -11,14 +11,16 @@ button and the chosen folder comes back through SHBrowseForFolderA.
 import os
 import pathlib
 import subprocess
+import time
 
 import pytest
 
-from conftest import REPO, RUNNING, wait_until
+from conftest import REPO, RUNNING, STOP_PENDING, STOPPED, wait_until
 from configurator_bed import (IDCANCEL, IDOK, BTN_CANCEL, BTN_CONFIG, BTN_INSTALL, BTN_OK, BTN_PATH, BTN_SAVE, BTN_START,
                               BTN_STOP, BTN_UNINSTALL, CB_GAME, CB_REGION, CFG_DRIVER, DLG_LOG, EDT_GAME_DIR,
                               MEM_LAUNCHER, SE_INTERVAL, VELMORCFG_EXE, configurator,  # noqa: F401
                               self_drawn_frames)  # noqa: F401
+from patching_bed import TEST_LAUNCHER, PatchingBed
 
 pytestmark = pytest.mark.skipif(not (VELMORCFG_EXE.exists() and CFG_DRIVER.exists()),
                                 reason="Velmorcfg.exe or cfgdriver.exe not built")
@@ -173,20 +175,61 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert tool.close() == 0
 
 
-def test_definitions_server_down_keeps_old_definitions(configurator, velmor, nginx):
+@pytest.mark.parametrize("old", [None, '<velmorcfg><games><game name="Old Game"><launcher>L</launcher></game>'
+                                        "</games></velmorcfg>"], ids=["first start", "old definitions"])
+def test_definitions_server_down_shows_one_box(configurator, velmor, old):
     tool = configurator
-    old = '<velmorcfg><games><game name="Old Game"><launcher>L</launcher></game></games></velmorcfg>'
-    (velmor.dir / "Velmorcfg.cfg").write_text(old)
-    nginx.stop()
+    if old:
+        (velmor.dir / "Velmorcfg.cfg").write_text(old)
+    # Nothing listens there, as on a first start without network.
+    tool.set_host("127.0.0.1:9")
     tool.launch()
-    assert tool.message("Failed downloading game definitions") == \
-        f"Couldn't download game definitions from 127.0.0.1:{nginx.port}"
-    tool.press("Failed downloading game definitions")
+    caption = "Failed downloading game definitions"
+    assert tool.message(caption) == "Couldn't download game definitions from 127.0.0.1:9"
+    # The status timer runs from the window's creation: its ticks come while
+    # the box is open.
+    time.sleep(3.5)
+    boxes = [w for w in tool.top_level(tool.driver("find", caption, "#32770")) if w[0] == "#32770"]
+    assert boxes == [("#32770", caption, True)]
+    tool.press(caption)
     tool.wait_main()
-    assert tool.items(CB_GAME) == ["Old Game"]
-    assert tool.text(BTN_CONFIG) == "Setup Old Game"
-    assert (velmor.dir / "Velmorcfg.cfg").read_text() == old
+    assert tool.panel(1) == "Not installed"
+    if old:
+        assert tool.items(CB_GAME) == ["Old Game"]
+        assert tool.text(BTN_CONFIG) == "Setup Old Game"
+        assert (velmor.dir / "Velmorcfg.cfg").read_text() == old
+    else:
+        assert not tool.enabled(CB_GAME)
+        assert tool.text(BTN_CONFIG) == "No game definitions loaded"
+        assert not (velmor.dir / "Velmorcfg.cfg").exists()
     assert not (velmor.dir / "Velmorcfg.tmp").exists()
+    assert [w[0] for w in tool.top_level(tool.main) if w[2]] == ["VelmorForm"]
+    assert tool.close() == 0
+
+
+def test_closing_the_window_while_the_service_stops_ends_the_program(configurator, velmor, nginx):
+    if not TEST_LAUNCHER.exists():
+        pytest.skip(f"{TEST_LAUNCHER} not built")
+    tool = configurator
+    # A launcher at work that ignores close requests for a while keeps the
+    # service in stop pending.
+    bed = PatchingBed(velmor, nginx)
+    bed.add_game(outcome="none", patch_delay=600, ignore_close=30)
+    bed.region("eu").add_patch("demo_0.10_0.9_client.pkg", 1000)
+    bed.run()
+    velmor.wait_for_log("TDownloader::ApplyPatches", "^Starting to patch Demo Game$", timeout=60)
+    serve(nginx, "software/Velmor/Velmorcfg.cfg", (velmor.dir / "Velmorcfg.cfg").read_text(encoding="latin-1"))
+
+    tool.start()
+    wait_until(lambda: tool.panel(3) == "Running", 30, 0.2, "the running service")
+    tool.click(BTN_STOP)
+    wait_until(lambda: tool.panel(3) == "Stopping...", 30, 0.05, "the pending stop")
+    tool.driver("close", tool.main)
+    tool.process.wait(60)
+    # The program ended while the service still stopped, not after it.
+    assert velmor.state() == STOP_PENDING
+    assert tool.process.returncode == 0
+    wait_until(lambda: velmor.state() == STOPPED, 90, 0.2, "the service to stop")
 
 
 def test_read_only_configuration_is_not_saved(configurator, velmor, nginx, request):

@@ -91,6 +91,25 @@ BOOL CALLBACK ListVisible(HWND window, LPARAM data)
     return TRUE;
 }
 
+struct ProcessWindows {
+    DWORD process;
+    std::string list;
+};
+
+BOOL CALLBACK ListOfProcess(HWND window, LPARAM data)
+{
+    ProcessWindows& windows = *reinterpret_cast<ProcessWindows*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == windows.process) {
+        char title[512] = {};
+        GetWindowTextA(window, title, sizeof title);
+        windows.list += (windows.list.empty() ? "" : "\t") + ClassOf(window) + ":" + title + ":" +
+                        (IsWindowVisible(window) ? "1" : "0");
+    }
+    return TRUE;
+}
+
 HWND FindTopLevel(const std::string& title, const std::string& className = std::string())
 {
     Search search{title, className, nullptr};
@@ -249,6 +268,12 @@ std::string Run(const std::vector<std::string>& f)
         std::string list;
         EnumWindows(&ListVisible, reinterpret_cast<LPARAM>(&list));
         return list;
+    }
+    if (command == "toplevel") {  // window: class:title:visible of every top-level window of its process
+        ProcessWindows windows{0, std::string()};
+        GetWindowThreadProcessId(Parse(f.at(1)), &windows.process);
+        EnumWindows(&ListOfProcess, reinterpret_cast<LPARAM>(&windows));
+        return windows.list;
     }
     if (command == "text") {  // window id
         HWND item = Item(Parse(f.at(1)), f.at(2));
