@@ -1,5 +1,7 @@
 #include "ExceptionText.h"
 
+#include "WriteLog.h"
+
 #include <exception>
 
 std::string ExceptionText()
@@ -10,5 +12,13 @@ std::string ExceptionText()
         return error.what();
     } catch (...) {
         return "an exception of no standard kind";
+    }
+}
+
+void LogException(const char* sourceFile, const char* function, long line, const char* prefix) noexcept
+{
+    try {
+        WriteLog(sourceFile, function, line, prefix + ExceptionText());
+    } catch (...) {
     }
 }

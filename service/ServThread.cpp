@@ -53,10 +53,7 @@ void TServThread::Execute()
             // A running manager still signals its end; without one, the next
             // attempt follows as after a cycle without games.
             waitMs = manager ? kInfiniteWait : settings_.noGamesWaitMs;
-            try {
-                WRITE_LOG(kExecute, "The check cycle failed: " + ExceptionText());
-            } catch (...) {
-            }
+            LOG_EXCEPTION(kExecute, "The check cycle failed: ");
         }
         try {
             WRITE_LOG(kExecute, "Sleeping " + std::to_string(waitMs / 1000) + " seconds");

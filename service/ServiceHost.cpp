@@ -1,8 +1,10 @@
 #include "ServiceHost.h"
 
+#include "ExceptionText.h"
 #include "PlatformError.h"
 #include "ServiceHandle.h"
 #include "WinWrappers.h"
+#include "WriteLog.h"
 
 #include <cctype>
 
@@ -144,8 +146,14 @@ void WINAPI ServiceHost::ServiceMain(DWORD, LPSTR*)
 void ServiceHost::ServiceThread()
 {
     SERVICE_STATUS_HANDLE handle = RegisterServiceCtrlHandlerA(name_.c_str(), GetServiceController());
-    if (!handle)
-        return;
+    if (!handle) {
+        const DWORD error = GetLastError();
+        WRITE_LOG("ServiceHost::ServiceThread", "RegisterServiceCtrlHandler=" + std::to_string(error));
+        // Without a status handle no state can be reported, and the dispatcher
+        // would wait for one until the manager's time-out: the process ends
+        // instead, which the manager takes at once for a stopped service.
+        ExitProcess(error);
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         statusHandle_ = handle;
@@ -161,6 +169,7 @@ void ServiceHost::RunHandlers()
         ServiceStart(started);
     } catch (...) {
         started = false;
+        LOG_EXCEPTION("ServiceHost::RunHandlers", "ServiceStart failed: ");
     }
     if (!started) {
         ReportStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR);
@@ -176,6 +185,7 @@ void ServiceHost::RunHandlers()
                 ServiceStop(stopped);
             } catch (...) {
                 stopped = false;
+                LOG_EXCEPTION("ServiceHost::RunHandlers", "ServiceStop failed: ");
             }
             if (stopped) {
                 ReportStatus(SERVICE_STOPPED);

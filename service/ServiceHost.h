@@ -51,6 +51,9 @@ protected:
     // Runs after the service was created by /INSTALL. Must not throw.
     virtual void ServiceAfterInstall() {}
 
+    // The service thread's work: registers the control handler, or ends the
+    // process when it cannot, then runs the handlers.
+    void ServiceThread();
     // The service thread's work once the control handler is registered: the
     // start handler, then control requests until the service has stopped.
     void RunHandlers();
@@ -58,7 +61,6 @@ protected:
 private:
     static void WINAPI ServiceMain(DWORD argc, LPSTR* argv);
     void Serve();
-    void ServiceThread();
     void Install(bool silent);
     void Uninstall(bool silent);
     DWORD NextControl();

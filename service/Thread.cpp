@@ -1,7 +1,6 @@
 #include "Thread.h"
 
 #include "ExceptionText.h"
-#include "WriteLog.h"
 
 Thread::~Thread()
 {
@@ -26,10 +25,7 @@ void Thread::Run() noexcept
     try {
         Execute();
     } catch (...) {
-        try {
-            WRITE_LOG("Thread::Run", "The thread's work ended by an exception: " + ExceptionText());
-        } catch (...) {
-        }
+        LOG_EXCEPTION("Thread::Run", "The thread's work ended by an exception: ");
     }
     try {
         DoTerminate();

@@ -63,6 +63,7 @@ public:
     }
 
     using ServiceHost::RunHandlers;
+    using ServiceHost::ServiceThread;
 
     std::atomic<int> starts{0};
     std::atomic<int> stops{0};
@@ -112,6 +113,17 @@ protected:
     std::thread thread;
     std::atomic<bool> ended{false};
 };
+
+// How many log lines end with this place and message.
+int LogCount(const std::string& placeAndMessage)
+{
+    int count = 0;
+    for (const std::string& line : LogLines())
+        if (line.size() > placeAndMessage.size() &&
+            line.compare(line.size() - placeAndMessage.size() - 1, placeAndMessage.size(), placeAndMessage) == 0)
+            ++count;
+    return count;
+}
 
 TEST_F(ServiceThreadTest, StopRunsTheStopHandlerAndEndsStopped)
 {
@@ -166,6 +178,7 @@ TEST_F(ServiceThreadTest, AFailedStopLeavesTheServiceRunningForTheNextRequest)
     thread.join();
     EXPECT_EQ(host.stops, 2);
     EXPECT_EQ(host.CurrentState(), static_cast<DWORD>(SERVICE_STOPPED));
+    EXPECT_EQ(1, LogCount(":ServiceHost::RunHandlers ServiceStop failed: not yet"));
 }
 
 TEST_F(ServiceThreadTest, AFailedStartEndsStoppedWithoutAStop)
@@ -175,7 +188,19 @@ TEST_F(ServiceThreadTest, AFailedStartEndsStoppedWithoutAStop)
     thread.join();
     EXPECT_EQ(host.stops, 0);
     EXPECT_EQ(host.CurrentState(), static_cast<DWORD>(SERVICE_STOPPED));
+    EXPECT_EQ(1, LogCount(":ServiceHost::RunHandlers ServiceStart failed: no start"));
 }
+
+#if GTEST_HAS_DEATH_TEST
+TEST(ServiceHostDeathTest, WithoutAControlHandlerTheProcessEndsInsteadOfLeavingTheManagerWaiting)
+{
+    // Outside a service process the registration fails, as it would inside
+    // one that the manager does not know under this name.
+    RecordingHost host;
+    EXPECT_EXIT(host.ServiceThread(), [](int code) { return code != 0; }, "");
+    EXPECT_EQ(0, host.starts);
+}
+#endif
 
 TEST(TVelmorSvc, RefusesASecondStartAndAStopWithoutWorker)
 {
