@@ -327,15 +327,34 @@ void TDownloader::ApplyPatches()
 {
     ResetLauncherLog();
     const std::string launcherPath = path + "\\" + launcherExe;
+    const std::string launcherLog = path + "\\" + launcher + ".log";
     WRITE_LOG("TDownloader::ApplyPatches", "Starting " + launcherPath);
-    UniqueHandle process = ShellRun(launcherPath, "", nullptr);
-    if (!process) {
-        const DWORD error = GetLastError();
+    ShellRunResult start = ShellRun(launcherPath, "", nullptr);
+    if (!start.started) {
         SendUserMessage("Patching failed",
                         WRITE_LOG("TDownloader::ApplyPatches", "Failed to start patching using " + launcherPath +
-                                                                   ". GetLastError=" + std::to_string(error)),
+                                                                   ". GetLastError=" + std::to_string(start.error)),
                         false);
         return;
+    }
+    UniqueHandle process = std::move(start.process);
+    if (!process) {
+        // Started, but not handed over: the launcher is followed as after a
+        // restart, by its program's path, or the player learns that nobody
+        // follows it.
+        Processes processes;
+        process = FindRunning(processes, launcherExe);
+        if (!process) {
+            SendUserMessage("Patching failed",
+                            WRITE_LOG("TDownloader::ApplyPatches",
+                                      "Started " + launcherPath + ", but the shell gave no process and no running " +
+                                          launcherExe + " was found: the patching is not followed. Please check " +
+                                          launcherLog),
+                            false);
+            return;
+        }
+        WRITE_LOG("TDownloader::ApplyPatches", "The shell gave no process for " + launcherPath +
+                                                   ": following the running " + launcherExe);
     }
     SendUserMessage("Patching", WRITE_LOG("TDownloader::ApplyPatches", "Starting to patch " + name), false);
 
@@ -343,7 +362,6 @@ void TDownloader::ApplyPatches()
     const LauncherSupervision::Outcome outcome = LauncherSupervision::Run(host);
     host.CloseLauncher();
 
-    const std::string launcherLog = path + "\\" + launcher + ".log";
     switch (outcome) {
     case LauncherSupervision::Outcome::Aborted:
         SendUserMessage("Patching aborted",

@@ -41,10 +41,15 @@ void CloseProcessWindows(HANDLE process)
     EnumWindows(CloseAllWindowsCallback, static_cast<LPARAM>(processId));
 }
 
-UniqueHandle ShellRun(const std::string& program, const std::string& parameters, HWND owner)
+ShellRunResult ShellRun(const std::string& program, const std::string& parameters, HWND owner)
 {
-    UniqueHandle process;
-    if (!ShellStart(program, parameters, owner, "runas", process))
-        ShellStart(program, parameters, owner, "open", process);
-    return process;
+    ShellRunResult result;
+    for (const char* verb : {"runas", "open"}) {
+        if (ShellStart(program, parameters, owner, verb, result.process)) {
+            result.started = true;
+            break;
+        }
+        result.error = GetLastError();
+    }
+    return result;
 }

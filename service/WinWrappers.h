@@ -14,6 +14,15 @@ std::string ApplicationTitle();
 // Posts WM_CLOSE to every top-level window of the process and returns at once.
 void CloseProcessWindows(HANDLE process);
 
+// What a start through the shell gave. The shell may start a program without
+// handing over its process (it may pass the start on to another process).
+struct ShellRunResult {
+    bool started = false;
+    UniqueHandle process;  // the new process, when the shell gave one
+    DWORD error = 0;       // the system's error code of the last failed verb
+};
+
 // Starts a program through the shell with the elevation verb, and with the
-// plain verb if that fails. Returns the new process, or an empty handle.
-UniqueHandle ShellRun(const std::string& program, const std::string& parameters, HWND owner);
+// plain verb if that fails. A start without a process is not retried: the
+// program may be running already, and a second one would follow.
+ShellRunResult ShellRun(const std::string& program, const std::string& parameters, HWND owner);

@@ -149,14 +149,21 @@ TEST(CloseProcessWindows, DoesNothingForAProcessWithoutWindows)
 
 TEST(ShellRun, StartsTheProgramWithItsParametersAndHandsOverTheProcess)
 {
-    UniqueHandle process = ShellRun(TestProgramDir() + "\\win_probe.exe", "exit 7", nullptr);
-    ASSERT_TRUE(process);
-    EXPECT_EQ(ExitCodeAfter(process.get(), 10000), 7u);
+    const ShellRunResult start = ShellRun(TestProgramDir() + "\\win_probe.exe", "exit 7", nullptr);
+    EXPECT_TRUE(start.started);
+    ASSERT_TRUE(start.process);
+    EXPECT_EQ(ExitCodeAfter(start.process.get(), 10000), 7u);
 }
 
-TEST(ShellRun, GivesNoneWhenNeitherVerbCanStartTheProgram)
+TEST(ShellRun, GivesNoneAndTheSystemsOwnErrorWhenNeitherVerbCanStartTheProgram)
 {
-    EXPECT_FALSE(ShellRun(TestLogDir() + "\\missing.exe", "", nullptr));
+    // A stale code from before the start must not stand in for the start's.
+    SetLastError(ERROR_ACCESS_DENIED);
+    const ShellRunResult start = ShellRun(TestLogDir() + "\\missing.exe", "", nullptr);
+    SetLastError(ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(start.started);
+    EXPECT_FALSE(start.process);
+    EXPECT_EQ(start.error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
 TEST(ApplicationTitle, IsTheProgramNameBeforeItsFirstDotWithTheRestInLowerCase)
