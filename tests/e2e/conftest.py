@@ -262,9 +262,9 @@ def wine():
     for program in (VELMOR_EXE, WTSAPI_STUB, SVCCONFIG, MSGBOX):
         if not program.exists():
             pytest.exit(f"build output missing: {program} (build the windows preset first)", returncode=2)
+    # Private to the user, as a checkout in root's home is: nginx's workers
+    # run as that user (tests/tools/nginx-fixture.sh).
     root = pathlib.Path(tempfile.mkdtemp(prefix="velmor-e2e-"))
-    # nginx's workers run as another user and must read the served folders.
-    root.chmod(0o755)
     session = Wine(root)
     try:
         session.boot()
@@ -387,7 +387,6 @@ class Velmor:
 def velmor(wine, request):
     name = re.sub(r"[^A-Za-z0-9_.-]", "_", request.node.name)[:40]
     directory = pathlib.Path(tempfile.mkdtemp(prefix=name + "-", dir=wine.root))
-    directory.chmod(0o755)
     service = Velmor(wine, directory)
     yield service
     service.cleanup()
@@ -408,8 +407,6 @@ class Nginx:
         self.state = folder / "nginx-state"
         self.root = folder / "www"
         self.root.mkdir()
-        for path in (folder, self.root):
-            path.chmod(0o755)
         self.port = free_port()
 
     def start(self, extra_conf=None):

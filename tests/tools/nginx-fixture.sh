@@ -29,7 +29,13 @@ start)
   state=$(realpath "$state")
   include=""
   [ -n "$extra" ] && include="include $(realpath "$extra");"
+  # Started as root, nginx runs its workers as an unprivileged user, who
+  # cannot read a folder that only root may enter (root's home, a mktemp -d
+  # folder): every answer would be 403. They run as the invoking user instead.
+  user=""
+  [ "$(id -u)" = 0 ] && user="user $(id -un) $(id -gn);"
   cat >"$state/nginx.conf" <<CONF
+$user
 worker_processes 1;
 daemon on;
 pid $state/nginx.pid;
