@@ -147,14 +147,31 @@ def test_interrogate_is_logged_and_leaves_the_service_running(velmor, wine):
     assert velmor.state() == RUNNING
 
 
-def test_a_second_start_while_running_is_refused_by_the_manager(velmor, wine):
+def test_a_second_start_while_running_leaves_the_one_service_serving(velmor, wine):
     velmor.install()
     velmor.start()
     velmor.wait_for_log("TServThread::Execute", r"^Sleeping ")
-    wine.sc("start", "VelmorSvc")
-    time.sleep(0.5)
-    starts = [entry for entry in velmor.log() if entry.function == "TVelmorSvc::ServiceStart"]
-    assert len(starts) == 1
+    pid = velmor.pid()
+    assert wine.sc("start", "VelmorSvc").returncode != 0, "a running service was started again"
+    assert velmor.state() == RUNNING
+    assert velmor.pid() == pid
+
+    # Once the process has ended its log is complete: no other process served,
+    # and the one that did was started once and stopped once.
+    first = next(i for i, entry in enumerate(velmor.log()) if entry.pid == pid)
+    velmor.stop()
+    command_line = f'"{velmor.win_dir}\\Velmor.exe"'
+    velmor.wait_for_log("WinMain", "^End: ", start=first)
+    served = [entry for entry in velmor.log() if entry.pid == pid]
+    assert [entry.message for entry in velmor.log() if entry.message == "Start: " + command_line] == [
+        "Start: " + command_line]
+    pairs = functions_and_messages(served)
+    assert pairs[0] == ("WinMain", "Start: " + command_line)
+    assert pairs[-1] == ("WinMain", "End: " + command_line)
+    for place in ("TVelmorSvc::ServiceStart", "TVelmorSvc::ServiceStop"):
+        assert pairs.count((place, "")) == 1, place
+    assert pairs.count(("TServThread::Execute", "Shutting down gracefully")) == 1
+    assert not any(function == "ServiceHost::RunHandlers" for function, _ in pairs)
 
 
 def test_program_at_a_drive_root_logs_beside_itself(velmor, wine):
