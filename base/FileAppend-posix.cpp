@@ -1,4 +1,4 @@
-#include "FileAppend.h"
+#include "base/FileAppend.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "FileAppend.h"
+#include "base/FileAppend.h"
 
-#include "UniqueHandle.h"
+#include "win32/UniqueHandle.h"
 
 #include <windows.h>
 

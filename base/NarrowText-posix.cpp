@@ -1,4 +1,4 @@
-#include "NarrowText.h"
+#include "base/NarrowText.h"
 
 // The native build stands in for a Western code page: ASCII passes, the rest
 // is substituted.

@@ -1,4 +1,4 @@
-#include "NarrowText.h"
+#include "base/NarrowText.h"
 
 #include <windows.h>
 

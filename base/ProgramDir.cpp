@@ -1,4 +1,7 @@
-#include "ProgramDir.h"
+#include "base/ProgramDir.h"
+
+#include <algorithm>
+#include <cctype>
 
 std::string& ProgramDir = *new std::string(".");
 
@@ -10,4 +13,16 @@ std::string JoinPath(const std::string& directory, const std::string& name)
     const char delimiter = '/';
 #endif
     return directory + delimiter + name;
+}
+
+std::string ApplicationTitle()
+{
+    std::string name = ProgramPath();
+    const std::size_t slash = name.find_last_of("\\:/");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    name.erase(std::min(name.find('.'), name.size()));
+    for (std::size_t i = 1; i < name.size(); ++i)
+        name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    return name;
 }

@@ -1,5 +1,5 @@
-#include "RecordedUserMessages.h"
-#include "UserMessage.h"
+#include "base/RecordedUserMessages.h"
+#include "base/UserMessage.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
-#include "UserMessage.h"
+#include "base/UserMessage.h"
 
-#include "WinWrappers.h"
+#include "base/ProgramDir.h"
 
 #include <windows.h>
 #include <wtsapi32.h>

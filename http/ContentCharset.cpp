@@ -1,4 +1,4 @@
-#include "ContentCharset.h"
+#include "http/ContentCharset.h"
 
 #include <cctype>
 #include <cstddef>

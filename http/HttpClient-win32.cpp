@@ -1,8 +1,8 @@
-#include "HttpClient.h"
+#include "http/HttpClient.h"
 
-#include "ContentCharset.h"
-#include "InternetHandle.h"
-#include "UniqueHandle.h"
+#include "http/ContentCharset.h"
+#include "win32/InternetHandle.h"
+#include "win32/UniqueHandle.h"
 
 #include <windows.h>
 #include <winhttp.h>

@@ -17,7 +17,7 @@ ctest --preset native -j "$jobs"
 step "threaded code under ThreadSanitizer"
 cmake --preset tsan >/dev/null
 # Only the threaded code runs under ThreadSanitizer.
-cmake --build --preset tsan -j "$jobs" --target service_core_tests scheduling_tests
+cmake --build --preset tsan -j "$jobs" --target base_tests service_core_tests scheduling_tests
 ctest --preset tsan -j "$jobs"
 
 step "Windows build, tests under Wine"

@@ -1,6 +1,6 @@
-#include "Processes.h"
+#include "win32/Processes.h"
 
-#include "PlatformError.h"
+#include "base/PlatformError.h"
 
 #include <cctype>
 #include <cstring>

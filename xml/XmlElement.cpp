@@ -1,6 +1,6 @@
-#include "XmlElement.h"
+#include "xml/XmlElement.h"
 
-#include "XmlException.h"
+#include "xml/XmlException.h"
 
 #include <cstdio>
 #include <memory>

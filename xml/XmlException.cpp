@@ -1,4 +1,4 @@
-#include "XmlException.h"
+#include "xml/XmlException.h"
 
 XmlException::XmlException(int code_, const std::string& message_)
     : message(message_), code(code_)

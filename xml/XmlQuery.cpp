@@ -1,6 +1,6 @@
-#include "XmlElement.h"
+#include "xml/XmlElement.h"
 
-#include "XmlQueryException.h"
+#include "xml/XmlQueryException.h"
 
 #include <vector>
 

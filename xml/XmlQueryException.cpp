@@ -1,4 +1,4 @@
-#include "XmlQueryException.h"
+#include "xml/XmlQueryException.h"
 
 XmlQueryException::XmlQueryException(int code_, const XmlElement& pattern_)
     : XmlException(code_, pattern_.name + "=" + pattern_.value),

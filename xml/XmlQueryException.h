@@ -1,8 +1,8 @@
 #ifndef VELMOR_XML_XMLQUERYEXCEPTION_H
 #define VELMOR_XML_XMLQUERYEXCEPTION_H
 
-#include "XmlElement.h"
-#include "XmlException.h"
+#include "xml/XmlElement.h"
+#include "xml/XmlException.h"
 
 #include <memory>
 

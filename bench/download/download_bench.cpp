@@ -5,11 +5,11 @@
 //   download_bench peak URL OUTFILE            our client once, then its peak
 //                                              working set
 // Lines read "<client> bytes=<n> seconds=<s> cpu=<s> peak=<bytes>".
-#include "FullAppendFileStream.h"
-#include "HttpClient.h"
-#include "InternetHandle.h"
-#include "PatchTransfer.h"
-#include "UniqueHandle.h"
+#include "service/win/FullAppendFileStream.h"
+#include "http/HttpClient.h"
+#include "win32/InternetHandle.h"
+#include "service/core/PatchTransfer.h"
+#include "win32/UniqueHandle.h"
 
 #include <windows.h>
 #include <psapi.h>

@@ -3,7 +3,7 @@
 // the median time of reading one new line behind each log, their ratio, and
 // as the peer a read of the whole 100 MiB log from its start, which is what a
 // watch that rereads the file would pay at every pass.
-#include "LauncherLogWatch.h"
+#include "service/core/LauncherLogWatch.h"
 
 #include <algorithm>
 #include <chrono>

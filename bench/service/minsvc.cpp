@@ -12,9 +12,9 @@
 //   minsvchttp NAME URL COUNT   once running, fetches URL COUNT times, one
 //                               request after the other: the least a service
 //                               that reads COUNT feeds over WinHTTP holds
-#include "UniqueHandle.h"
+#include "win32/UniqueHandle.h"
 #ifdef MINSVC_HTTP
-#include "InternetHandle.h"
+#include "win32/InternetHandle.h"
 #endif
 
 #include <windows.h>

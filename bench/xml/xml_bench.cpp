@@ -3,7 +3,7 @@
 // one process; the best of several passes counts. Time is the thread's CPU
 // time, so that other work on a shared machine does not count against
 // either library.
-#include "XmlElement.h"
+#include "xml/XmlElement.h"
 
 #include <pugixml.hpp>
 

@@ -1,4 +1,4 @@
-#include "ConfiguratorSettings.h"
+#include "configurator/core/ConfiguratorSettings.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
-#include "FileSink.h"
+#include "configurator/core/FileSink.h"
 
-#include "PlatformError.h"
+#include "base/PlatformError.h"
 
 FileSink::FileSink(const std::string& path) : path_(path), file_(path, std::ios::binary | std::ios::trunc)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HttpClient.h"
+#include "http/HttpClient.h"
 
 #include <fstream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "SpinEdit.h"
+#include "configurator/core/SpinEdit.h"
 
 #include <cctype>
 

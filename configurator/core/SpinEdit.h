@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FormView.h"
+#include "configurator/core/FormView.h"
 
 #include <string>
 

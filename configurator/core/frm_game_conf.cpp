@@ -1,9 +1,9 @@
-#include "frm_game_conf.h"
+#include "configurator/core/frm_game_conf.h"
 
-#include "Paths.h"
-#include "PlatformError.h"
-#include "XmlException.h"
-#include "frm_main.h"
+#include "base/ProgramDir.h"
+#include "base/PlatformError.h"
+#include "xml/XmlException.h"
+#include "configurator/core/frm_main.h"
 
 #include <cctype>
 #include <sstream>

@@ -1,10 +1,10 @@
-#include "frm_main.h"
+#include "configurator/core/frm_main.h"
 
-#include "FileSink.h"
-#include "Paths.h"
-#include "PlatformError.h"
-#include "XmlException.h"
-#include "frm_game_conf.h"
+#include "configurator/core/FileSink.h"
+#include "base/ProgramDir.h"
+#include "base/PlatformError.h"
+#include "xml/XmlException.h"
+#include "configurator/core/frm_game_conf.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ConfiguratorSettings.h"
-#include "FormLayout.h"
-#include "FormView.h"
-#include "ServiceControl.h"
-#include "Shell.h"
-#include "WebClient.h"
-#include "XmlElement.h"
+#include "configurator/core/ConfiguratorSettings.h"
+#include "configurator/core/FormLayout.h"
+#include "configurator/core/FormView.h"
+#include "configurator/core/ServiceControl.h"
+#include "configurator/core/Shell.h"
+#include "configurator/core/WebClient.h"
+#include "xml/XmlElement.h"
 
 #include <cstdint>
 #include <string>

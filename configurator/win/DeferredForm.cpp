@@ -1,4 +1,4 @@
-#include "DeferredForm.h"
+#include "configurator/win/DeferredForm.h"
 
 Form& DeferredForm::Made() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form.h"
+#include "configurator/win/Form.h"
 
 #include <memory>
 

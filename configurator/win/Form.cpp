@@ -1,6 +1,6 @@
-#include "Form.h"
+#include "configurator/win/Form.h"
 
-#include "frm_main.h"
+#include "configurator/core/frm_main.h"
 
 #include <commctrl.h>
 

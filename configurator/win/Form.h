@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FormLayout.h"
-#include "FormView.h"
+#include "configurator/core/FormLayout.h"
+#include "configurator/core/FormView.h"
 
 #include <windows.h>
 

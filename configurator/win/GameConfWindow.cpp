@@ -1,4 +1,4 @@
-#include "GameConfWindow.h"
+#include "configurator/win/GameConfWindow.h"
 
 GameConfWindow::GameConfWindow(HWND owner, WebClient& http, Shell& shell, TfrmMain& frmMain,
                                const ConfiguratorSettings& settings)

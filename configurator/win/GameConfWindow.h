@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeferredForm.h"
-#include "frm_game_conf.h"
+#include "configurator/win/DeferredForm.h"
+#include "configurator/core/frm_game_conf.h"
 
 // The game dialog's window, owned by the main window and hidden until
 // TfrmGameConf shows it; its controls are made when it is first used.

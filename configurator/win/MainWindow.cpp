@@ -1,4 +1,4 @@
-#include "MainWindow.h"
+#include "configurator/win/MainWindow.h"
 
 MainWindow::MainWindow(ServiceControl& scm, WebClient& http, Shell& shell, const ConfiguratorSettings& settings,
                        const std::string& modulePath)

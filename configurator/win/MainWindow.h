@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Form.h"
-#include "frm_main.h"
+#include "configurator/win/Form.h"
+#include "configurator/core/frm_main.h"
 
 // The main form's window: builds the controls, then lets TfrmMain connect its
 // handlers and do its start-up work.

@@ -1,13 +1,13 @@
 // Entry point of the configurator: without administrator rights it starts an
 // elevated copy of itself and ends; with them it runs its two windows.
 
-#include "ConfiguratorSettings.h"
-#include "GameConfWindow.h"
-#include "MainWindow.h"
-#include "Paths.h"
-#include "WinServiceControl.h"
-#include "WinShell.h"
-#include "WinWebClient.h"
+#include "base/ProgramDir.h"
+#include "configurator/core/ConfiguratorSettings.h"
+#include "configurator/win/GameConfWindow.h"
+#include "configurator/win/MainWindow.h"
+#include "configurator/win/WinServiceControl.h"
+#include "configurator/win/WinShell.h"
+#include "configurator/win/WinWebClient.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -15,12 +15,10 @@
 
 namespace {
 
-char ModulePath[MAX_PATH];
-
-int RunElevatedCopy()
+int RunElevatedCopy(const std::string& modulePath)
 {
     WinShell shell;
-    if (!shell.ShellRun(ModulePath, std::string(), false)) {
+    if (!shell.ShellRun(modulePath, std::string(), false)) {
         SetForegroundWindow(GetDesktopWindow());
         MessageBoxA(nullptr, "Failed elevating your privileges.\r\nYou must run the configuration as administrator.",
                     "Insufficient privileges", MB_OK);
@@ -28,19 +26,19 @@ int RunElevatedCopy()
     return 1;
 }
 
-void RunForms()
+void RunForms(const std::string& modulePath)
 {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
     const ConfiguratorSettings settings =
-        ConfiguratorSettings::Load(JoinPath(TfrmMain::ProgramDirOf(ModulePath), "Velmorcfg.ini"));
+        ConfiguratorSettings::Load(JoinPath(TfrmMain::ProgramDirOf(modulePath), "Velmorcfg.ini"));
     WinServiceControl scm;
     WinShell shell;
     WinWebClient mainHttp;
     WinWebClient dialogHttp;
 
-    MainWindow frmMain(scm, mainHttp, shell, settings, ModulePath);
+    MainWindow frmMain(scm, mainHttp, shell, settings, modulePath);
     GameConfWindow frmGameConf(frmMain.form.Handle(), dialogHttp, shell, frmMain.frmMain, settings);
     frmMain.frmMain.SetGameConf(&frmGameConf.frmGameConf);
     frmMain.form.Show();
@@ -58,11 +56,11 @@ void RunForms()
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    GetModuleFileNameA(nullptr, ModulePath, MAX_PATH);
+    const std::string modulePath = ProgramPath();
     if (!IsUserAnAdmin())
-        return RunElevatedCopy();
+        return RunElevatedCopy(modulePath);
     try {
-        RunForms();
+        RunForms(modulePath);
     } catch (const std::exception& error) {
         MessageBoxA(nullptr, error.what(), TfrmMain::ApplicationTitle, MB_OK | MB_ICONERROR);
     } catch (...) {

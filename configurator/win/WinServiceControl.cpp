@@ -1,4 +1,4 @@
-#include "WinServiceControl.h"
+#include "configurator/win/WinServiceControl.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServiceControl.h"
+#include "configurator/core/ServiceControl.h"
 
 // The service control manager through the Win32 API. The notification record
 // is program-wide: a registration still pending when a check ends may write

@@ -1,8 +1,8 @@
-#include "WinShell.h"
+#include "configurator/win/WinShell.h"
 
-#include "ShellStart.h"
-#include "UniqueHandle.h"
-#include "XmlElement.h"
+#include "win32/ShellStart.h"
+#include "win32/UniqueHandle.h"
+#include "xml/XmlElement.h"
 
 #include <windows.h>
 #include <objbase.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shell.h"
+#include "configurator/core/Shell.h"
 
 // The shell's elevated start and folder browser.
 class WinShell : public Shell {

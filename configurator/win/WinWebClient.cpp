@@ -1,4 +1,4 @@
-#include "WinWebClient.h"
+#include "configurator/win/WinWebClient.h"
 
 WinWebClient::WinWebClient()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HttpClient.h"
-#include "WebClient.h"
+#include "http/HttpClient.h"
+#include "configurator/core/WebClient.h"
 
 // The shared WinHTTP client with the request headers a plain HTTP component
 // sends by default.

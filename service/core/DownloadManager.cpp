@@ -1,7 +1,7 @@
-#include "DownloadManager.h"
+#include "service/core/DownloadManager.h"
 
-#include "WriteLog.h"
-#include "XmlException.h"
+#include "service/core/WriteLog.h"
+#include "xml/XmlException.h"
 
 #include <string>
 #include <utility>

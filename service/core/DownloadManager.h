@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AutoResetEvent.h"
-#include "Schedule.h"
-#include "Thread.h"
-#include "XmlElement.h"
+#include "base/AutoResetEvent.h"
+#include "service/core/Schedule.h"
+#include "service/core/Thread.h"
+#include "xml/XmlElement.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "ExceptionText.h"
+#include "service/core/ExceptionText.h"
 
-#include "WriteLog.h"
+#include "service/core/WriteLog.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
-#include "GameListMerge.h"
+#include "service/core/GameListMerge.h"
 
-#include "ProgramDir.h"
-#include "XmlException.h"
+#include "base/ProgramDir.h"
+#include "xml/XmlException.h"
 
 #include <exception>
 

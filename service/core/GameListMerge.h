@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Schedule.h"
-#include "XmlElement.h"
+#include "service/core/Schedule.h"
+#include "xml/XmlElement.h"
 
 #include <string>
 

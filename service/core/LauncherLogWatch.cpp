@@ -1,6 +1,6 @@
-#include "LauncherLogWatch.h"
+#include "service/core/LauncherLogWatch.h"
 
-#include "NarrowText.h"
+#include "base/NarrowText.h"
 
 #include <cerrno>
 #include <cstdio>

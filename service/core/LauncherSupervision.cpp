@@ -1,4 +1,4 @@
-#include "LauncherSupervision.h"
+#include "service/core/LauncherSupervision.h"
 
 LauncherSupervision::Outcome LauncherSupervision::Run(Host& host, const LauncherTiming& timing)
 {

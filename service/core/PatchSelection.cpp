@@ -1,7 +1,7 @@
-#include "PatchSelection.h"
+#include "service/core/PatchSelection.h"
 
-#include "VersionRules.h"
-#include "XmlException.h"
+#include "service/core/VersionRules.h"
+#include "xml/XmlException.h"
 
 #include <cctype>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "PatchTransfer.h"
+#include "service/core/PatchTransfer.h"
 
-#include "PlatformError.h"
+#include "base/PlatformError.h"
 
 #include <cctype>
 

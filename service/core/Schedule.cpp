@@ -1,4 +1,4 @@
-#include "Schedule.h"
+#include "service/core/Schedule.h"
 
 #include <ctime>
 #include <limits>

@@ -1,11 +1,11 @@
-#include "ServThread.h"
+#include "service/core/ServThread.h"
 
-#include "ExceptionText.h"
-#include "GameListMerge.h"
-#include "ProgramDir.h"
-#include "UserMessage.h"
-#include "WriteLog.h"
-#include "XmlElement.h"
+#include "service/core/ExceptionText.h"
+#include "service/core/GameListMerge.h"
+#include "base/ProgramDir.h"
+#include "base/UserMessage.h"
+#include "service/core/WriteLog.h"
+#include "xml/XmlElement.h"
 
 #include <exception>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AutoResetEvent.h"
-#include "DownloadManager.h"
-#include "Schedule.h"
-#include "Thread.h"
+#include "base/AutoResetEvent.h"
+#include "service/core/DownloadManager.h"
+#include "service/core/Schedule.h"
+#include "service/core/Thread.h"
 
 #include <memory>
 

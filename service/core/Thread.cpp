@@ -1,6 +1,6 @@
-#include "Thread.h"
+#include "service/core/Thread.h"
 
-#include "ExceptionText.h"
+#include "service/core/ExceptionText.h"
 
 Thread::~Thread()
 {

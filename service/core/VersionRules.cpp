@@ -1,4 +1,4 @@
-#include "VersionRules.h"
+#include "service/core/VersionRules.h"
 
 #include <cstddef>
 

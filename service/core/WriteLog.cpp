@@ -1,8 +1,8 @@
-#include "WriteLog.h"
+#include "service/core/WriteLog.h"
 
-#include "FileAppend.h"
-#include "ProgramDir.h"
-#include "SystemInfo.h"
+#include "base/FileAppend.h"
+#include "base/ProgramDir.h"
+#include "base/SystemInfo.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AutoResetEvent.h"
-#include "HttpClient.h"
-#include "Thread.h"
-#include "XmlElement.h"
+#include "base/AutoResetEvent.h"
+#include "http/HttpClient.h"
+#include "service/core/Thread.h"
+#include "xml/XmlElement.h"
 
 #include <memory>
 #include <string>

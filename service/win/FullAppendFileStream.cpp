@@ -1,6 +1,6 @@
-#include "FullAppendFileStream.h"
+#include "service/win/FullAppendFileStream.h"
 
-#include "PlatformError.h"
+#include "base/PlatformError.h"
 
 #include <windows.h>
 

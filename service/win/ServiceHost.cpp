@@ -1,10 +1,11 @@
-#include "ServiceHost.h"
+#include "service/win/ServiceHost.h"
 
-#include "ExceptionText.h"
-#include "PlatformError.h"
-#include "ServiceHandle.h"
-#include "WinWrappers.h"
-#include "WriteLog.h"
+#include "service/core/ExceptionText.h"
+#include "base/PlatformError.h"
+#include "base/ProgramDir.h"
+#include "win32/ServiceHandle.h"
+#include "service/win/WinWrappers.h"
+#include "service/core/WriteLog.h"
 
 #include <cctype>
 
@@ -31,15 +32,6 @@ std::string SystemMessage(DWORD code)
     if (!text.empty())
         text += ' ';
     return text + "(error " + std::to_string(code) + ")";
-}
-
-std::string ModulePath()
-{
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        throw PlatformError("GetModuleFileName=" + std::to_string(GetLastError()));
-    return std::string(path, length);
 }
 
 // The confirmation box of /INSTALL and /UNINSTALL; failure is empty on success.
@@ -100,7 +92,10 @@ void ServiceHost::Install(bool silent)
             failure = SystemMessage(GetLastError());
         } else {
             // Quoted, so that a path with blanks cannot be read as another program.
-            const std::string command = '"' + ModulePath() + '"';
+            const std::string program = ProgramPath();
+            if (program.empty())
+                throw PlatformError("GetModuleFileName=" + std::to_string(GetLastError()));
+            const std::string command = '"' + program + '"';
             ServiceHandle service(CreateServiceA(manager.get(), name_.c_str(), displayName_.c_str(),
                                                  SERVICE_QUERY_STATUS, SERVICE_WIN32_OWN_PROCESS,
                                                  SERVICE_AUTO_START, SERVICE_ERROR_NORMAL, command.c_str(),

@@ -1,12 +1,12 @@
-#include "TVelmorSvc.h"
+#include "service/win/TVelmorSvc.h"
 
-#include "DownloadManager.h"
-#include "Downloader.h"
-#include "PlatformError.h"
-#include "ServThread.h"
-#include "ServiceHandle.h"
-#include "UserMessage.h"
-#include "WriteLog.h"
+#include "service/core/DownloadManager.h"
+#include "service/win/Downloader.h"
+#include "base/PlatformError.h"
+#include "service/core/ServThread.h"
+#include "win32/ServiceHandle.h"
+#include "base/UserMessage.h"
+#include "service/core/WriteLog.h"
 
 TVelmorSvc* VelmorSvc = nullptr;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServiceHost.h"
+#include "service/win/ServiceHost.h"
 
 #include <memory>
 

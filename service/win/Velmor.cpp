@@ -1,11 +1,11 @@
 // Velmor.exe: the service program. Installs or uninstalls itself, or serves
 // the service VelmorSvc under the service control manager.
-#include "PlatformError.h"
-#include "ProgramDir.h"
-#include "ServiceHost.h"
-#include "TVelmorSvc.h"
-#include "UserMessage.h"
-#include "WriteLog.h"
+#include "base/PlatformError.h"
+#include "base/ProgramDir.h"
+#include "service/win/ServiceHost.h"
+#include "service/win/TVelmorSvc.h"
+#include "base/UserMessage.h"
+#include "service/core/WriteLog.h"
 
 #include <windows.h>
 
@@ -15,9 +15,7 @@ namespace {
 
 void FindProgramDir()
 {
-    char path[MAX_PATH + 1];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string file(path, length <= MAX_PATH ? length : 0);
+    const std::string file = ProgramPath();
     const std::size_t delimiter = file.find_last_of("\\:");
     const std::string directory = delimiter == std::string::npos ? std::string() : file.substr(0, delimiter + 1);
     if (!directory.empty() && directory.back() == '\\') {

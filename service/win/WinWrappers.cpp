@@ -1,24 +1,7 @@
-#include "WinWrappers.h"
+#include "service/win/WinWrappers.h"
 
-#include "ShellStart.h"
-#include "WriteLog.h"
-
-#include <algorithm>
-#include <cctype>
-
-std::string ApplicationTitle()
-{
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string name(path, length < MAX_PATH ? length : 0);
-    const std::size_t slash = name.find_last_of("\\:");
-    if (slash != std::string::npos)
-        name.erase(0, slash + 1);
-    name.erase(std::min(name.find('.'), name.size()));
-    for (std::size_t i = 1; i < name.size(); ++i)
-        name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
-    return name;
-}
+#include "win32/ShellStart.h"
+#include "service/core/WriteLog.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // Any crash, leak, hang, undefined behaviour or a copy or assignment that
 // does not write like its source is a finding; XmlException is an expected
 // outcome.
-#include "XmlExercise.h"
+#include "tests/xml/XmlExercise.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "HttpClient.h"
+#include "http/HttpClient.h"
 
-#include "LoopbackServer.h"
+#include "tests/http/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

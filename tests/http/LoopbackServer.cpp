@@ -1,4 +1,4 @@
-#include "LoopbackServer.h"
+#include "tests/http/LoopbackServer.h"
 
 #include <ws2tcpip.h>
 

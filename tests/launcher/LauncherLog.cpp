@@ -1,6 +1,6 @@
-#include "LauncherLog.h"
+#include "tests/launcher/LauncherLog.h"
 
-#include "UniqueHandle.h"
+#include "win32/UniqueHandle.h"
 
 #include <windows.h>
 

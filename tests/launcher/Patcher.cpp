@@ -1,4 +1,4 @@
-#include "Patcher.h"
+#include "tests/launcher/Patcher.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LauncherLog.h"
+#include "tests/launcher/LauncherLog.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Scenario.h"
+#include "tests/launcher/Scenario.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -2,10 +2,10 @@
 // files in Updates, writes its progress and an end marker to its log, and
 // closes on a close request. Its scenario file (see Scenario.h) makes it fail,
 // restart itself or misbehave the ways a real launcher might.
-#include "LauncherLog.h"
-#include "Patcher.h"
-#include "Scenario.h"
-#include "UniqueHandle.h"
+#include "tests/launcher/LauncherLog.h"
+#include "tests/launcher/Patcher.h"
+#include "tests/launcher/Scenario.h"
+#include "win32/UniqueHandle.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
-#include "XmlElement.h"
-#include "XmlException.h"
+#include "xml/XmlElement.h"
+#include "xml/XmlException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "XmlElement.h"
-#include "XmlException.h"
-#include "XmlTreeDump.h"
+#include "xml/XmlElement.h"
+#include "xml/XmlException.h"
+#include "tests/xml/XmlTreeDump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #ifndef VELMOR_TESTS_XML_XMLEXERCISE_H
 #define VELMOR_TESTS_XML_XMLEXERCISE_H
 
-#include "XmlElement.h"
-#include "XmlException.h"
-#include "XmlQueryException.h"
+#include "xml/XmlElement.h"
+#include "xml/XmlException.h"
+#include "xml/XmlQueryException.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "XmlElement.h"
-#include "XmlQueryException.h"
-#include "XmlTreeDump.h"
+#include "xml/XmlElement.h"
+#include "xml/XmlQueryException.h"
+#include "tests/xml/XmlTreeDump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "XmlExercise.h"
+#include "tests/xml/XmlExercise.h"
 
 #include <gtest/gtest.h>
 

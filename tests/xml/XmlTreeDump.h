@@ -1,7 +1,7 @@
 #ifndef VELMOR_TESTS_XML_XMLTREEDUMP_H
 #define VELMOR_TESTS_XML_XMLTREEDUMP_H
 
-#include "XmlElement.h"
+#include "xml/XmlElement.h"
 
 #include <string>
 

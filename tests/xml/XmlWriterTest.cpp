@@ -1,5 +1,5 @@
-#include "XmlElement.h"
-#include "XmlTreeDump.h"
+#include "xml/XmlElement.h"
+#include "tests/xml/XmlTreeDump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ConfiguratorSettings.h"
-#include "TestDir.h"
+#include "configurator/core/ConfiguratorSettings.h"
+#include "tests/configurator/core/TestDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServiceControl.h"
+#include "configurator/core/ServiceControl.h"
 
 #include <deque>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Shell.h"
-#include "XmlElement.h"
+#include "configurator/core/Shell.h"
+#include "xml/XmlElement.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "FakeView.h"
+#include "tests/configurator/core/FakeView.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WebClient.h"
+#include "configurator/core/WebClient.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "MainFixture.h"
+#include "tests/configurator/core/MainFixture.h"
 
 #include <sys/stat.h>
 

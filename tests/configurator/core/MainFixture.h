@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ConfiguratorSettings.h"
-#include "FakeServiceControl.h"
-#include "FakeShell.h"
-#include "FakeView.h"
-#include "FakeWebClient.h"
-#include "TestDir.h"
-#include "frm_game_conf.h"
-#include "frm_main.h"
+#include "configurator/core/ConfiguratorSettings.h"
+#include "tests/configurator/core/FakeServiceControl.h"
+#include "tests/configurator/core/FakeShell.h"
+#include "tests/configurator/core/FakeView.h"
+#include "tests/configurator/core/FakeWebClient.h"
+#include "tests/configurator/core/TestDir.h"
+#include "configurator/core/frm_game_conf.h"
+#include "configurator/core/frm_main.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "FakeView.h"
-#include "SpinEdit.h"
+#include "tests/configurator/core/FakeView.h"
+#include "configurator/core/SpinEdit.h"
 
 #include <gtest/gtest.h>
 

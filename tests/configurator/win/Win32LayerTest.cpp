@@ -1,12 +1,12 @@
 // The Win32 side of the configurator under Wine: the form layer built from a
 // real design, the service control manager and the shell.
 
-#include "DeferredForm.h"
-#include "Form.h"
-#include "WinServiceControl.h"
-#include "WinShell.h"
-#include "frm_game_conf.h"
-#include "frm_main.h"
+#include "configurator/win/DeferredForm.h"
+#include "configurator/win/Form.h"
+#include "configurator/win/WinServiceControl.h"
+#include "configurator/win/WinShell.h"
+#include "configurator/core/frm_game_conf.h"
+#include "configurator/core/frm_main.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "DownloadManager.h"
+#include "service/core/DownloadManager.h"
 
-#include "SchedulingTestSupport.h"
-#include "XmlException.h"
+#include "tests/service/core/SchedulingTestSupport.h"
+#include "xml/XmlException.h"
 
 #include <gtest/gtest.h>
 

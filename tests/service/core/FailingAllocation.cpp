@@ -1,4 +1,4 @@
-#include "FailingAllocation.h"
+#include "tests/service/core/FailingAllocation.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,7 +1,7 @@
-#include "GameListMerge.h"
+#include "service/core/GameListMerge.h"
 
-#include "SchedulingTestSupport.h"
-#include "XmlElement.h"
+#include "tests/service/core/SchedulingTestSupport.h"
+#include "xml/XmlElement.h"
 
 #include <gtest/gtest.h>
 

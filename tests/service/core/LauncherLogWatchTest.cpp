@@ -1,4 +1,4 @@
-#include "LauncherLogWatch.h"
+#include "service/core/LauncherLogWatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "LauncherSupervision.h"
+#include "service/core/LauncherSupervision.h"
 
 #include <gtest/gtest.h>
 

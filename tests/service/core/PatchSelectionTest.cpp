@@ -1,6 +1,6 @@
-#include "PatchSelection.h"
-#include "VersionRules.h"
-#include "XmlException.h"
+#include "service/core/PatchSelection.h"
+#include "service/core/VersionRules.h"
+#include "xml/XmlException.h"
 
 #include <gtest/gtest.h>
 

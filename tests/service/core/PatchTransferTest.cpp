@@ -1,5 +1,5 @@
-#include "PatchTransfer.h"
-#include "PlatformError.h"
+#include "service/core/PatchTransfer.h"
+#include "base/PlatformError.h"
 
 #include <gtest/gtest.h>
 

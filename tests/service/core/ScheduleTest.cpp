@@ -1,4 +1,4 @@
-#include "Schedule.h"
+#include "service/core/Schedule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "SchedulingTestSupport.h"
+#include "tests/service/core/SchedulingTestSupport.h"
 
-#include "ProgramDir.h"
-#include "WriteLog.h"
+#include "base/ProgramDir.h"
+#include "service/core/WriteLog.h"
 
 #include <gtest/gtest.h>
 

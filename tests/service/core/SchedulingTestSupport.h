@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AutoResetEvent.h"
-#include "DownloadManager.h"
-#include "Schedule.h"
-#include "Thread.h"
-#include "XmlElement.h"
+#include "base/AutoResetEvent.h"
+#include "service/core/DownloadManager.h"
+#include "service/core/Schedule.h"
+#include "service/core/Thread.h"
+#include "xml/XmlElement.h"
 
 #include <atomic>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "ServThread.h"
+#include "service/core/ServThread.h"
 
-#include "ProgramDir.h"
-#include "SchedulingTestSupport.h"
-#include "XmlException.h"
+#include "base/ProgramDir.h"
+#include "tests/service/core/SchedulingTestSupport.h"
+#include "xml/XmlException.h"
 
 #ifndef _WIN32
-#include "RecordedUserMessages.h"
+#include "base/RecordedUserMessages.h"
 #endif
 
 #include <gtest/gtest.h>

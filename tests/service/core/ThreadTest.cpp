@@ -1,6 +1,6 @@
-#include "AutoResetEvent.h"
-#include "SchedulingTestSupport.h"
-#include "Thread.h"
+#include "base/AutoResetEvent.h"
+#include "tests/service/core/SchedulingTestSupport.h"
+#include "service/core/Thread.h"
 
 #include <gtest/gtest.h>
 

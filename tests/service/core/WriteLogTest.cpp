@@ -1,8 +1,8 @@
-#include "FailingAllocation.h"
-#include "ProgramDir.h"
-#include "SchedulingTestSupport.h"
-#include "SystemInfo.h"
-#include "WriteLog.h"
+#include "tests/service/core/FailingAllocation.h"
+#include "base/ProgramDir.h"
+#include "tests/service/core/SchedulingTestSupport.h"
+#include "base/SystemInfo.h"
+#include "service/core/WriteLog.h"
 
 #include <gtest/gtest.h>
 

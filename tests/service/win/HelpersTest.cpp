@@ -1,7 +1,8 @@
-#include "Processes.h"
-#include "UserMessage.h"
-#include "WinTestSupport.h"
-#include "WinWrappers.h"
+#include "win32/Processes.h"
+#include "base/ProgramDir.h"
+#include "base/UserMessage.h"
+#include "tests/service/win/WinTestSupport.h"
+#include "service/win/WinWrappers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "PlatformError.h"
-#include "ServiceHost.h"
-#include "TVelmorSvc.h"
-#include "WinTestSupport.h"
+#include "base/PlatformError.h"
+#include "service/win/ServiceHost.h"
+#include "service/win/TVelmorSvc.h"
+#include "tests/service/win/WinTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "WinTestSupport.h"
+#include "tests/service/win/WinTestSupport.h"
 
-#include "PlatformError.h"
-#include "ProgramDir.h"
+#include "base/PlatformError.h"
+#include "base/ProgramDir.h"
 
 #include <gtest/gtest.h>
 

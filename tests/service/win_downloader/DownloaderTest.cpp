@@ -1,9 +1,9 @@
-#include "Downloader.h"
+#include "service/win/Downloader.h"
 
-#include "LoopbackServer.h"
-#include "ProgramDir.h"
-#include "TestFiles.h"
-#include "XmlException.h"
+#include "tests/http/LoopbackServer.h"
+#include "base/ProgramDir.h"
+#include "tests/service/win_downloader/TestFiles.h"
+#include "xml/XmlException.h"
 
 #include <gtest/gtest.h>
 

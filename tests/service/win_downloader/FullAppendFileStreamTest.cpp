@@ -1,7 +1,7 @@
-#include "FullAppendFileStream.h"
+#include "service/win/FullAppendFileStream.h"
 
-#include "PlatformError.h"
-#include "TestFiles.h"
+#include "base/PlatformError.h"
+#include "tests/service/win_downloader/TestFiles.h"
 
 #include <gtest/gtest.h>
 
