@@ -1,6 +1,7 @@
 #include "configurator/core/frm_main.h"
 
 #include "configurator/core/FileSink.h"
+#include "configurator/core/ScmHandle.h"
 #include "base/ProgramDir.h"
 #include "base/PlatformError.h"
 #include "xml/XmlException.h"
@@ -25,25 +26,8 @@ const std::uint32_t WaitIoCompletion = 0xC0;
 const std::uint32_t ErrorServiceMarkedForDelete = 1072;
 const std::uint32_t ServiceStopped = 1;
 const std::uint32_t ServiceRunning = 4;
-
-// Closes a manager or service handle when the scope ends, also by a throw.
-class ScmHandle {
-public:
-    ScmHandle(ServiceControl& scm, ServiceControl::Handle handle) : scm_(scm), handle_(handle) {}
-    ScmHandle(const ScmHandle&) = delete;
-    ScmHandle& operator=(const ScmHandle&) = delete;
-    ~ScmHandle()
-    {
-        if (handle_ != 0)
-            scm_.Close(handle_);
-    }
-    ServiceControl::Handle get() const { return handle_; }
-    explicit operator bool() const { return handle_ != 0; }
-
-private:
-    ServiceControl& scm_;
-    ServiceControl::Handle handle_;
-};
+const std::uint32_t NotificationWait = 10000;
+const std::uint32_t PendingRecheckDelay = 250;
 
 // Text mode on Windows stores every line break as CR LF; done here so the
 // file is the same whatever the runtime's notion of text mode.
@@ -162,83 +146,106 @@ void TfrmMain::CheckServiceStatus()
     view.SetEnabled(timCheckStatus, false);
     {
         ScmHandle manager(scm, scm.OpenManager(ScManagerQueryLockStatus));
-        if (!manager) {
+        if (!manager)
             ShowFailMessage("Fail", "OpenSCManager=" + std::to_string(scm.LastError()));
-        } else {
-            std::uint32_t delay;
-            do {
-                delay = 0;
-                {
-                    ScmHandle service(scm, scm.OpenServiceByName(manager.get(), ServiceName, ServiceQueryStatusInterrogate));
-                    if (!service) {
-                        view.SetText(sbMain + 1, "Not installed");
-                        view.SetText(sbMain + 3, "");
-                        view.SetText(sbMain + 5, "");
-                        view.SetEnabled(btnStop, false);
-                        view.SetEnabled(btnStart, false);
-                        view.SetEnabled(btnUninstall, false);
-                        view.SetEnabled(btnInstall, SavedConfigHasGames());
-                    } else {
-                        view.SetEnabled(btnInstall, false);
-                        std::uint32_t registered = scm.NotifyStatusChange(service.get(), NotifyEveryState);
-                        if (registered == 0) {
-                            if (scm.WaitAlertable(10000) == WaitIoCompletion) {
-                                std::uint32_t status = scm.NotificationStatus();
-                                if (status == 0) {
-                                    view.SetText(sbMain + 1, "Installed");
-                                    view.SetEnabled(btnUninstall, true);
-                                } else if (status == ErrorServiceMarkedForDelete) {
-                                    view.SetText(sbMain + 1, "Marked for deletion");
-                                    view.SetEnabled(btnUninstall, false);
-                                } else {
-                                    view.SetText(sbMain + 1, std::to_string(status));
-                                }
-                            } else {
-                                view.AddLine(memLog, "NotifyServiceStatusChange timeout");
-                            }
-                        } else if (registered == ErrorServiceMarkedForDelete) {
-                            scm.SetNotificationStatus(ErrorServiceMarkedForDelete);
-                            view.SetText(sbMain + 1, "Marked for deletion");
-                            view.SetEnabled(btnUninstall, false);
-                        } else {
-                            view.SetText(sbMain + 1, "Error=" + std::to_string(registered));
-                        }
-
-                        // No notification fills the record of a service marked
-                        // for deletion: ask directly.
-                        bool known = true;
-                        if (scm.NotificationStatus() == ErrorServiceMarkedForDelete)
-                            known = scm.QueryStatus(service.get());
-                        if (!known) {
-                            ShowFailMessage("Fail", "QueryServiceStatusEx=" + std::to_string(scm.LastError()));
-                        } else {
-                            ServiceControl::Status status = scm.RecordedStatus();
-                            view.SetText(sbMain + 3, ServiceStateName(status.currentState));
-                            view.SetText(sbMain + 5, status.processId != 0 ? std::to_string(status.processId) : "");
-                            if (status.currentState == ServiceRunning) {
-                                view.SetEnabled(btnStop, true);
-                                view.SetEnabled(btnStart, false);
-                            } else if (status.currentState == ServiceStopped) {
-                                view.SetEnabled(btnStop, false);
-                                view.SetEnabled(btnStart, true);
-                            } else {
-                                view.SetEnabled(btnStop, false);
-                                view.SetEnabled(btnStart, false);
-                                delay = 250;
-                            }
-                        }
-                    }
-                }
-                if (delay != 0) {
-                    // The window was closed meanwhile: the program ends, not the wait.
-                    if (!view.ProcessMessages())
-                        break;
-                    scm.Sleep(delay);
-                }
-            } while (delay != 0);
-        }
+        else
+            CheckUntilSettled(manager.get());
     }
     view.SetEnabled(timCheckStatus, true);
+}
+
+// A service on its way between states is looked at again until it has
+// arrived, with the window's messages processed between the passes.
+void TfrmMain::CheckUntilSettled(ServiceControl::Handle manager)
+{
+    std::uint32_t delay;
+    while ((delay = CheckServiceOnce(manager)) != 0) {
+        // The window was closed meanwhile: the program ends, not the wait.
+        if (!view.ProcessMessages())
+            return;
+        scm.Sleep(delay);
+    }
+}
+
+// One pass with its own service handle; returns the pause before the next
+// pass, 0 when the service has settled or cannot be looked at.
+std::uint32_t TfrmMain::CheckServiceOnce(ServiceControl::Handle manager)
+{
+    ScmHandle service(scm, scm.OpenServiceByName(manager, ServiceName, ServiceQueryStatusInterrogate));
+    if (!service) {
+        ShowNotInstalled();
+        return 0;
+    }
+    view.SetEnabled(btnInstall, false);
+    ShowInstallationState(service.get());
+    // No notification fills the record of a service marked for deletion: ask
+    // directly.
+    if (scm.NotificationStatus() == ErrorServiceMarkedForDelete && !scm.QueryStatus(service.get())) {
+        ShowFailMessage("Fail", "QueryServiceStatusEx=" + std::to_string(scm.LastError()));
+        return 0;
+    }
+    return ShowServiceState(scm.RecordedStatus());
+}
+
+void TfrmMain::ShowNotInstalled()
+{
+    view.SetText(sbMain + 1, "Not installed");
+    view.SetText(sbMain + 3, "");
+    view.SetText(sbMain + 5, "");
+    view.SetEnabled(btnStop, false);
+    view.SetEnabled(btnStart, false);
+    view.SetEnabled(btnUninstall, false);
+    view.SetEnabled(btnInstall, SavedConfigHasGames());
+}
+
+// Registers for the service's status; the system answers at once with the
+// current one, delivered during the alertable wait.
+void TfrmMain::ShowInstallationState(ServiceControl::Handle service)
+{
+    const std::uint32_t registered = scm.NotifyStatusChange(service, NotifyEveryState);
+    if (registered == 0) {
+        ShowDeliveredNotification();
+    } else if (registered == ErrorServiceMarkedForDelete) {
+        scm.SetNotificationStatus(ErrorServiceMarkedForDelete);
+        ShowMarkedForDeletion();
+    } else {
+        view.SetText(sbMain + 1, "Error=" + std::to_string(registered));
+    }
+}
+
+void TfrmMain::ShowDeliveredNotification()
+{
+    if (scm.WaitAlertable(NotificationWait) != WaitIoCompletion) {
+        view.AddLine(memLog, "NotifyServiceStatusChange timeout");
+        return;
+    }
+    const std::uint32_t status = scm.NotificationStatus();
+    if (status == 0) {
+        view.SetText(sbMain + 1, "Installed");
+        view.SetEnabled(btnUninstall, true);
+    } else if (status == ErrorServiceMarkedForDelete) {
+        ShowMarkedForDeletion();
+    } else {
+        view.SetText(sbMain + 1, std::to_string(status));
+    }
+}
+
+void TfrmMain::ShowMarkedForDeletion()
+{
+    view.SetText(sbMain + 1, "Marked for deletion");
+    view.SetEnabled(btnUninstall, false);
+}
+
+// Returns the pause before the next pass: none once running or stopped.
+std::uint32_t TfrmMain::ShowServiceState(const ServiceControl::Status& status)
+{
+    view.SetText(sbMain + 3, ServiceStateName(status.currentState));
+    view.SetText(sbMain + 5, status.processId != 0 ? std::to_string(status.processId) : "");
+    const bool running = status.currentState == ServiceRunning;
+    const bool stopped = status.currentState == ServiceStopped;
+    view.SetEnabled(btnStop, running);
+    view.SetEnabled(btnStart, stopped);
+    return running || stopped ? 0 : PendingRecheckDelay;
 }
 
 void TfrmMain::ControlService(bool start)
@@ -349,16 +356,16 @@ void TfrmMain::cbGameSelect()
 
 void TfrmMain::btnConfigClick()
 {
-    const std::string NAME = view.GetText(cbGame);
+    const std::string gameName = view.GetText(cbGame);
     try {
-        const std::string ATTR = "name=\"" + NAME + "\"";
-        XmlElement definition(*GameDefs.query("<velmorcfg><games><game " + ATTR + " />")->getParent(1));
+        const std::string nameAttribute = "name=\"" + gameName + "\"";
+        XmlElement definition(*GameDefs.query("<velmorcfg><games><game " + nameAttribute + " />")->getParent(1));
         XmlElement entry;
         try {
-            entry = *ServiceConfig.query("<velmor><games><game " + ATTR + " />")->getParent(1);
+            entry = *ServiceConfig.query("<velmor><games><game " + nameAttribute + " />")->getParent(1);
         } catch (...) {
             XmlElement* game = ServiceConfig.getChild("velmor")->query("games")->addChild("game", "");
-            game->addAttributes(ATTR);
+            game->addAttributes(nameAttribute);
             entry = *game;
         }
         std::string launcherName = definition.getChild("launcher")->getValue();
@@ -366,26 +373,26 @@ void TfrmMain::btnConfigClick()
             throw PlatformError("The game dialog does not exist");
         frmGameConf->ConfigureGame(entry, launcherName);
     } catch (const PlatformError& error) {
-        view.AddLine(memLog, "VCL: Can't configure " + NAME + ":\r\n" + error.what());
+        view.AddLine(memLog, "VCL: Can't configure " + gameName + ":\r\n" + error.what());
     } catch (const XmlException& error) {
-        view.AddLine(memLog, "XML: Can't configure " + NAME + ":\r\n" + error.message);
+        view.AddLine(memLog, "XML: Can't configure " + gameName + ":\r\n" + error.message);
     } catch (...) {
-        view.AddLine(memLog, "FUK: Can't configure " + NAME);
+        view.AddLine(memLog, "FUK: Can't configure " + gameName);
     }
 }
 
 void TfrmMain::StoreGameConfig(XmlElement& entry)
 {
-    const std::string NAME = entry.getChild("name")->getValue();
+    const std::string gameName = entry.getChild("name")->getValue();
     XmlElement pattern;
-    pattern.parse("<velmor><games><game name=\"" + NAME + "\" />");
+    pattern.parse("<velmor><games><game name=\"" + gameName + "\" />");
     XmlElement* target;
     try {
         target = ServiceConfig.find(pattern)->getParent(1);
-        view.AddLine(memLog, NAME + " configuration updated");
+        view.AddLine(memLog, gameName + " configuration updated");
     } catch (const XmlException&) {
         target = ServiceConfig.query("velmor")->query("games")->addChild("game", "");
-        view.AddLine(memLog, NAME + " configuration added");
+        view.AddLine(memLog, gameName + " configuration added");
     }
     *target = entry;
     view.SetEnabled(btnSave, true);

@@ -74,6 +74,13 @@ private:
     std::string FilePath(const char* name) const;
     bool SavedConfigHasGames() const;
     void ControlService(bool start);
+    void CheckUntilSettled(ServiceControl::Handle manager);
+    std::uint32_t CheckServiceOnce(ServiceControl::Handle manager);
+    void ShowNotInstalled();
+    void ShowInstallationState(ServiceControl::Handle service);
+    void ShowDeliveredNotification();
+    void ShowMarkedForDeletion();
+    std::uint32_t ShowServiceState(const ServiceControl::Status& status);
 
     FormView& view;
     ServiceControl& scm;
