@@ -134,8 +134,8 @@ void TfrmGameConf::ConfigureGame(const XmlElement& entry, const std::string& lau
 
 void TfrmGameConf::LoadLauncherSettings()
 {
-    const std::string PATH = Game.getChild("path")->getValue();
-    view.SetText(edtGameDir, PATH);
+    const std::string gameDir = Game.getChild("path")->getValue();
+    view.SetText(edtGameDir, gameDir);
 
     long number = ReadNumber(Game.getChild("interval")->getValue());
     if (number == 0) {
@@ -154,13 +154,13 @@ void TfrmGameConf::LoadLauncherSettings()
     view.ClearItems(cbRegion);
     view.SetText(memLog, "");
 
-    if (PATH.empty())
+    if (gameDir.empty())
         return;
 
-    const std::string CFG = JoinPath(PATH, LauncherName + ".cfg");
+    const std::string launcherConfigPath = JoinPath(gameDir, LauncherName + ".cfg");
     try {
         XmlElement launcherConfig;
-        launcherConfig.load(CFG);
+        launcherConfig.load(launcherConfigPath);
         XmlElement* info = launcherConfig.getChild("info");
 
         XmlElement fields(*info);
@@ -175,13 +175,13 @@ void TfrmGameConf::LoadLauncherSettings()
         for (XmlElement* item = urls.getFirst(); !urls.atEnd(); item = urls.getNext()) {
             if (item->name != "item")
                 continue;
-            const std::string T = item->getValue();
-            servers.push_back(!T.empty() && T.back() == '/' ? T : T + "/");
-            view.AddLine(memLauncher, " " + T);
+            const std::string address = item->getValue();
+            servers.push_back(!address.empty() && address.back() == '/' ? address : address + "/");
+            view.AddLine(memLauncher, " " + address);
         }
 
         if (servers.empty()) {
-            view.AddLine(memLog, CFG + ": Regional server not found.");
+            view.AddLine(memLog, launcherConfigPath + ": Regional server not found.");
         } else {
             for (const std::string& server : servers)
                 view.AddItem(cbRegion, server);
@@ -200,10 +200,10 @@ void TfrmGameConf::LoadLauncherSettings()
             view.SetEnabled(cbRegion, true);
         }
 
-        const std::string URL = view.GetText(cbRegion) + "rss/";
+        const std::string feedUrl = view.GetText(cbRegion) + "rss/";
         try {
             XmlElement feed;
-            feed.parse(http.GetText(URL));
+            feed.parse(http.GetText(feedUrl));
             XmlElement channel(*feed.getChild("rss")->getChild("channel"));
             for (XmlElement* child = channel.getFirst(); !channel.atEnd(); child = channel.getNext()) {
                 if (child->name == "item")
@@ -211,10 +211,10 @@ void TfrmGameConf::LoadLauncherSettings()
             }
             view.SetEnabled(btnOK, true);
         } catch (...) {
-            view.AddLine(memLog, URL + ": Failed");
+            view.AddLine(memLog, feedUrl + ": Failed");
         }
     } catch (const XmlException& error) {
-        view.AddLine(memLog, CFG + ": " + error.message);
+        view.AddLine(memLog, launcherConfigPath + ": " + error.message);
     }
 }
 
