@@ -33,7 +33,7 @@ enum Anchor : unsigned {
     AnchorAll = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom,
 };
 
-// Status panels: width in x; alignment and bevel in style.
+// A status panel's alignment and bevel.
 enum PanelStyle : unsigned {
     PanelPlain = 0,
     PanelCentredRaised = 1,
@@ -46,12 +46,15 @@ struct ComponentDesign {
     const char* caption;
     const char* hint;  // shown as a tooltip, or nullptr
     bool enabled;
-    int x, y, width, height;
-    unsigned anchors;  // for panels: PanelStyle
+    int x, y, width, height;  // a status panel has only its width
+    unsigned anchors = AnchorTopLeft;
+    PanelStyle panelStyle = PanelPlain;  // status panels only
+    unsigned interval = 0;               // timers only: milliseconds between ticks
 };
 
 struct FormDesign {
     const char* caption;
+    const char* applicationTitle;  // titles the boxes that report a failed handler
     int clientWidth;
     int clientHeight;
     bool sizeable;

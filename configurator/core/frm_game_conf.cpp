@@ -268,7 +268,7 @@ const FormDesign& TfrmGameConf::Layout()
         {memLauncher, ComponentKind::ScrollingMemo, "memLauncher", "", nullptr, true, 16, 178, 284, 248, AnchorLeft | AnchorTop | AnchorBottom},
         {memLog, ComponentKind::ScrollingMemo, "memLog", "", nullptr, true, 316, 166, 300, 268, AnchorAll},
     };
-    static const FormDesign design = {"Velmor - Game configurator", 624, 442, true, components,
+    static const FormDesign design = {"Velmor - Game configurator", TfrmMain::ApplicationTitle, 624, 442, true, components,
                                   static_cast<int>(sizeof components / sizeof components[0])};
     return design;
 }

@@ -437,15 +437,15 @@ const FormDesign& TfrmMain::Layout()
         {btnConfig, ComponentKind::Button, "btnConfig", "No game definitions loaded", nullptr, false, 210, 56, 210, 25, AnchorTopLeft},
         {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 98, 336, 116, AnchorTopLeft},
         {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 352, 98, 78, 25, AnchorTopLeft},
-        {sbMain + 0, ComponentKind::StatusPanel, "sbMain[0]", "Velmor", nullptr, true, 50, 0, 0, 0, PanelCentredRaised},
-        {sbMain + 1, ComponentKind::StatusPanel, "sbMain[1]", "---", nullptr, true, 120, 0, 0, 0, PanelPlain},
-        {sbMain + 2, ComponentKind::StatusPanel, "sbMain[2]", "Status", nullptr, true, 44, 0, 0, 0, PanelCentredRaised},
-        {sbMain + 3, ComponentKind::StatusPanel, "sbMain[3]", "", nullptr, true, 130, 0, 0, 0, PanelPlain},
-        {sbMain + 4, ComponentKind::StatusPanel, "sbMain[4]", "PID", nullptr, true, 36, 0, 0, 0, PanelCentredRaised},
-        {sbMain + 5, ComponentKind::StatusPanel, "sbMain[5]", "", nullptr, true, 50, 0, 0, 0, PanelPlain},
-        {timCheckStatus, ComponentKind::Timer, "timCheckStatus", "", nullptr, true, 1000, 0, 0, 0, 0},
+        {sbMain + 0, ComponentKind::StatusPanel, "sbMain[0]", "Velmor", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelCentredRaised},
+        {sbMain + 1, ComponentKind::StatusPanel, "sbMain[1]", "---", nullptr, true, 0, 0, 120, 0, AnchorTopLeft, PanelPlain},
+        {sbMain + 2, ComponentKind::StatusPanel, "sbMain[2]", "Status", nullptr, true, 0, 0, 44, 0, AnchorTopLeft, PanelCentredRaised},
+        {sbMain + 3, ComponentKind::StatusPanel, "sbMain[3]", "", nullptr, true, 0, 0, 130, 0, AnchorTopLeft, PanelPlain},
+        {sbMain + 4, ComponentKind::StatusPanel, "sbMain[4]", "PID", nullptr, true, 0, 0, 36, 0, AnchorTopLeft, PanelCentredRaised},
+        {sbMain + 5, ComponentKind::StatusPanel, "sbMain[5]", "", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelPlain},
+        {timCheckStatus, ComponentKind::Timer, "timCheckStatus", "", nullptr, true, 0, 0, 0, 0, AnchorTopLeft, PanelPlain, 1000},
     };
-    static const FormDesign design = {"Velmor - Configurator", 438, 239, false, components,
+    static const FormDesign design = {"Velmor - Configurator", ApplicationTitle, 438, 239, false, components,
                                   static_cast<int>(sizeof components / sizeof components[0])};
     return design;
 }

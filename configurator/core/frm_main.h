@@ -33,7 +33,7 @@ public:
         timCheckStatus = 150,
     };
 
-    // The window's design; a timer's interval is in x.
+    // The window's design.
     static const FormDesign& Layout();
 
     static const char* const ServiceName;

@@ -1,7 +1,5 @@
 #include "configurator/win/Form.h"
 
-#include "configurator/core/frm_main.h"
-
 #include <commctrl.h>
 
 #include <algorithm>
@@ -104,7 +102,7 @@ void Form::CreateComponents()
             continue;
         case ComponentKind::Timer:
             timerId_ = c->id;
-            timerInterval_ = static_cast<unsigned>(c->x);
+            timerInterval_ = c->interval;
             controls_[c->id] = Placed{c, nullptr, nullptr};
             SetEnabled(c->id, c->enabled);
             continue;
@@ -208,7 +206,7 @@ void Form::CreateStatusBar()
         const ComponentDesign& c = design_.components[i];
         if (c.kind != ComponentKind::StatusPanel)
             continue;
-        right += c.x;
+        right += c.width;
         edges.push_back(right);
     }
     if (edges.empty())
@@ -287,8 +285,8 @@ void Form::SetText(int id, const std::string& text)
                 ++index;
         }
         // A tab centres a panel's text; a raised panel pops out.
-        std::string shown = panel->anchors == PanelCentredRaised ? "\t" + text : text;
-        WPARAM how = static_cast<WPARAM>(index) | (panel->anchors == PanelCentredRaised ? SBT_POPOUT : 0);
+        std::string shown = panel->panelStyle == PanelCentredRaised ? "\t" + text : text;
+        WPARAM how = static_cast<WPARAM>(index) | (panel->panelStyle == PanelCentredRaised ? SBT_POPOUT : 0);
         SendMessageA(statusBar_, SB_SETTEXTA, how, reinterpret_cast<LPARAM>(shown.c_str()));
         return;
     }
@@ -466,9 +464,9 @@ void Form::Raise(const std::function<void(Args...)>& handler, Args... args)
     try {
         handler(args...);
     } catch (const std::exception& error) {
-        MessageBoxA(window_, error.what(), TfrmMain::ApplicationTitle, MB_OK | MB_ICONERROR);
+        MessageBoxA(window_, error.what(), design_.applicationTitle, MB_OK | MB_ICONERROR);
     } catch (...) {
-        MessageBoxA(window_, "", TfrmMain::ApplicationTitle, MB_OK | MB_ICONERROR);
+        MessageBoxA(window_, "", design_.applicationTitle, MB_OK | MB_ICONERROR);
     }
 }
 

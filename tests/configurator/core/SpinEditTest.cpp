@@ -9,7 +9,7 @@ const ComponentDesign components[] = {
     {FormView::form, ComponentKind::Form, "f", "", nullptr, true, 0, 0, 1, 1, 0},
     {7, ComponentKind::SpinEdit, "se", "120", nullptr, true, 0, 0, 1, 1, 0},
 };
-const FormDesign design = {"f", 1, 1, false, components, 2};
+const FormDesign design = {"f", "f", 1, 1, false, components, 2};
 
 class SpinEditTest : public ::testing::Test {
 protected:
