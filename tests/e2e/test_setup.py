@@ -1,0 +1,195 @@
+"""The setup program as a publisher's player meets it: a silent installation on
+a clean machine, an upgrade over a running service, and the uninstaller."""
+
+import os
+import pathlib
+import re
+import shutil
+
+import pytest
+
+from conftest import BUILD, REPO, RUNNING, STOPPED, VELMOR_EXE, prefix_processes, read_log, wait_until
+from configurator_bed import VELMORCFG_EXE
+
+
+def _setup_exe():
+    if "VELMOR_SETUP_EXE" in os.environ:
+        return pathlib.Path(os.environ["VELMOR_SETUP_EXE"])
+    made = sorted((BUILD / "installer").glob("Velmor-*-setup.exe"))
+    return made[-1] if made else BUILD / "installer" / "Velmor-setup.exe"
+
+
+SETUP_EXE = _setup_exe()
+INSTALL_WIN_DIR = r"C:\Program Files\Velmor"
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmor"
+SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/Velmor Configuration.lnk"
+VERSION = re.search(r"project\(Velmor VERSION (\S+)", (REPO / "CMakeLists.txt").read_text())
+SERVICE_CONFIG = ('<?xml version="1.0" encoding="UTF-8"?><velmor><velmorurl>http://127.0.0.1:9/software/Velmor/'
+                  '</velmorurl><games/></velmor>')
+GAME_DEFINITIONS = '<?xml version="1.0" encoding="UTF-8"?><velmorcfg><games/></velmorcfg>'
+
+
+class Setup:
+    """The setup program and what it leaves in the prefix."""
+
+    def __init__(self, wine):
+        self.wine = wine
+        self.dir = wine.prefix / "drive_c" / "Program Files" / "Velmor"
+        self.shortcut = wine.prefix / "drive_c" / SHORTCUT
+
+    def run(self, *switches):
+        result = self.wine.run(SETUP_EXE, "/S", *switches, timeout=180)
+        assert result.returncode == 0, result
+        return result
+
+    def uninstall_entry(self):
+        """The values under the uninstall key, or None without the key."""
+        result = self.wine.run("reg", "query", UNINSTALL_KEY)
+        if result.returncode != 0:
+            return None
+        values = {}
+        for line in result.stdout.decode("latin-1").splitlines():
+            match = re.fullmatch(r"\s+(\S+)\s+(REG_SZ|REG_DWORD)\s+(.*?)\s*", line)
+            if match:
+                name, kind, value = match.groups()
+                values[name] = int(value, 16) if kind == "REG_DWORD" else value
+        return values
+
+    def uninstall(self):
+        """Runs the entry's quiet uninstall command as Windows would. The
+        uninstaller runs from a copy of itself in the temporary folder, told
+        the installation folder with _?=, and the program started returns at
+        once: wait for that copy to end."""
+        command = self.uninstall_entry()["QuietUninstallString"]
+        program, arguments = re.fullmatch(r'"([^"]+)"\s*(.*)', command).groups()
+        assert self.wine.run(program, *arguments.split()).returncode == 0
+
+        copy = ("_?=" + INSTALL_WIN_DIR).encode()
+
+        def copy_ended():
+            return not any(copy in cmdline.replace(b"\0", b" ") for _, cmdline in prefix_processes(self.wine.prefix))
+        wait_until(copy_ended, 120, 0.2, "the uninstaller's copy to end")
+
+    def install_service(self):
+        """What the configurator's Install does."""
+        result = self.wine.run(self.dir / "Velmor.exe", "/INSTALL", "/SILENT", cwd=self.dir)
+        assert result.returncode == 0
+
+    def service_log(self):
+        return read_log(self.dir / "Velmor.log", not_before=self.wine.started)
+
+    def settings(self):
+        return (self.dir / "Velmorcfg.ini").read_bytes().decode("latin-1").replace("\r\n", "\n")
+
+    def remove_leftovers(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+        self.shortcut.unlink(missing_ok=True)
+        self.wine.run("reg", "delete", UNINSTALL_KEY, "/f")
+
+
+@pytest.fixture
+def setup(wine, velmor):
+    """The setup program on a machine without Velmor. The velmor fixture is
+    there for its service control and its clean-up: it stops and removes
+    the service whichever program file it runs."""
+    if not SETUP_EXE.exists():
+        pytest.exit(f"build output missing: {SETUP_EXE} (build the windows preset first)", returncode=2)
+    program = Setup(wine)
+    program.remove_leftovers()
+    yield program
+    program.remove_leftovers()
+
+
+def settings_text(host, email):
+    return f"[Velmorcfg]\nHost={host}\nSupportEmail={email}\n"
+
+
+@pytest.mark.parametrize("switches, settings", [
+    (("/HOST=patches.example.net:8080", "/EMAIL=help@example.net"),
+     settings_text("patches.example.net:8080", "help@example.net")),
+    ((), settings_text("updates.velmor.example", "support@velmor.example")),
+    (("/EMAIL=help@example.net",), settings_text("updates.velmor.example", "help@example.net")),
+])
+def test_silent_install_on_a_clean_machine(setup, velmor, switches, settings):
+    setup.run(*switches)
+
+    assert (setup.dir / "Velmor.exe").read_bytes() == VELMOR_EXE.read_bytes()
+    assert (setup.dir / "Velmorcfg.exe").read_bytes() == VELMORCFG_EXE.read_bytes()
+    assert (setup.dir / "Uninstall.exe").is_file()
+    assert setup.settings() == settings
+
+    shortcut = setup.shortcut.read_bytes()
+    target = INSTALL_WIN_DIR + r"\Velmorcfg.exe"
+    assert target.encode("utf-16-le") in shortcut or target.encode("latin-1") in shortcut
+
+    entry = setup.uninstall_entry()
+    uninstaller = f'"{INSTALL_WIN_DIR}\\Uninstall.exe"'
+    size_kib = sum(path.stat().st_size for path in setup.dir.glob("*.exe")) // 1024
+    assert {name: entry.get(name) for name in (
+        "DisplayName", "Publisher", "DisplayVersion", "UninstallString", "QuietUninstallString")} == {
+        "DisplayName": "Velmor",
+        "Publisher": "Quorvane games",
+        "DisplayVersion": VERSION[1],
+        "UninstallString": uninstaller,
+        "QuietUninstallString": uninstaller + " /S",
+    }
+    assert abs(entry["EstimatedSize"] - size_kib) <= 3
+
+    # The setup program installs no service: the configurator does.
+    assert not velmor.installed()
+
+
+def test_upgrade_over_a_running_service_then_uninstall(setup, velmor, wine):
+    setup.run("/HOST=patches.example.net", "/EMAIL=help@example.net")
+    setup.install_service()
+    kept = {"Velmor.cfg": SERVICE_CONFIG.encode(), "Velmorcfg.cfg": GAME_DEFINITIONS.encode()}
+    for name, data in kept.items():
+        (setup.dir / name).write_bytes(data)
+    velmor.start()
+    first_pid = velmor.pid()
+    # Older programs in place; renamed over, as a running program file can be.
+    for name in ("Velmor.exe", "Velmorcfg.exe"):
+        older = setup.dir / (name + ".older")
+        older.write_bytes((setup.dir / name).read_bytes() + b"older")
+        older.replace(setup.dir / name)
+    log_before = len(setup.service_log())
+
+    setup.run()
+
+    wait_until(lambda: velmor.state() == RUNNING, 30, 0.1, "the service to run again")
+    assert velmor.pid() != first_pid
+    assert (setup.dir / "Velmor.exe").read_bytes() == VELMOR_EXE.read_bytes()
+    assert (setup.dir / "Velmorcfg.exe").read_bytes() == VELMORCFG_EXE.read_bytes()
+    for name, data in kept.items():
+        assert (setup.dir / name).read_bytes() == data
+    assert setup.settings() == settings_text("patches.example.net", "help@example.net")
+    # Stopped through its own stop handler, then started by the setup program.
+    steps = [entry.function for entry in setup.service_log()[log_before:]]
+    assert "TVelmorSvc::ServiceStop" in steps
+    assert "TVelmorSvc::ServiceStart" in steps[steps.index("TVelmorSvc::ServiceStop"):]
+
+    # A switch given to an upgrade changes its own key only.
+    setup.run("/HOST=mirror.example.net")
+    wait_until(lambda: velmor.state() == RUNNING, 30, 0.1, "the service to run again")
+    assert setup.settings() == settings_text("mirror.example.net", "help@example.net")
+
+    setup.uninstall()
+
+    assert not velmor.installed()
+    assert setup.uninstall_entry() is None
+    assert not setup.shortcut.exists()
+    assert sorted(path.name for path in setup.dir.iterdir()) == [
+        "Velmor.cfg", "Velmor.log", "Velmorcfg.cfg", "Velmorcfg.ini"]
+    for name, data in kept.items():
+        assert (setup.dir / name).read_bytes() == data
+    assert setup.service_log()[-1].message.startswith("End: ")
+
+
+def test_upgrade_leaves_a_stopped_service_stopped(setup, velmor):
+    setup.run()
+    setup.install_service()
+
+    setup.run()
+
+    assert velmor.state() == STOPPED
+    assert "TVelmorSvc::ServiceStart" not in [entry.function for entry in setup.service_log()]
