@@ -1,23 +1,6 @@
 #include "configurator/win/WinServiceControl.h"
 
-#include <windows.h>
-
 namespace {
-
-// Wine lacks the 8-bit NotifyServiceStatusChangeA; the wide function takes the
-// same record, differing only in the type of its service-names pointer.
-SERVICE_NOTIFYW ServiceNotify;
-std::function<void()> NotifyHandler;
-
-void CALLBACK OnServiceNotify(PVOID)
-{
-    try {
-        if (NotifyHandler)
-            NotifyHandler();
-    } catch (...) {
-        // A callback of the system must not unwind into it.
-    }
-}
 
 SC_HANDLE AsScHandle(ServiceControl::Handle handle)
 {
@@ -31,11 +14,21 @@ ServiceControl::Handle AsHandle(SC_HANDLE handle)
 
 }  // namespace
 
-WinServiceControl::WinServiceControl() = default;
-
-WinServiceControl::~WinServiceControl()
+WinServiceControl::WinServiceControl()
 {
-    NotifyHandler = nullptr;
+    // The callback finds its instance through the record the system hands it.
+    serviceNotify_.pContext = this;
+}
+
+void CALLBACK WinServiceControl::OnServiceNotify(PVOID notify)
+{
+    try {
+        auto* self = static_cast<WinServiceControl*>(static_cast<SERVICE_NOTIFYW*>(notify)->pContext);
+        if (self->notifyHandler_)
+            self->notifyHandler_();
+    } catch (...) {
+        // A callback of the system must not unwind into it.
+    }
 }
 
 ServiceControl::Handle WinServiceControl::OpenManager(std::uint32_t access)
@@ -61,9 +54,9 @@ void WinServiceControl::Close(Handle handle)
 
 std::uint32_t WinServiceControl::NotifyStatusChange(Handle service, std::uint32_t mask)
 {
-    ServiceNotify.dwVersion = SERVICE_NOTIFY_STATUS_CHANGE;
-    ServiceNotify.pfnNotifyCallback = &OnServiceNotify;
-    return NotifyServiceStatusChangeW(AsScHandle(service), mask, &ServiceNotify);
+    serviceNotify_.dwVersion = SERVICE_NOTIFY_STATUS_CHANGE;
+    serviceNotify_.pfnNotifyCallback = &WinServiceControl::OnServiceNotify;
+    return NotifyServiceStatusChangeW(AsScHandle(service), mask, &serviceNotify_);
 }
 
 std::uint32_t WinServiceControl::WaitAlertable(std::uint32_t milliseconds)
@@ -80,8 +73,8 @@ bool WinServiceControl::QueryStatus(Handle service)
 {
     DWORD needed = 0;
     if (QueryServiceStatusEx(AsScHandle(service), SC_STATUS_PROCESS_INFO,
-                             reinterpret_cast<LPBYTE>(&ServiceNotify.ServiceStatus),
-                             sizeof ServiceNotify.ServiceStatus, &needed))
+                             reinterpret_cast<LPBYTE>(&serviceNotify_.ServiceStatus),
+                             sizeof serviceNotify_.ServiceStatus, &needed))
         return true;
     lastError_ = GetLastError();
     return false;
@@ -106,23 +99,23 @@ bool WinServiceControl::Stop(Handle service)
 
 std::uint32_t WinServiceControl::NotificationStatus() const
 {
-    return ServiceNotify.dwNotificationStatus;
+    return serviceNotify_.dwNotificationStatus;
 }
 
 void WinServiceControl::SetNotificationStatus(std::uint32_t status)
 {
-    ServiceNotify.dwNotificationStatus = status;
+    serviceNotify_.dwNotificationStatus = status;
 }
 
 ServiceControl::Status WinServiceControl::RecordedStatus() const
 {
     Status status;
-    status.currentState = ServiceNotify.ServiceStatus.dwCurrentState;
-    status.processId = ServiceNotify.ServiceStatus.dwProcessId;
+    status.currentState = serviceNotify_.ServiceStatus.dwCurrentState;
+    status.processId = serviceNotify_.ServiceStatus.dwProcessId;
     return status;
 }
 
 void WinServiceControl::SetNotifyHandler(std::function<void()> handler)
 {
-    NotifyHandler = std::move(handler);
+    notifyHandler_ = std::move(handler);
 }

@@ -2,13 +2,17 @@
 
 #include "configurator/core/ServiceControl.h"
 
+#include <windows.h>
+
 // The service control manager through the Win32 API. The notification record
-// is program-wide: a registration still pending when a check ends may write
-// into it later.
+// is the instance's and lives as long as it: a registration still pending
+// when a check ends may write into it later, so the instance outlives every
+// check.
 class WinServiceControl : public ServiceControl {
 public:
     WinServiceControl();
-    ~WinServiceControl() override;
+    WinServiceControl(const WinServiceControl&) = delete;
+    WinServiceControl& operator=(const WinServiceControl&) = delete;
 
     Handle OpenManager(std::uint32_t access) override;
     Handle OpenServiceByName(Handle manager, const std::string& name, std::uint32_t access) override;
@@ -26,5 +30,11 @@ public:
     void SetNotifyHandler(std::function<void()> handler) override;
 
 private:
+    static void CALLBACK OnServiceNotify(PVOID notify);
+
     std::uint32_t lastError_ = 0;
+    // Wine lacks the 8-bit NotifyServiceStatusChangeA; the wide function takes
+    // the same record, differing only in the type of its service-names pointer.
+    SERVICE_NOTIFYW serviceNotify_ = {};
+    std::function<void()> notifyHandler_;
 };

@@ -12,6 +12,8 @@
 
 #include <commctrl.h>
 
+#include <stdexcept>
+
 namespace {
 
 // Windows need a display; without one the form tests have nothing to run on.
@@ -226,6 +228,61 @@ TEST_F(FormTest, EventsReachOnlyConnectedHandlers)
     }
 }
 
+// Answers every box this thread shows as it comes up, after noting its title.
+class BoxAnswerer {
+public:
+    BoxAnswerer() : hook_(SetWindowsHookExA(WH_CBT, &Hook, nullptr, GetCurrentThreadId())) { titles.clear(); }
+    ~BoxAnswerer() { UnhookWindowsHookEx(hook_); }
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+    static std::vector<std::string> titles;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_ACTIVATE) {
+            HWND box = reinterpret_cast<HWND>(wParam);
+            char name[16] = {};
+            GetClassNameA(box, name, sizeof name);
+            if (lstrcmpA(name, "#32770") == 0) {
+                char title[128] = {};
+                GetWindowTextA(box, title, sizeof title);
+                titles.push_back(title);
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK hook_;
+};
+std::vector<std::string> BoxAnswerer::titles;
+
+// A handler that throws is reported in a box with the application's title,
+// whichever form it belongs to.
+TEST_F(FormTest, FailedHandlerIsShownUnderTheApplicationTitle)
+{
+    struct Case {
+        const FormDesign& design;
+        int button;
+    };
+    const Case cases[] = {
+        {TfrmMain::Layout(), TfrmMain::btnSave},
+        {TfrmGameConf::Layout(), TfrmGameConf::btnOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.design.caption);
+        Form form(c.design, nullptr);
+        FormView::Events events;
+        events.click = [](int) { throw std::runtime_error("broken"); };
+        form.Connect(events);
+        BoxAnswerer boxes;
+        SendMessageA(form.Handle(), WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(form.Control(c.button)));
+        EXPECT_EQ(std::vector<std::string>({"Velmor - Configuration"}), BoxAnswerer::titles);
+    }
+}
+
 // Closing the main form while a handler pumps messages: the pump says that
 // the program ends, and the quit stays for the main loop.
 TEST_F(FormTest, ClosingTheMainFormEndsMessageProcessing)
@@ -266,6 +323,18 @@ TEST(WinServiceControlTest, MissingServiceCannotBeOpened)
     EXPECT_EQ(0u, scm.OpenServiceByName(manager, "VelmorSvcThatIsNotThere", 0x84));
     EXPECT_EQ(static_cast<std::uint32_t>(ERROR_SERVICE_DOES_NOT_EXIST), scm.LastError());
     scm.Close(manager);
+}
+
+// The notification record belongs to its instance: another instance, as a
+// test or a second window would make, starts from a clean record.
+TEST(WinServiceControlTest, EachInstanceKeepsItsOwnNotificationRecord)
+{
+    WinServiceControl first;
+    first.SetNotificationStatus(ERROR_SERVICE_MARKED_FOR_DELETE);
+    WinServiceControl second;
+    EXPECT_EQ(static_cast<std::uint32_t>(ERROR_SERVICE_MARKED_FOR_DELETE), first.NotificationStatus());
+    EXPECT_EQ(0u, second.NotificationStatus());
+    EXPECT_EQ(0u, second.RecordedStatus().currentState);
 }
 
 TEST(WinShellTest, MissingProgramStartsNothingAndShowsNoBox)
