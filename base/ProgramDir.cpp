@@ -1,7 +1,8 @@
 #include "base/ProgramDir.h"
 
+#include "base/AsciiText.h"
+
 #include <algorithm>
-#include <cctype>
 
 std::string& ProgramDir = *new std::string(".");
 
@@ -23,6 +24,6 @@ std::string ApplicationTitle()
         name.erase(0, slash + 1);
     name.erase(std::min(name.find('.'), name.size()));
     for (std::size_t i = 1; i < name.size(); ++i)
-        name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+        name[i] = LowerAscii(name[i]);
     return name;
 }

@@ -1,16 +1,10 @@
 #include "http/ContentCharset.h"
 
-#include <cctype>
+#include "base/AsciiText.h"
+
 #include <cstddef>
 
 namespace {
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string Trim(const std::string& text)
 {
@@ -32,11 +26,11 @@ std::string CharsetOfContentType(const std::string& contentType)
         std::size_t next = contentType.find(';', pos + 1);
         std::string parameter = contentType.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
         std::size_t equals = parameter.find('=');
-        if (equals != std::string::npos && Lower(Trim(parameter.substr(0, equals))) == "charset") {
+        if (equals != std::string::npos && LowerAscii(Trim(parameter.substr(0, equals))) == "charset") {
             std::string value = Trim(parameter.substr(equals + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
                 value = value.substr(1, value.size() - 2);
-            return Lower(Trim(value));
+            return LowerAscii(Trim(value));
         }
         pos = next;
     }
@@ -45,7 +39,7 @@ std::string CharsetOfContentType(const std::string& contentType)
 
 unsigned CodePageOfCharset(const std::string& name)
 {
-    std::string charset = Lower(name);
+    std::string charset = LowerAscii(name);
     struct Alias {
         const char* name;
         unsigned codePage;

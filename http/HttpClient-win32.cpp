@@ -1,6 +1,7 @@
 #include "http/HttpClient.h"
 
 #include "http/ContentCharset.h"
+#include "base/AsciiText.h"
 #include "win32/InternetHandle.h"
 #include "win32/UniqueHandle.h"
 
@@ -78,15 +79,6 @@ std::string ToAnsi(const std::wstring& wide)
         ThrowCallFailed("Cannot encode text in the system code page", GetLastError());
     std::string text(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(CP_ACP, 0, wide.data(), size, &text[0], length, nullptr, nullptr);
-    return text;
-}
-
-std::string Lower(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
     return text;
 }
 
@@ -383,7 +375,7 @@ struct HttpClient::Impl {
         bool customRange = false;
         for (const auto& header : headers) {
             text += header.first + ": " + header.second + "\r\n";
-            customRange = customRange || Lower(header.first) == "range";
+            customRange = customRange || SameAsciiIgnoringCase(header.first, "range");
         }
         if (!range.empty() && !customRange)
             text += "Range: " + range + "\r\n";
@@ -541,9 +533,8 @@ void HttpClient::SetCustomHeader(const std::string& name, const std::string& val
 {
     if (name.empty() || name.find_first_of(":\r\n \t") != std::string::npos || !HeaderTextIsSafe(value))
         throw HttpError("Invalid request header " + name);
-    std::string key = Lower(name);
     for (auto& header : impl_->headers) {
-        if (Lower(header.first) == key) {
+        if (SameAsciiIgnoringCase(header.first, name)) {
             header = {name, value};
             return;
         }

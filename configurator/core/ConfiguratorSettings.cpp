@@ -1,5 +1,7 @@
 #include "configurator/core/ConfiguratorSettings.h"
 
+#include "base/AsciiText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -17,13 +19,6 @@ std::string Trimmed(const std::string& text)
     if (begin == std::string::npos)
         return std::string();
     return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
-}
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 // A host that would change the address's meaning ("/", "@", "?", "#",
@@ -50,13 +45,13 @@ ConfiguratorSettings ConfiguratorSettings::Parse(const std::string& text)
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
         if (line[0] == '[') {
-            inSection = Lower(line) == "[velmorcfg]";
+            inSection = LowerAscii(line) == "[velmorcfg]";
             continue;
         }
         std::string::size_type equals = line.find('=');
         if (!inSection || equals == std::string::npos)
             continue;
-        std::string key = Lower(Trimmed(line.substr(0, equals)));
+        std::string key = LowerAscii(Trimmed(line.substr(0, equals)));
         std::string value = Trimmed(line.substr(equals + 1));
         if (key == "host" && UsableHost(value))
             settings.host = value;

@@ -19,7 +19,8 @@ int SpinEdit::Clamped(long long value) const
 int SpinEdit::ValueOf(const std::string& text) const
 {
     // Leading blanks and a sign, then decimal digits up to the end; anything
-    // else is not a number.
+    // else is not a number. ReadNumber (base/NumberText.h) reads a stored
+    // interval by other rules: atol's, which take the digits leading any text.
     std::string::size_type pos = 0;
     while (pos < text.size() && text[pos] == ' ')
         ++pos;

@@ -1,28 +1,14 @@
 #include "configurator/core/frm_game_conf.h"
 
+#include "base/AsciiText.h"
+#include "base/NumberText.h"
 #include "base/ProgramDir.h"
 #include "base/PlatformError.h"
 #include "xml/XmlException.h"
 #include "configurator/core/frm_main.h"
 
-#include <cctype>
 #include <sstream>
 #include <vector>
-
-namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::string::size_type i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 TfrmGameConf::TfrmGameConf(FormView& view_, WebClient& http_, Shell& shell_, TfrmMain& frmMain_,
                            const ConfiguratorSettings& settings_)
@@ -61,25 +47,6 @@ FormView::Events TfrmGameConf::Handlers()
             interval.Step(delta);
     };
     return events;
-}
-
-long TfrmGameConf::ReadNumber(const std::string& text)
-{
-    std::string::size_type pos = 0;
-    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])))
-        ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
-        negative = text[pos++] == '-';
-    long long value = 0;
-    for (; pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])); ++pos) {
-        // Saturates: any number this large is brought into range anyway.
-        if (value < 0x7fffffff)
-            value = value * 10 + (text[pos] - '0');
-    }
-    if (value > 0x7fffffff)
-        value = 0x7fffffff;
-    return static_cast<long>(negative ? -value : value);
 }
 
 void TfrmGameConf::ConfigureGame(const XmlElement& entry, const std::string& launcherName)
@@ -137,12 +104,12 @@ void TfrmGameConf::LoadLauncherSettings()
     const std::string gameDir = Game.getChild("path")->getValue();
     view.SetText(edtGameDir, gameDir);
 
-    long number = ReadNumber(Game.getChild("interval")->getValue());
+    std::int32_t number = ReadNumber(Game.getChild("interval")->getValue());
     if (number == 0) {
         seIntervalChange();
         number = IntervalDefault;
     }
-    interval.SetValue(static_cast<int>(number));
+    interval.SetValue(number);
     // The spin edit reports only a changed text; an entry that held another
     // number than the one shown (an out-of-range "5" beside a shown 15) would
     // otherwise be saved with a value the user never saw.
@@ -189,7 +156,7 @@ void TfrmGameConf::LoadLauncherSettings()
             const XmlElement* stored = Game.getChild("patch_info_url");
             if (stored->getValueLength() != 0) {
                 for (std::size_t i = 0; i < servers.size(); ++i) {
-                    if (SameIgnoringCase(servers[i], stored->getValue())) {
+                    if (SameAsciiIgnoringCase(servers[i], stored->getValue())) {
                         selected = static_cast<int>(i);
                         break;
                     }

@@ -56,10 +56,6 @@ public:
     SpinEdit& Interval() { return interval; }
     const XmlElement& GameEntry() const { return Game; }
 
-    // The number leading a text, as the configuration files are read: blanks,
-    // a sign, digits; 0 without digits.
-    static long ReadNumber(const std::string& text);
-
 private:
     FormView::Events Handlers();
 

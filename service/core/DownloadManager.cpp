@@ -1,5 +1,6 @@
 #include "service/core/DownloadManager.h"
 
+#include "base/NumberText.h"
 #include "service/core/WriteLog.h"
 #include "xml/XmlException.h"
 
@@ -59,11 +60,11 @@ void TDownloadManager::Execute()
 void TDownloadManager::RunIfDue(XmlElement& game)
 {
     XmlElement* timeField = game.getChild("time");
-    const UnixTime due = Schedule::ReadNumber(timeField->getValue());
+    const UnixTime due = ReadNumber(timeField->getValue());
     if (!Schedule::IsDue(due, settings_.now()))
         return;
     WRITE_LOG(kExecute, game.getChild("name")->value);
-    const std::int32_t interval = Schedule::ReadNumber(game.getChild("interval")->getValue());
+    const std::int32_t interval = ReadNumber(game.getChild("interval")->getValue());
     // Advanced before the run starts, so a failing run is retried one
     // interval later rather than at every cycle.
     timeField->value = std::to_string(Schedule::Advance(due, interval));
@@ -79,7 +80,7 @@ void TDownloadManager::ComputeNextWait()
     try {
         for (Games.getFirst(); !Games.atEnd(); Games.getNext()) {
             try {
-                next.Consider(Schedule::ReadNumber(Games.getNext(0)->getChild("time")->getValue()), now);
+                next.Consider(ReadNumber(Games.getNext(0)->getChild("time")->getValue()), now);
             } catch (...) {
                 // An entry without a time (it did not merge) has no due time.
             }

@@ -1,5 +1,6 @@
 #include "service/core/GameListMerge.h"
 
+#include "base/NumberText.h"
 #include "base/ProgramDir.h"
 #include "xml/XmlException.h"
 
@@ -36,7 +37,7 @@ UnixTime PreviousTime(XmlElement& previous, const std::string& name, UnixTime no
         if (entryName->value != name)
             continue;
         try {
-            return Schedule::ReadNumber(entry->getChild("time")->getValue());
+            return ReadNumber(entry->getChild("time")->getValue());
         } catch (const std::exception&) {
             return now;
         }

@@ -14,33 +14,11 @@ std::int32_t Clamp32(std::int64_t value)
     return static_cast<std::int32_t>(value);
 }
 
-bool IsSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 }
 
 UnixTime CurrentUnixTime()
 {
     return Clamp32(static_cast<std::int64_t>(std::time(nullptr)));
-}
-
-std::int32_t Schedule::ReadNumber(const char* text)
-{
-    const char* p = text;
-    while (IsSpace(*p))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    // Accumulating past the 32-bit range is pointless; stop just beyond it.
-    const std::int64_t beyond = static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 2;
-    std::int64_t magnitude = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        if (magnitude < beyond)
-            magnitude = magnitude * 10 + (*p - '0');
-    return Clamp32(negative ? -magnitude : magnitude);
 }
 
 UnixTime Schedule::Advance(UnixTime due, std::int32_t intervalMinutes)

@@ -25,11 +25,6 @@ class Schedule {
 public:
     static constexpr std::int32_t kDefaultIntervalMinutes = 60;
 
-    // Reads a number the way atol does (leading white space, an optional
-    // sign, digits up to the first non-digit; no digits read as 0), with
-    // values beyond 32 bits held at the nearest bound instead of wrapping.
-    static std::int32_t ReadNumber(const char* text);
-
     static bool IsDue(UnixTime due, UnixTime now) { return due <= now; }
 
     // The next due time counts from the old one, not from now, so a run

@@ -1,25 +1,16 @@
 #include "service/win/ServiceHost.h"
 
 #include "service/core/ExceptionText.h"
+#include "base/AsciiText.h"
 #include "base/PlatformError.h"
 #include "base/ProgramDir.h"
 #include "win32/ServiceHandle.h"
 #include "service/win/WinWrappers.h"
 #include "service/core/WriteLog.h"
 
-#include <cctype>
-
 ServiceHost* ServiceHost::instance_ = nullptr;
 
 namespace {
-
-bool SameLetters(const char* text, const char* upper)
-{
-    for (; *text && *upper; ++text, ++upper)
-        if (std::toupper(static_cast<unsigned char>(*text)) != *upper)
-            return false;
-    return *text == *upper;
-}
 
 std::string SystemMessage(DWORD code)
 {
@@ -52,11 +43,11 @@ ServiceSwitches ParseServiceSwitches(int argc, const char* const* argv)
         const char* arg = argv[i];
         if (arg[0] != '/' && arg[0] != '-')
             continue;
-        if (SameLetters(arg + 1, "INSTALL"))
+        if (SameAsciiIgnoringCase(arg + 1, "INSTALL"))
             switches.install = true;
-        else if (SameLetters(arg + 1, "UNINSTALL"))
+        else if (SameAsciiIgnoringCase(arg + 1, "UNINSTALL"))
             switches.uninstall = true;
-        else if (SameLetters(arg + 1, "SILENT"))
+        else if (SameAsciiIgnoringCase(arg + 1, "SILENT"))
             switches.silent = true;
     }
     return switches;
