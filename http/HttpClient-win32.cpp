@@ -2,7 +2,6 @@
 
 #include "http/ContentCharset.h"
 #include "base/AsciiText.h"
-#include "win32/InternetHandle.h"
 #include "win32/UniqueHandle.h"
 
 #include <windows.h>
@@ -26,10 +25,6 @@ constexpr DWORD kReadSize = 1024 * 1024;
 
 const char kDisconnected[] = "Transfer aborted: the client was disconnected";
 
-struct LocalFreer {
-    void operator()(char* text) const { LocalFree(text); }
-};
-
 std::string ErrorText(DWORD error)
 {
     DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
@@ -38,7 +33,7 @@ std::string ErrorText(DWORD error)
         flags |= FORMAT_MESSAGE_FROM_HMODULE;
     char* raw = nullptr;
     DWORD length = FormatMessageA(flags, winhttp, error, 0, reinterpret_cast<char*>(&raw), 0, nullptr);
-    std::unique_ptr<char, LocalFreer> text(raw);
+    const LocalMemory text(raw);
     std::string message = length ? std::string(raw, length) : std::string();
     while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == ' ' ||
                                 message.back() == '.'))

@@ -1,9 +1,10 @@
 #include "win32/Processes.h"
 
+#include "base/AsciiText.h"
 #include "base/PlatformError.h"
 
-#include <cctype>
 #include <cstring>
+#include <utility>
 
 Processes::Processes() : snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0))
 {
@@ -11,13 +12,6 @@ Processes::Processes() : snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0
         throw PlatformError("CreateToolhelp32Snapshot=" + std::to_string(GetLastError()));
     std::memset(&entry, 0, sizeof entry);
     entry.dwSize = sizeof entry;
-}
-
-// A handle that findProcess returned is the caller's and no longer held here;
-// one still held is left over from a walk that a throw broke off.
-Processes::~Processes()
-{
-    closeProcess();
 }
 
 PROCESSENTRY32* Processes::firstProcess()
@@ -32,25 +26,23 @@ PROCESSENTRY32* Processes::nextProcess()
 
 HANDLE Processes::openProcess(DWORD desiredAccess)
 {
-    process = OpenProcess(desiredAccess, FALSE, entry.th32ProcessID);
+    process.reset(OpenProcess(desiredAccess, FALSE, entry.th32ProcessID));
     if (process)
         access = desiredAccess;
-    return process;
+    return process.get();
 }
 
 bool Processes::closeProcess()
 {
     if (!process)
         return false;
-    CloseHandle(process);
-    process = nullptr;
+    process.reset();
     return true;
 }
 
 void Processes::lowerInPlace(std::string& text)
 {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    LowerAsciiInPlace(text);
 }
 
 UniqueHandle Processes::findProcess(std::string& text, DWORD desiredAccess)
@@ -62,14 +54,11 @@ UniqueHandle Processes::findProcess(std::string& text, DWORD desiredAccess)
             continue;
         char path[MAX_PATH];
         DWORD size = MAX_PATH;
-        if (QueryFullProcessImageNameA(process, 0, path, &size) && size >= n) {
+        if (QueryFullProcessImageNameA(process.get(), 0, path, &size) && size >= n) {
             std::string tail(path + size - n, n);
             lowerInPlace(tail);
-            if (tail == text) {
-                HANDLE found = process;
-                process = nullptr;
-                return UniqueHandle(found);
-            }
+            if (tail == text)
+                return std::move(process);
         }
         closeProcess();
     }

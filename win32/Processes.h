@@ -12,7 +12,6 @@
 class Processes {
 public:
     Processes();  // throws PlatformError when no snapshot can be taken
-    ~Processes();
     Processes(const Processes&) = delete;
     Processes& operator=(const Processes&) = delete;
 
@@ -30,6 +29,8 @@ public:
 private:
     UniqueHandle snapshot;
     PROCESSENTRY32 entry;
-    HANDLE process = nullptr;
+    // A handle that findProcess returned is the caller's and no longer held
+    // here; one still held is left over from a walk that a throw broke off.
+    UniqueHandle process;
     DWORD access = 0;
 };

@@ -1,39 +1,94 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
+#include <shtypes.h>
+#include <winhttp.h>
 
 #include <utility>
 
-// Owns one kernel handle and closes it exactly once. Handles that a search or
-// a start returns are handed to the caller in one of these.
-class UniqueHandle {
+// Owns one Windows resource and releases it exactly once. Each kind of
+// resource is described by a traits type that names its type, tells an empty
+// value apart and releases it; the aliases below are the kinds we hold.
+// Handles that a search or a start returns are handed to the caller in one.
+template <typename Traits>
+class UniqueResource {
 public:
-    UniqueHandle() = default;
-    explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-    UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.release()) {}
-    UniqueHandle& operator=(UniqueHandle&& other) noexcept
+    using Type = typename Traits::Type;
+
+    UniqueResource() = default;
+    explicit UniqueResource(Type resource) : resource_(resource) {}
+    UniqueResource(UniqueResource&& other) noexcept : resource_(other.release()) {}
+    UniqueResource& operator=(UniqueResource&& other) noexcept
     {
         reset(other.release());
         return *this;
     }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    ~UniqueHandle() { reset(); }
+    UniqueResource(const UniqueResource&) = delete;
+    UniqueResource& operator=(const UniqueResource&) = delete;
+    ~UniqueResource() { reset(); }
 
-    HANDLE get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
+    Type get() const { return resource_; }
+    explicit operator bool() const { return Traits::IsValid(resource_); }
 
-    HANDLE release()
+    Type release() { return std::exchange(resource_, Type()); }
+    void reset(Type resource = Type())
     {
-        return std::exchange(handle_, nullptr);
-    }
-    void reset(HANDLE handle = nullptr)
-    {
-        if (*this)
-            CloseHandle(handle_);
-        handle_ = handle;
+        if (Traits::IsValid(resource_))
+            Traits::Close(resource_);
+        resource_ = resource;
     }
 
 private:
-    HANDLE handle_ = nullptr;
+    Type resource_ = Type();
 };
+
+// Kernel objects: some calls report failure as null, CreateFile and the
+// snapshot as INVALID_HANDLE_VALUE.
+struct KernelHandleTraits {
+    using Type = HANDLE;
+    static bool IsValid(Type handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+    static void Close(Type handle) { CloseHandle(handle); }
+};
+
+// The service control manager and its services.
+struct ServiceHandleTraits {
+    using Type = SC_HANDLE;
+    static bool IsValid(Type handle) { return handle != nullptr; }
+    static void Close(Type handle) { CloseServiceHandle(handle); }
+};
+
+// A WinHTTP session, connection or request.
+struct InternetHandleTraits {
+    using Type = HINTERNET;
+    static bool IsValid(Type handle) { return handle != nullptr; }
+    static void Close(Type handle) { WinHttpCloseHandle(handle); }
+};
+
+struct RegistryKeyTraits {
+    using Type = HKEY;
+    static bool IsValid(Type key) { return key != nullptr; }
+    static void Close(Type key) { RegCloseKey(key); }
+};
+
+// Memory that a call allocated with LocalAlloc for us (FormatMessage's
+// FORMAT_MESSAGE_ALLOCATE_BUFFER).
+struct LocalMemoryTraits {
+    using Type = HLOCAL;
+    static bool IsValid(Type memory) { return memory != nullptr; }
+    static void Close(Type memory) { LocalFree(memory); }
+};
+
+// An item list that the shell allocated for us (the folder browser's choice).
+struct ItemListTraits {
+    using Type = ITEMIDLIST*;
+    static bool IsValid(Type list) { return list != nullptr; }
+    static void Close(Type list) { CoTaskMemFree(list); }
+};
+
+using UniqueHandle = UniqueResource<KernelHandleTraits>;
+using ServiceHandle = UniqueResource<ServiceHandleTraits>;
+using InternetHandle = UniqueResource<InternetHandleTraits>;
+using RegistryKey = UniqueResource<RegistryKeyTraits>;
+using LocalMemory = UniqueResource<LocalMemoryTraits>;
+using ItemList = UniqueResource<ItemListTraits>;

@@ -7,7 +7,6 @@
 // Lines read "<client> bytes=<n> seconds=<s> cpu=<s> peak=<bytes>".
 #include "service/win/FullAppendFileStream.h"
 #include "http/HttpClient.h"
-#include "win32/InternetHandle.h"
 #include "service/core/PatchTransfer.h"
 #include "win32/UniqueHandle.h"
 

@@ -13,9 +13,6 @@
 //                               request after the other: the least a service
 //                               that reads COUNT feeds over WinHTTP holds
 #include "win32/UniqueHandle.h"
-#ifdef MINSVC_HTTP
-#include "win32/InternetHandle.h"
-#endif
 
 #include <windows.h>
 

@@ -10,17 +10,11 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include <memory>
-
 namespace {
 
 struct BrowseData {
     XmlElement* game;
     const std::string* launcherName;
-};
-
-struct ItemListFree {
-    void operator()(LPITEMIDLIST list) const { CoTaskMemFree(list); }
 };
 
 // COM for this thread, undone only when this call did it (S_OK or S_FALSE).
@@ -87,7 +81,7 @@ bool WinShell::BrowseForFolder(const std::string& title, XmlElement& game, const
     info.lParam = reinterpret_cast<LPARAM>(&data);
 
     ComApartment apartment;
-    std::unique_ptr<ITEMIDLIST, ItemListFree> chosen(SHBrowseForFolderA(&info));
+    const ItemList chosen(SHBrowseForFolderA(&info));
     if (!chosen)
         return false;
     char path[MAX_PATH] = {};

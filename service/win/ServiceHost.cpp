@@ -4,7 +4,7 @@
 #include "base/AsciiText.h"
 #include "base/PlatformError.h"
 #include "base/ProgramDir.h"
-#include "win32/ServiceHandle.h"
+#include "win32/UniqueHandle.h"
 #include "service/win/WinWrappers.h"
 #include "service/core/WriteLog.h"
 

@@ -4,7 +4,7 @@
 #include "service/win/Downloader.h"
 #include "base/PlatformError.h"
 #include "service/core/ServThread.h"
-#include "win32/ServiceHandle.h"
+#include "win32/UniqueHandle.h"
 #include "base/UserMessage.h"
 #include "service/core/WriteLog.h"
 
