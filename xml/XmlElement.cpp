@@ -2,8 +2,7 @@
 
 #include "xml/XmlException.h"
 
-#include <cstdio>
-#include <memory>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -13,10 +12,6 @@ bool isBlank(char c)
 {
     return static_cast<unsigned char>(c) <= 32;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 } // namespace
 
@@ -292,32 +287,34 @@ XmlElement* XmlElement::addChild(const std::string& childName, const std::string
 
 XmlElement& XmlElement::load(const std::string& fileName)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
+    std::ifstream file(fileName, std::ios::binary);
     if (!file)
         throw XmlException(0, "Could not open file");
     // The first block decides: a small file is read at once; a larger one is
     // sized by its length and read straight into the text. The block loop
     // picks up whatever the length did not tell (a file that grew).
     char block[65536];
-    std::size_t got = std::fread(block, 1, sizeof block, file.get());
-    std::string text(block, got);
-    if (got == sizeof block) {
-        if (std::fseek(file.get(), 0, SEEK_END) == 0) {
-            const long size = std::ftell(file.get());
-            std::fseek(file.get(), static_cast<long>(got), SEEK_SET);
-            if (size > static_cast<long>(got)) {
-                text.resize(static_cast<std::size_t>(size));
-                text.resize(got + std::fread(&text[got], 1, text.size() - got, file.get()));
-            }
+    file.read(block, sizeof block);
+    const std::streamsize got = file.gcount();
+    std::string text(block, static_cast<std::size_t>(got));
+    if (got == static_cast<std::streamsize>(sizeof block)) {
+        const std::streamoff size = file.seekg(0, std::ios::end).tellg();
+        // A stream without a length (a pipe) reads on in blocks from where it is.
+        if (!file.seekg(got))
+            file.clear();
+        if (size > got) {
+            text.resize(static_cast<std::size_t>(size));
+            file.read(&text[static_cast<std::size_t>(got)], size - got);
+            text.resize(static_cast<std::size_t>(got + file.gcount()));
         }
-        while ((got = std::fread(block, 1, sizeof block, file.get())) > 0)
-            text.append(block, got);
+        while (file.read(block, sizeof block), file.gcount() > 0)
+            text.append(block, static_cast<std::size_t>(file.gcount()));
     }
     // A file that opens but cannot be read (a directory, on some systems)
     // counts as one that cannot be opened.
-    if (std::ferror(file.get()))
+    if (file.bad())
         throw XmlException(0, "Could not open file");
-    file.reset();
+    file.close();
     return parse(text);
 }
 
