@@ -3,6 +3,7 @@
 #include "http/ContentCharset.h"
 #include "base/AsciiText.h"
 #include "win32/UniqueHandle.h"
+#include "win32/Win32ErrorText.h"
 
 #include <windows.h>
 #include <winhttp.h>
@@ -27,17 +28,11 @@ const char kDisconnected[] = "Transfer aborted: the client was disconnected";
 
 std::string ErrorText(DWORD error)
 {
-    DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    HMODULE winhttp = GetModuleHandleA("winhttp.dll");
-    if (winhttp && error >= WINHTTP_ERROR_BASE && error <= WINHTTP_ERROR_LAST)
-        flags |= FORMAT_MESSAGE_FROM_HMODULE;
-    char* raw = nullptr;
-    DWORD length = FormatMessageA(flags, winhttp, error, 0, reinterpret_cast<char*>(&raw), 0, nullptr);
-    const LocalMemory text(raw);
-    std::string message = length ? std::string(raw, length) : std::string();
-    while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == ' ' ||
-                                message.back() == '.'))
-        message.pop_back();
+    // WinHTTP's own codes have their texts in its module.
+    const bool winhttpCode = error >= WINHTTP_ERROR_BASE && error <= WINHTTP_ERROR_LAST;
+    std::string message = Win32ErrorText(error, winhttpCode ? GetModuleHandleA("winhttp.dll") : nullptr);
+    // Our own words follow it: without its closing full stop.
+    message.erase(message.find_last_not_of("\r\n .") + 1);
     std::string code = "error " + std::to_string(error);
     return message.empty() ? code : message + " (" + code + ")";
 }

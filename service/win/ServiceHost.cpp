@@ -5,6 +5,7 @@
 #include "base/PlatformError.h"
 #include "base/ProgramDir.h"
 #include "win32/UniqueHandle.h"
+#include "win32/Win32ErrorText.h"
 #include "service/win/WinWrappers.h"
 #include "service/core/WriteLog.h"
 
@@ -14,12 +15,7 @@ namespace {
 
 std::string SystemMessage(DWORD code)
 {
-    char buffer[512];
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                  code, 0, buffer, sizeof buffer, nullptr);
-    while (length > 0 && (buffer[length - 1] == '\r' || buffer[length - 1] == '\n' || buffer[length - 1] == ' '))
-        --length;
-    std::string text(buffer, length);
+    std::string text = Win32ErrorText(code);
     if (!text.empty())
         text += ' ';
     return text + "(error " + std::to_string(code) + ")";
