@@ -80,9 +80,9 @@ std::string ToAnsi(const std::wstring& wide)
 struct Transfer {
     UniqueHandle stepDone{CreateEventA(nullptr, FALSE, FALSE, nullptr)};
     DWORD thread = GetCurrentThreadId();  // the request's own thread
-    // What WinHTTP holds, and two large buffers: one is filled while the
-    // other is written.
-    std::vector<char> held;
+    // What WinHTTP has buffered, taken at its exact size, and two large
+    // buffers: one is filled while the other is written.
+    std::vector<char> buffered;
     std::vector<char> large[2];
     bool pending = false;    // a step is under way inside WinHTTP
     bool signalled = false;  // its end was reported from another thread
@@ -290,7 +290,7 @@ bool HeaderTextIsSafe(const std::string& text)
 
 class TextSink : public HttpBodySink {
 public:
-    void Begin(const Head& head) override { contentType = head.contentType; }
+    void Begin(const HttpHead& head) override { contentType = head.contentType; }
     void Write(const char* data, std::size_t size) override { body.append(data, size); }
     std::string contentType;
     std::string body;
@@ -306,6 +306,93 @@ std::string ToSystemCodePage(const std::string& body, const std::string& content
     return ToAnsi(Widen(body, codePage));
 }
 
+// A GET's three WinHTTP handles, each opened on the one before and closed in
+// reverse order.
+class GetRequest {
+public:
+    GetRequest(const std::wstring& agent, const Url& target, const std::string& url)
+        : session_(OpenSession(agent)),
+          connection_(ConnectSession(session_.get(), target, url)),
+          request_(WinHttpOpenRequest(connection_.get(), L"GET", target.path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                      WINHTTP_DEFAULT_ACCEPT_TYPES, target.secure ? WINHTTP_FLAG_SECURE : 0))
+    {
+        if (!request_)
+            ThrowCallFailed("Opening a request for " + url, GetLastError());
+        DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
+        if (!WinHttpSetOption(request_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof(noRedirects)))
+            ThrowCallFailed("Refusing redirects", GetLastError());
+    }
+    GetRequest(const GetRequest&) = delete;
+    GetRequest& operator=(const GetRequest&) = delete;
+
+    HINTERNET get() const { return request_.get(); }
+
+private:
+    static HINTERNET OpenSession(const std::wstring& agent)
+    {
+        HINTERNET session = WinHttpOpen(agent.empty() ? nullptr : agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                        WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
+        if (!session)
+            ThrowCallFailed("Opening an HTTP session", GetLastError());
+        return session;
+    }
+
+    // Gives the session what the handles opened on it take over (no
+    // redirects, our status callback), then connects.
+    static HINTERNET ConnectSession(HINTERNET session, const Url& target, const std::string& url)
+    {
+        DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+        if (!WinHttpSetOption(session, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof(never)))
+            ThrowCallFailed("Refusing redirects", GetLastError());
+        if (WinHttpSetStatusCallback(session, OnStatus,
+                                     WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
+                                     0) == WINHTTP_INVALID_STATUS_CALLBACK)
+            ThrowCallFailed("Installing the HTTP status callback", GetLastError());
+        HINTERNET connection = WinHttpConnect(session, target.host.c_str(), target.port, 0);
+        if (!connection)
+            ThrowCallFailed("Connecting to " + url, GetLastError());
+        return connection;
+    }
+
+    InternetHandle session_;
+    InternetHandle connection_;
+    InternetHandle request_;
+};
+
+std::shared_ptr<Transfer> NewTransfer()
+{
+    auto transfer = std::make_shared<Transfer>();
+    if (!transfer->stepDone)
+        ThrowCallFailed("Creating an event", GetLastError());
+    return transfer;
+}
+
+// The answer's head. Only 200 and 206 bring what was asked for: any other
+// status, a redirect among them, fails with the answer's status line.
+HttpHead ReadHead(HINTERNET request)
+{
+    HttpHead head;
+    DWORD status = 0;
+    DWORD size = sizeof(status);
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
+        ThrowCallFailed("Reading the answer's status", GetLastError());
+    head.status = static_cast<int>(status);
+    if (status != 200 && status != 206) {
+        std::string message = QueryText(request, WINHTTP_QUERY_VERSION) + " " + std::to_string(status) + " " +
+                              QueryText(request, WINHTTP_QUERY_STATUS_TEXT);
+        if (status >= 300 && status < 400) {
+            std::string location = QueryText(request, WINHTTP_QUERY_LOCATION);
+            message += location.empty() ? ", redirect not followed" : ", redirect to " + location + " not followed";
+        }
+        throw HttpError(message, head.status);
+    }
+    head.contentLength = ParseLength(QueryText(request, WINHTTP_QUERY_CONTENT_LENGTH));
+    head.contentRange = QueryText(request, WINHTTP_QUERY_CONTENT_RANGE);
+    head.contentType = QueryText(request, WINHTTP_QUERY_CONTENT_TYPE);
+    return head;
+}
+
 }  // namespace
 
 struct HttpClient::Impl {
@@ -317,10 +404,10 @@ struct HttpClient::Impl {
 
     // Starts one asynchronous step and waits until WinHTTP reports its end or
     // the client is disconnected. Returns the byte count the step reported.
-    DWORD Await(const std::shared_ptr<Transfer>& transfer, const std::string& what, const std::function<BOOL()>& start)
+    DWORD Await(Transfer& transfer, const std::string& what, const std::function<BOOL()>& start)
     {
-        Start(*transfer, what, start);
-        return Finish(*transfer, what);
+        Start(transfer, what, start);
+        return Finish(transfer, what);
     }
 
     void Start(Transfer& transfer, const std::string& what, const std::function<BOOL()>& start)
@@ -372,80 +459,30 @@ struct HttpClient::Impl {
         return Widen(text, CP_ACP);
     }
 
-    void Run(const std::string& url, HttpBodySink& sink)
+    // Sends the request and waits until the answer's head has arrived.
+    void Send(Transfer& transfer, DWORD_PTR id, HINTERNET request, const std::wstring& requestHeaders,
+              const std::string& url)
     {
-        if (disconnectRequested.load())
-            throw HttpError(kDisconnected);
-        Url target = CrackUrl(url);
-        std::wstring agent = Widen(userAgent, CP_ACP);
-        std::wstring requestHeaders = RequestHeaders();
-
-        auto transfer = std::make_shared<Transfer>();
-        if (!transfer->stepDone)
-            ThrowCallFailed("Creating an event", GetLastError());
-        DWORD_PTR id = TransferTable::Instance().Add(transfer);
-        TransferRelease release(id);
-
-        InternetHandle session(WinHttpOpen(agent.empty() ? nullptr : agent.c_str(),
-                                           WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                           WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
-        if (!session)
-            ThrowCallFailed("Opening an HTTP session", GetLastError());
-        DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-        if (!WinHttpSetOption(session.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof(never)))
-            ThrowCallFailed("Refusing redirects", GetLastError());
-        if (WinHttpSetStatusCallback(session.get(), OnStatus,
-                                     WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
-                                     0) == WINHTTP_INVALID_STATUS_CALLBACK)
-            ThrowCallFailed("Installing the HTTP status callback", GetLastError());
-        InternetHandle connection(WinHttpConnect(session.get(), target.host.c_str(), target.port, 0));
-        if (!connection)
-            ThrowCallFailed("Connecting to " + url, GetLastError());
-        InternetHandle request(WinHttpOpenRequest(connection.get(), L"GET", target.path.c_str(), nullptr,
-                                                  WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                                  target.secure ? WINHTTP_FLAG_SECURE : 0));
-        if (!request)
-            ThrowCallFailed("Opening a request for " + url, GetLastError());
-        DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
-        if (!WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof(noRedirects)))
-            ThrowCallFailed("Refusing redirects", GetLastError());
-
         Await(transfer, "Sending the request for " + url, [&] {
-            return WinHttpSendRequest(request.get(), requestHeaders.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS
-                                                                            : requestHeaders.c_str(),
+            return WinHttpSendRequest(request, requestHeaders.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS
+                                                                      : requestHeaders.c_str(),
                                       static_cast<DWORD>(requestHeaders.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, id);
         });
-        Await(transfer, "Waiting for the answer to " + url,
-              [&] { return WinHttpReceiveResponse(request.get(), nullptr); });
+        Await(transfer, "Waiting for the answer to " + url, [&] { return WinHttpReceiveResponse(request, nullptr); });
+    }
 
-        HttpBodySink::Head head;
-        DWORD status = 0;
-        DWORD size = sizeof(status);
-        if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                                 WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
-            ThrowCallFailed("Reading the answer's status", GetLastError());
-        head.status = static_cast<int>(status);
-        if (status != 200 && status != 206) {
-            std::string message = QueryText(request.get(), WINHTTP_QUERY_VERSION) + " " + std::to_string(status) +
-                                  " " + QueryText(request.get(), WINHTTP_QUERY_STATUS_TEXT);
-            if (status >= 300 && status < 400) {
-                std::string location = QueryText(request.get(), WINHTTP_QUERY_LOCATION);
-                message += location.empty() ? ", redirect not followed" : ", redirect to " + location + " not followed";
-            }
-            throw HttpError(message, head.status);
-        }
-        head.contentLength = ParseLength(QueryText(request.get(), WINHTTP_QUERY_CONTENT_LENGTH));
-        head.contentRange = QueryText(request.get(), WINHTTP_QUERY_CONTENT_RANGE);
-        head.contentType = QueryText(request.get(), WINHTTP_QUERY_CONTENT_TYPE);
-        sink.Begin(head);
-
+    // Streams the body into the sink, and fails when it ends short of the
+    // length its head announced.
+    void ReadBody(Transfer& transfer, HINTERNET request, const std::string& url, const HttpHead& head,
+                  HttpBodySink& sink)
+    {
         // A small answer (a feed) needs no large buffers; a patch gets them.
         const DWORD bufferSize = head.contentLength >= 0 && head.contentLength < kReadSize
                                      ? static_cast<DWORD>(head.contentLength) + 1
                                      : kReadSize;
-        transfer->held.resize(bufferSize);
-        transfer->large[0].resize(bufferSize);
-        transfer->large[1].resize(bufferSize);
+        transfer.buffered.resize(bufferSize);
+        transfer.large[0].resize(bufferSize);
+        transfer.large[1].resize(bufferSize);
         const std::string receiving = "Receiving " + url;
         long long received = 0;
         auto write = [&](const std::vector<char>& buffer, DWORD count) {
@@ -456,34 +493,36 @@ struct HttpClient::Impl {
         int next = 0;
         DWORD unwritten = 0;  // the last large read's bytes, in large[1 - next]
         for (;;) {
-            // Wine's WinHTTP runs a read on the caller's thread while it holds
-            // any data, and then blocks there, out of Disconnect's reach, until
-            // the rest arrives. So what it holds is taken at its exact size...
-            DWORD held = Await(transfer, receiving, [&] { return WinHttpQueryDataAvailable(request.get(), nullptr); });
-            DWORD heldRead = 0;
-            if (held > 0) {
-                heldRead = Await(transfer, receiving, [&] {
-                    return WinHttpReadData(request.get(), transfer->held.data(), held < bufferSize ? held : bufferSize,
-                                           nullptr);
+            // Wine's WinHTTP runs a read on the caller's thread while it has
+            // data buffered, and then blocks there, out of Disconnect's reach,
+            // until the rest arrives. So what it has buffered is taken at its
+            // exact size...
+            DWORD bufferedSize =
+                Await(transfer, receiving, [&] { return WinHttpQueryDataAvailable(request, nullptr); });
+            DWORD bufferedRead = 0;
+            if (bufferedSize > 0) {
+                bufferedRead = Await(transfer, receiving, [&] {
+                    return WinHttpReadData(request, transfer.buffered.data(),
+                                           bufferedSize < bufferSize ? bufferedSize : bufferSize, nullptr);
                 });
             }
-            // ...and the large read that follows finds nothing held, so it
+            // ...and the large read that follows finds nothing buffered, so it
             // runs on WinHTTP's own thread while this one writes what came
             // before it.
-            bool ended = heldRead == 0;
-            bool large = !ended && held <= bufferSize;
+            bool ended = bufferedRead == 0;
+            bool large = !ended && bufferedSize <= bufferSize;
             if (large) {
-                Start(*transfer, receiving, [&] {
-                    return WinHttpReadData(request.get(), transfer->large[next].data(), bufferSize, nullptr);
+                Start(transfer, receiving, [&] {
+                    return WinHttpReadData(request, transfer.large[next].data(), bufferSize, nullptr);
                 });
             }
-            write(transfer->large[1 - next], unwritten);
-            write(transfer->held, heldRead);
+            write(transfer.large[1 - next], unwritten);
+            write(transfer.buffered, bufferedRead);
             unwritten = 0;
             if (ended)
                 break;
             if (large) {
-                unwritten = Finish(*transfer, receiving);
+                unwritten = Finish(transfer, receiving);
                 next = 1 - next;
                 if (unwritten == 0)
                     break;
@@ -494,6 +533,30 @@ struct HttpClient::Impl {
             throw HttpError("Connection closed after " + std::to_string(received) + " of " +
                                 std::to_string(head.contentLength) + " bytes",
                             head.status);
+    }
+
+    // One GET: opened and sent, its head read, then its body when a sink
+    // takes it (none: the body stays unread).
+    HttpHead Run(const std::string& url, HttpBodySink* sink)
+    {
+        if (disconnectRequested.load())
+            throw HttpError(kDisconnected);
+        const Url target = CrackUrl(url);
+        const std::wstring agent = Widen(userAgent, CP_ACP);
+        const std::wstring requestHeaders = RequestHeaders();
+
+        const std::shared_ptr<Transfer> transfer = NewTransfer();
+        const DWORD_PTR id = TransferTable::Instance().Add(transfer);
+        const TransferRelease release(id);
+        const GetRequest request(agent, target, url);
+        Send(*transfer, id, request.get(), requestHeaders, url);
+
+        const HttpHead head = ReadHead(request.get());
+        if (sink) {
+            sink->Begin(head);
+            ReadBody(*transfer, request.get(), url, head, *sink);
+        }
+        return head;
     }
 };
 
@@ -539,13 +602,18 @@ void HttpClient::ClearCustomHeaders()
 
 void HttpClient::Get(const std::string& url, HttpBodySink& sink)
 {
-    impl_->Run(url, sink);
+    impl_->Run(url, &sink);
+}
+
+HttpHead HttpClient::GetHead(const std::string& url)
+{
+    return impl_->Run(url, nullptr);
 }
 
 std::string HttpClient::GetText(const std::string& url)
 {
     TextSink sink;
-    impl_->Run(url, sink);
+    impl_->Run(url, &sink);
     return ToSystemCodePage(sink.body, sink.contentType);
 }
 

@@ -17,18 +17,20 @@ private:
     int status_;
 };
 
+// What an answer's head tells of its body.
+struct HttpHead {
+    int status = 0;
+    long long contentLength = -1;  // -1 when the answer gives none
+    std::string contentRange;      // the raw Content-Range header, if any
+    std::string contentType;       // the raw Content-Type header, if any
+};
+
 // Where a response body goes, piece by piece, so that nothing holds a whole
 // patch in memory. Begin() comes once, before the first byte.
 class HttpBodySink {
 public:
-    struct Head {
-        int status = 0;
-        long long contentLength = -1;  // -1 when the answer gives none
-        std::string contentRange;      // the raw Content-Range header, if any
-        std::string contentType;       // the raw Content-Type header, if any
-    };
     virtual ~HttpBodySink() = default;
-    virtual void Begin(const Head& head) = 0;
+    virtual void Begin(const HttpHead& head) = 0;
     virtual void Write(const char* data, std::size_t size) = 0;
 };
 
@@ -56,6 +58,10 @@ public:
     // GET into a sink. Statuses 200 and 206 succeed; anything else throws, as
     // does a body shorter than its announced Content-Length.
     void Get(const std::string& url, HttpBodySink& sink);
+    // The same GET, of which only the answer's head is read: the body is
+    // left unread and the connection closed. Throws as Get does up to the
+    // body.
+    HttpHead GetHead(const std::string& url);
     // GET returning the body as text, decoded by the answer's declared
     // character set into the system's 8-bit code page.
     std::string GetText(const std::string& url);

@@ -58,7 +58,7 @@ std::size_t PeakWorkingSet()
 class PatchFileSink : public HttpBodySink {
 public:
     explicit PatchFileSink(TFullAppendFileStream& stream) : stream_(stream), transfer_(0) {}
-    void Begin(const Head& head) override { transfer_.Begin(head.status, head.contentLength, head.contentRange); }
+    void Begin(const HttpHead& head) override { transfer_.Begin(head.status, head.contentLength, head.contentRange); }
     void Write(const char* data, std::size_t size) override
     {
         stream_.Write(data, size);

@@ -8,7 +8,7 @@ FileSink::FileSink(const std::string& path) : path_(path), file_(path, std::ios:
         throw PlatformError("Could not create " + path_);
 }
 
-void FileSink::Begin(const Head&)
+void FileSink::Begin(const HttpHead&)
 {
 }
 

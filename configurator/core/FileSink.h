@@ -11,7 +11,7 @@ class FileSink : public HttpBodySink {
 public:
     explicit FileSink(const std::string& path);
 
-    void Begin(const Head& head) override;
+    void Begin(const HttpHead& head) override;
     void Write(const char* data, std::size_t size) override;
     void Close();
 

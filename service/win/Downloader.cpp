@@ -42,17 +42,6 @@ UniqueHandle FindRunning(Processes& processes, const std::string& fileName)
     return processes.findProcess(tail, kProcessSearchAccess);
 }
 
-// Thrown by a sink that needs only the answer's head.
-struct HeadReceived {
-    HttpBodySink::Head head;
-};
-
-class HeadSink : public HttpBodySink {
-public:
-    void Begin(const Head& head) override { throw HeadReceived{head}; }
-    void Write(const char*, std::size_t) override {}
-};
-
 }
 
 // Streams a patch body into its temporary file, placing it where the answer
@@ -64,7 +53,7 @@ public:
     {
     }
 
-    void Begin(const Head& head) override
+    void Begin(const HttpHead& head) override
     {
         if (transfer_.Begin(head.status, head.contentLength, head.contentRange) ==
             PatchTransfer::Placement::StartOver) {
@@ -301,13 +290,11 @@ long long TDownloader::RemoteFileSize(const std::string& url)
 {
     try {
         webClient->SetCustomHeader("Range", "bytes=0-0");
-        HeadSink sink;
-        webClient->Get(url, sink);
-    } catch (const HeadReceived& received) {
-        return AnnouncedFileSize(received.head.status, received.head.contentLength, received.head.contentRange);
+        const HttpHead head = webClient->GetHead(url);
+        return AnnouncedFileSize(head.status, head.contentLength, head.contentRange);
     } catch (const PlatformError&) {
+        return -1;
     }
-    return -1;
 }
 
 bool TDownloader::GameOrLauncherRunning()

@@ -37,7 +37,7 @@ std::string StateDir()
 
 class RecordingSink : public HttpBodySink {
 public:
-    void Begin(const Head& h) override
+    void Begin(const HttpHead& h) override
     {
         ++begins;
         head = h;
@@ -51,7 +51,7 @@ public:
 
     int begins = 0;
     int writesBeforeBegin = 0;
-    Head head;
+    HttpHead head;
     std::string body;
     UniqueHandle headArrived{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
 };
@@ -209,6 +209,31 @@ TEST_F(NginxTest, StatusesOtherThan200And206FailWithTheirStatusAndRedirectsAreNo
     }
 }
 
+TEST_F(NginxTest, GetHeadSendsTheSameGetAndGivesItsAnswersHead)
+{
+    HttpClient client;
+    client.SetUserAgent("Velmor/1.0");
+    client.SetCustomHeader("Range", "bytes=0-0");
+    const HttpHead head = client.GetHead(base + "blob.bin");
+    EXPECT_EQ(head.status, 206);
+    EXPECT_EQ(head.contentLength, 1);
+    EXPECT_EQ(head.contentRange, "bytes 0-0/" + std::to_string(blob.size()));
+    EXPECT_EQ(head.contentType, "application/octet-stream");
+    std::vector<std::string> lines = log.NewLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("GET /blob.bin 206 range=bytes=0-0 ua=Velmor/1.0 ", 0), 0u) << lines[0];
+
+    const std::pair<const char*, int> failures[] = {{"no-such-file.bin", 404}, {"redirect", 302}};
+    for (const auto& c : failures) {
+        try {
+            client.GetHead(base + c.first);
+            ADD_FAILURE() << c.first << ": the answer was accepted";
+        } catch (const HttpError& e) {
+            EXPECT_EQ(e.status(), c.second) << e.what();
+        }
+    }
+}
+
 TEST_F(NginxTest, GetTextDecodesTheDeclaredCharsetIntoTheSystemCodePage)
 {
     ASSERT_EQ(GetACP(), 1252u) << "the expected texts are in Wine's default code page";
@@ -251,6 +276,16 @@ TEST(HttpClientBrokenServer, BodyCutShortFails)
     EXPECT_EQ(sink.head.contentLength, 1000);
     EXPECT_EQ(sink.body, std::string(100, 'c'));
     EXPECT_THROW(client.GetText(server.BaseUrl() + "feed"), HttpError);
+}
+
+TEST(HttpClientBrokenServer, GetHeadLeavesTheBodyUnread)
+{
+    // This body ends 900 bytes short: reading it would fail.
+    LoopbackServer server(LoopbackServer::Behaviour::CloseInBody);
+    HttpClient client;
+    const HttpHead head = client.GetHead(server.BaseUrl() + "patch.bin");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.contentLength, 1000);
 }
 
 // Runs a GET on a thread of its own; returns the error text, or "" on success.

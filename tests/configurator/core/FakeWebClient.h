@@ -15,7 +15,7 @@ public:
     void Get(const std::string& url, HttpBodySink& sink) override
     {
         const std::string& body = Answer(url);
-        HttpBodySink::Head head;
+        HttpHead head;
         head.status = 200;
         head.contentLength = static_cast<long long>(body.size());
         sink.Begin(head);

@@ -215,6 +215,7 @@ TEST_F(UpdateRun, PartialFileHoldingTheWholePatchIsCompleted)
     EXPECT_TRUE(ReadWholeFile(Final()) == patch);
     EXPECT_FALSE(Exists(Temporary()));
     EXPECT_NE(requests.Find(" 416 range=bytes=" + std::to_string(patch.size()) + "- "), "");
+    EXPECT_NE(requests.Find(" 206 range=bytes=0-0 "), "");
     EXPECT_NE(log.Find(std::string(kStep) + " was complete already"), "");
     EXPECT_NE(log.Find("Failed to start patching using "), "");
 }
