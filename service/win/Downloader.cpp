@@ -20,10 +20,6 @@
 
 namespace {
 
-// Byte offset up to which the launcher's log has been consumed. One for the
-// whole service: only one run exists at a time.
-long logReadPos = 0;
-
 const DWORD kProcessSearchAccess = SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION;
 
 std::string ChildValue(XmlElement& element, const char* childName)
@@ -141,8 +137,8 @@ private:
     UniqueHandle process_;
 };
 
-TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& game_)
-    : doneEvent(doneEvent_), webClient(new HttpClient), game(game_)
+TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& game_, long& logReadPos_)
+    : doneEvent(doneEvent_), logReadPos(logReadPos_), webClient(new HttpClient), game(game_)
 {
     WRITE_LOG("TDownloader::TDownloader", "");
 

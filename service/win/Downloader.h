@@ -14,10 +14,12 @@
 // constructor returns; destroying the object stops the run and waits for it.
 class TDownloader : public Thread {
 public:
-    // doneEvent stays the caller's; it is set once the run has ended. Throws
+    // doneEvent stays the caller's; it is set once the run has ended.
+    // logReadPos is the caller's too: how far the launcher's log has been
+    // read, kept from run to run by whoever makes the runs. Throws
     // XmlException when the game entry or the launcher's configuration lacks
     // something the run needs.
-    TDownloader(AutoResetEvent& doneEvent, const XmlElement& game);
+    TDownloader(AutoResetEvent& doneEvent, const XmlElement& game, long& logReadPos);
     ~TDownloader() override;
 
     // Stops the run at once (a running transfer is broken off) and waits for
@@ -41,6 +43,7 @@ private:
     bool IsPatchingDone();
 
     AutoResetEvent& doneEvent;
+    long& logReadPos;
     std::string name;
     std::string launcher;
     std::string launcherExe;

@@ -34,8 +34,8 @@ void TVelmorSvc::ServiceStart(bool& started)
     if (workerThread)
         throw PlatformError(WRITE_LOG("TVelmorSvc::ServiceStart", "The service is already running"));
     WRITE_LOG("TVelmorSvc::ServiceStart", "");
-    workerThread.reset(new TServThread([](AutoResetEvent& doneEvent, const XmlElement& game) {
-        return std::unique_ptr<Thread>(new TDownloader(doneEvent, game));
+    workerThread.reset(new TServThread([this](AutoResetEvent& doneEvent, const XmlElement& game) {
+        return std::unique_ptr<Thread>(new TDownloader(doneEvent, game, launcherLogReadPos));
     }));
     started = true;
 }

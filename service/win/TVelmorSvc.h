@@ -26,6 +26,11 @@ protected:
 
 private:
     std::unique_ptr<TServThread> workerThread;
+    // How far the launcher's log has been read. It outlives each update run
+    // and each worker, as one value for the whole service process: a log
+    // that a run could not empty is read on from there by the next run.
+    // Only the one update run at a time touches it.
+    long launcherLogReadPos = 0;
 };
 
 // The one service object. It lives until the program ends: a worker thread
