@@ -4,6 +4,8 @@
 // standard input, fields separated by tabs; every command answers one line,
 // "OK" or "ERR", a tab and the result (tabs, CR and LF escaped).
 
+#include "win32/UniqueHandle.h"
+
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
@@ -148,38 +150,32 @@ public:
     {
         DWORD pid = 0;
         GetWindowThreadProcessId(window, &pid);
-        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-        if (process_ == nullptr)
+        process_.reset(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
+        if (!process_)
             throw std::runtime_error("OpenProcess failed");
-        address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-        if (address_ == nullptr) {
-            CloseHandle(process_);
+        address_ = VirtualAllocEx(process_.get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (address_ == nullptr)
             throw std::runtime_error("VirtualAllocEx failed");
-        }
     }
-    ~RemoteBuffer()
-    {
-        VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-        CloseHandle(process_);
-    }
+    ~RemoteBuffer() { VirtualFreeEx(process_.get(), address_, 0, MEM_RELEASE); }
     RemoteBuffer(const RemoteBuffer&) = delete;
     RemoteBuffer& operator=(const RemoteBuffer&) = delete;
 
     LPARAM Address() const { return reinterpret_cast<LPARAM>(address_); }
     void Write(const std::string& text)
     {
-        WriteProcessMemory(process_, address_, text.c_str(), text.size() + 1, nullptr);
+        WriteProcessMemory(process_.get(), address_, text.c_str(), text.size() + 1, nullptr);
     }
     std::string Read()
     {
         std::string text(size_, '\0');
-        ReadProcessMemory(process_, address_, &text[0], size_, nullptr);
+        ReadProcessMemory(process_.get(), address_, &text[0], size_, nullptr);
         return text.substr(0, text.find('\0'));
     }
 
 private:
     std::size_t size_;
-    HANDLE process_;
+    UniqueHandle process_;
     void* address_;
 };
 
