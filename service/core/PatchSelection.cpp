@@ -1,9 +1,9 @@
 #include "service/core/PatchSelection.h"
 
+#include "base/AsciiText.h"
 #include "service/core/VersionRules.h"
 #include "xml/XmlException.h"
 
-#include <cctype>
 #include <cstddef>
 
 std::string PatchFileName(const std::string& url)
@@ -21,14 +21,13 @@ bool IsReservedDeviceName(const std::string& name)
     std::string stem = name.substr(0, name.find('.'));
     while (!stem.empty() && stem.back() == ' ')
         stem.pop_back();
-    for (char& c : stem)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
     static const char* const fixed[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     for (const char* reserved : fixed)
-        if (stem == reserved)
+        if (SameAsciiIgnoringCase(stem, reserved))
             return true;
-    if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0)) {
+    const std::string prefix = stem.substr(0, 3);
+    if (stem.size() == 4 && (SameAsciiIgnoringCase(prefix, "COM") || SameAsciiIgnoringCase(prefix, "LPT"))) {
         // Digits 1 to 9, and the superscript digits of the ANSI code page.
         const unsigned char digit = static_cast<unsigned char>(stem[3]);
         return (digit >= '1' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
