@@ -1,6 +1,7 @@
 #include "service/core/WriteLog.h"
 
 #include "base/FileAppend.h"
+#include "base/FileReplace.h"
 #include "base/ProgramDir.h"
 #include "base/SystemInfo.h"
 
@@ -20,12 +21,19 @@ const char* WithoutDirectory(const char* path)
     return name;
 }
 
-// Built on the first call, which the program entry makes before any other
-// thread exists. Neither is ever destroyed: after a system shutdown the
-// service's threads may still log while the process ends.
+// Built on first use: the log's path by the program entry, before any other
+// thread exists; the older log's under the lock. None is ever destroyed:
+// after a system shutdown the service's threads may still log while the
+// process ends.
 const std::string& LogPath()
 {
     static const std::string* const path = new std::string(JoinPath(ProgramDir, "Velmor.log"));
+    return *path;
+}
+
+const std::string& OlderLogPath()
+{
+    static const std::string* const path = new std::string(LogPath() + ".1");
     return *path;
 }
 
@@ -67,6 +75,10 @@ const std::string& WriteLog(const char* sourceFile, const char* function, long l
         // threads appending at once can overwrite each other's line: the
         // service's own threads take turns.
         std::lock_guard<std::mutex> lock(AppendLock());
+        // A switch that fails leaves the full log in place, and the line goes
+        // on into it: no line is lost, and the next line tries again.
+        if (FileSize(LogPath()) >= LogSizeLimit)
+            MoveIntoPlace(LogPath(), OlderLogPath());
         AppendToFile(LogPath(), text);
     } catch (...) {
         // Only memory or the lock can fail here: the line is lost.

@@ -5,6 +5,11 @@
 
 // Velmor.log in ProgramDir: one line per call, opened, appended and closed each
 // time, so every line is on disk at once; the service's threads take turns.
+// A log that has reached LogSizeLimit moves whole to Velmor.log.1, replacing
+// the one there, and a new log starts: a LocalSystem service must not fill
+// the disk.
+
+const long long LogSizeLimit = 10LL * 1024 * 1024;
 
 // One log line with its CR LF, in the fixed layout
 // "%10ld.%010ld %ld(%ld) %s(%ld):%s %s".

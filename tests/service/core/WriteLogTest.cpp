@@ -1,10 +1,13 @@
 #include "tests/service/core/FailingAllocation.h"
+#include "base/FileAppend.h"
 #include "base/ProgramDir.h"
 #include "tests/service/core/SchedulingTestSupport.h"
 #include "base/SystemInfo.h"
 #include "service/core/WriteLog.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <cstdlib>
 #include <new>
@@ -74,10 +77,71 @@ TEST(WriteLog, ALineThatCannotBeMadeIsLostAndTheMessageStillComesBack)
     EXPECT_EQ(before, ReadFile(logFile));
 }
 
-TEST(WriteLog, LinesFromManyThreadsStayWhole)
+namespace {
+
+const std::string LogFile() { return JoinPath(ProgramDir, "Velmor.log"); }
+const std::string OlderLogFile() { return JoinPath(ProgramDir, "Velmor.log.1"); }
+
+// A log of the given size, made of one line of filler.
+std::string FullLog(long long size)
 {
-    const std::string logFile = JoinPath(ProgramDir, "Velmor.log");
-    RemoveFile(logFile);
+    return std::string(static_cast<std::size_t>(size) - 2, 'x') + "\r\n";
+}
+
+}
+
+TEST(WriteLog, AFullLogMovesWholeToTheOlderFileAndANewOneStarts)
+{
+    struct Case {
+        long long size;
+        bool switched;
+    } cases[] = {{LogSizeLimit - 1, false}, {LogSizeLimit, true}, {LogSizeLimit + 100, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string full = FullLog(c.size);
+        WriteFile(LogFile(), full);
+        WriteFile(OlderLogFile(), "the older log, replaced\r\n");
+        WRITE_LOG("Test::Switch", "next");
+        const std::string log = ReadFile(LogFile());
+        if (c.switched) {
+            EXPECT_EQ(full, ReadFile(OlderLogFile()));
+            // One line, the new one.
+            EXPECT_EQ(log.size() - 2, log.find("\r\n")) << log.substr(0, 100);
+            EXPECT_EQ(log.size() - 7, log.find(" next\r\n")) << log.substr(0, 100);
+        } else {
+            EXPECT_EQ("the older log, replaced\r\n", ReadFile(OlderLogFile()));
+            EXPECT_EQ(full, log.substr(0, full.size()));
+            EXPECT_EQ(log.size() - 7, log.find(" next\r\n"));
+        }
+    }
+}
+
+TEST(WriteLog, ASwitchThatFailsKeepsAppendingToTheFullLog)
+{
+    // A folder in the older file's place: the move is refused.
+    RemoveFile(OlderLogFile());
+    ASSERT_TRUE(std::filesystem::create_directory(OlderLogFile()));
+    WriteFile(JoinPath(OlderLogFile(), "inside"), "kept");
+    const std::string full = FullLog(LogSizeLimit);
+    WriteFile(LogFile(), full);
+
+    WRITE_LOG("Test::First", "one");
+    WRITE_LOG("Test::Second", "two");
+
+    const std::string log = ReadFile(LogFile());
+    EXPECT_EQ(full, log.substr(0, full.size()));
+    EXPECT_NE(std::string::npos, log.find(" one\r\n", full.size()));
+    EXPECT_EQ(log.size() - 6, log.find(" two\r\n"));
+    EXPECT_EQ("kept", ReadFile(JoinPath(OlderLogFile(), "inside")));
+    std::filesystem::remove_all(OlderLogFile());
+}
+
+// The log starts close to full: the switch happens while the threads write.
+TEST(WriteLog, LinesFromManyThreadsStayWholeAcrossTheSwitch)
+{
+    const std::string full = FullLog(LogSizeLimit - 4000);
+    WriteFile(LogFile(), full);
+    RemoveFile(OlderLogFile());
 
     const int threads = 6, linesEach = 150;
     std::vector<std::thread> writers;
@@ -89,13 +153,16 @@ TEST(WriteLog, LinesFromManyThreadsStayWhole)
     for (std::thread& writer : writers)
         writer.join();
 
-    std::istringstream text(ReadFile(logFile));
+    const std::string older = ReadFile(OlderLogFile());
+    ASSERT_EQ(full, older.substr(0, full.size()));
+    std::istringstream text(older.substr(full.size()) + ReadFile(LogFile()));
     std::regex layout("[ 0-9]{9}[0-9]\\.-?[0-9]{9,10} [0-9]+\\([0-9]+\\) WriteLogTest\\.cpp\\([0-9]+\\):"
                       "Test::Writer writer [0-9] line [0-9]+\r");
     int lines = 0;
     for (std::string line; std::getline(text, line); ++lines)
         ASSERT_TRUE(std::regex_match(line, layout)) << line;
     EXPECT_EQ(threads * linesEach, lines);
+    EXPECT_LT(FileSize(LogFile()), LogSizeLimit - 4000);
 }
 
 #if GTEST_HAS_DEATH_TEST

@@ -1,4 +1,6 @@
 #include "win32/Processes.h"
+#include "base/FileAppend.h"
+#include "base/FileReplace.h"
 #include "base/ProgramDir.h"
 #include "base/UserMessage.h"
 #include "tests/service/win/WinTestSupport.h"
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <utility>
 
 namespace {
@@ -233,4 +236,82 @@ TEST(SendUserMessage, SendsTitleTextStyleAndWaitFlagToTheConsoleSession)
         "Velmorwintests - Two\\tfields\tline one\\nline two\t266240\t1",
     };
     EXPECT_EQ(lines, expected);
+}
+
+namespace {
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteWhole(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+}
+
+TEST(FileAppend, MeasuresTheFileItAppendsTo)
+{
+    const std::string file = TestLogDir() + "\\measured.txt";
+    DeleteFileA(file.c_str());
+    EXPECT_EQ(-1, FileSize(file));
+    ASSERT_TRUE(AppendToFile(file, "abc"));
+    ASSERT_TRUE(AppendToFile(file, std::string(70000, 'x')));
+    EXPECT_EQ(70003, FileSize(file));
+    EXPECT_EQ(-1, FileSize(TestLogDir() + "\\missing\\measured.txt"));
+}
+
+// The new file takes the old one's place whole, or the old one stays as it
+// was and the new one where it lay.
+TEST(FileReplace, MovesIntoPlaceWholeOrNotAtAll)
+{
+    // Wine, run as root, replaces a read-only file, which Windows refuses:
+    // that case is Windows' own.
+    enum class Target { File, Folder, Nothing };
+    struct Case {
+        const char* name;
+        bool temporaryExists;
+        Target target;
+        bool moved;
+    } cases[] = {
+        {"over a file", true, Target::File, true},
+        {"where no file is", true, Target::Nothing, true},
+        {"over a folder", true, Target::Folder, false},
+        {"without a temporary file", false, Target::File, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = TestLogDir() + "\\replace";
+        const std::string target = folder + "\\Velmor.cfg", temporary = folder + "\\Velmor.tmp";
+        CreateDirectoryA(folder.c_str(), nullptr);
+        if (c.temporaryExists)
+            WriteWhole(temporary, "new");
+        if (c.target == Target::Folder) {
+            ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
+        }
+        if (c.target == Target::File)
+            WriteWhole(target, "old");
+
+        EXPECT_EQ(c.moved, MoveIntoPlace(temporary, target));
+
+        if (c.moved) {
+            EXPECT_EQ("new", ReadWhole(target));
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(temporary.c_str()));
+        } else {
+            if (c.target == Target::File) {
+                EXPECT_EQ("old", ReadWhole(target));
+            }
+            if (c.temporaryExists) {
+                EXPECT_EQ("new", ReadWhole(temporary));
+            }
+        }
+        DeleteFileA(target.c_str());
+        RemoveDirectoryA(target.c_str());
+        DeleteFileA(temporary.c_str());
+    }
 }
