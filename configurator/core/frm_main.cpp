@@ -2,13 +2,13 @@
 
 #include "configurator/core/FileSink.h"
 #include "configurator/core/ScmHandle.h"
+#include "base/FileReplace.h"
 #include "base/ProgramDir.h"
 #include "base/PlatformError.h"
 #include "xml/XmlException.h"
 #include "configurator/core/frm_game_conf.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 const char* const TfrmMain::ServiceName = "VelmorSvc";
@@ -320,10 +320,10 @@ void TfrmMain::DownloadGameDefs()
             http.Get(settings.BaseAddress() + "/software/Velmor/Velmorcfg.cfg", file);
             file.Close();
         }
-        std::remove(definitions.c_str());
-        std::rename(temporary.c_str(), definitions.c_str());
+        if (!MoveIntoPlace(temporary, definitions))
+            throw PlatformError("Could not replace " + definitions);
     } catch (const std::exception&) {
-        // A half-received download is nothing to keep.
+        // A download that did not take the file's place is nothing to keep.
         std::remove(temporary.c_str());
         view.ShowMessage("Couldn't download game definitions from " + settings.host,
                          "Failed downloading game definitions");
@@ -404,13 +404,7 @@ void TfrmMain::btnSaveClick()
     try {
         std::ostringstream text;
         text << ServiceConfig;
-        const std::string content = WithCrLf(text.str());
-        std::ofstream file(FilePath("Velmor.cfg"), std::ios::binary | std::ios::trunc);
-        if (file) {
-            file.write(content.data(), static_cast<std::streamsize>(content.size()));
-            file.close();
-            saved = !file.fail();
-        }
+        saved = ReplaceFileWith(FilePath("Velmor.cfg"), FilePath("Velmor.tmp"), WithCrLf(text.str()));
     } catch (const std::exception&) {
         saved = false;
     }

@@ -1,8 +1,13 @@
 #include "tests/configurator/core/MainFixture.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -14,10 +19,67 @@ const char* const Definitions =
     "<game name=\"NoLauncher\"><exe>x.exe</exe></game>"
     "</games></velmorcfg>";
 
+// The disk takes only the first bytes of any file written while it lives, as
+// a full disk does: the write past them fails.
+class DiskFullAfter {
+public:
+    explicit DiskFullAfter(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~DiskFullAfter()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    DiskFullAfter(const DiskFullAfter&) = delete;
+    DiskFullAfter& operator=(const DiskFullAfter&) = delete;
+
+private:
+    rlimit old_;
+    void (*oldHandler_)(int);
+};
+
+// The file may not be replaced, renamed or removed, even by root, until the
+// guard ends.
+class Immutable {
+public:
+    explicit Immutable(const std::string& path) : path_(path)
+    {
+        EXPECT_EQ(0, std::system(("chattr +i '" + path_ + "'").c_str()));
+    }
+    ~Immutable() { std::system(("chattr -i '" + path_ + "'").c_str()); }
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
+
+private:
+    std::string path_;
+};
+
 class GameDefinitionsTest : public MainFixture {
 protected:
     void ServeDefinitions(const std::string& body = Definitions) { web.bodies[DefinitionsUrl()] = body; }
     std::string Written() { return dir.Read("Velmor.cfg"); }
+
+    // A folder of one case of a table: one file with its previous content,
+    // and a download that serves the definitions.
+    struct Fresh {
+        Fresh(const char* file, const std::string& previous) : view(TfrmMain::Layout())
+        {
+            web.bodies[DefinitionsUrl()] = Definitions;
+            folder.Write(file, previous);
+        }
+        TestDir folder;
+        FakeView view;
+        FakeWebClient web;
+    };
+    std::unique_ptr<TfrmMain> StartIn(Fresh& fresh)
+    {
+        return std::make_unique<TfrmMain>(fresh.view, scm, fresh.web, shell, settings, fresh.folder.File("Velmorcfg.exe"));
+    }
 };
 
 TEST_F(GameDefinitionsTest, FirstStartInAnEmptyFolder)
@@ -187,17 +249,107 @@ TEST_F(GameDefinitionsTest, StoreAddsAnEntryThatIsNotThereYet)
     EXPECT_NE(Written().find("<path>C:\\G</path>"), std::string::npos);
 }
 
-TEST_F(GameDefinitionsTest, SaveThatCannotWriteKeepsSaveEnabled)
+// A save that fails at any step leaves the previous file byte for byte, and
+// says so as every failed save does.
+TEST_F(GameDefinitionsTest, SaveThatFailsLeavesThePreviousFileWhole)
 {
+    const std::string previous = "<velmor><velmorurl>u</velmorurl><games><game name=\"Old\" /></games></velmor>";
+    struct Case {
+        const char* name;
+        // Where the previous content lies, and what breaks the save.
+        const char* previousFile;
+        // Only a folder planted in the temporary file's place stays.
+        bool temporaryLeft;
+        std::function<void(TestDir&, std::function<void()>)> breakSave;
+    } cases[] = {
+        {"the disk fills halfway through the file", "Velmor.cfg", false,
+         [](TestDir&, std::function<void()> save) {
+             DiskFullAfter full(64);
+             save();
+         }},
+        {"the temporary file cannot be made", "Velmor.cfg", true,
+         [](TestDir& folder, std::function<void()> save) {
+             ASSERT_EQ(0, mkdir(folder.File("Velmor.tmp").c_str(), 0755));
+             folder.Write("Velmor.tmp/inside", "");
+             save();
+         }},
+        {"the folder refuses the replacement", "Velmor.cfg", false,
+         [](TestDir& folder, std::function<void()> save) {
+             Immutable locked(folder.File("Velmor.cfg"));
+             save();
+         }},
+        {"a folder stands in the file's place", "Velmor.cfg/inside", false,
+         [](TestDir& folder, std::function<void()> save) {
+             const std::string content = folder.Read("Velmor.cfg");
+             std::remove(folder.File("Velmor.cfg").c_str());
+             ASSERT_EQ(0, mkdir(folder.File("Velmor.cfg").c_str(), 0755));
+             folder.Write("Velmor.cfg/inside", content);
+             save();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh fresh("Velmor.cfg", previous);
+        std::unique_ptr<TfrmMain> form = StartIn(fresh);
+        XmlElement entry;
+        entry.parse("<game name=\"Alpha\"><path>C:\\A</path></game>");
+        form->StoreGameConfig(*entry.getChild("game"));
+
+        c.breakSave(fresh.folder, [&] { form->btnSaveClick(); });
+
+        EXPECT_EQ(previous, fresh.folder.Read(c.previousFile));
+        EXPECT_EQ("Could not save configuration", fresh.view.Lines(TfrmMain::memLog).back());
+        EXPECT_TRUE(fresh.view.IsEnabled(TfrmMain::btnSave));
+        EXPECT_EQ(c.temporaryLeft, fresh.folder.Exists("Velmor.tmp"));
+    }
+}
+
+TEST_F(GameDefinitionsTest, SaveLeavesOnlyTheFile)
+{
+    dir.Write("Velmor.cfg", "<velmor><velmorurl>u</velmorurl><games /></velmor>");
     ServeDefinitions();
-    // A directory in the file's place: the open fails for every user.
-    ASSERT_EQ(0, mkdir(dir.File("Velmor.cfg").c_str(), 0755));
     Start();
     dialogView.onShowModal = [this] { dialog->btnOKClick(); };
     main->btnConfigClick();
     main->btnSaveClick();
-    EXPECT_EQ("Could not save configuration", Log().back());
-    EXPECT_TRUE(Enabled(TfrmMain::btnSave));
+    EXPECT_EQ("Configuration saved", Log().back());
+    EXPECT_NE(Written().find("<game name=\"Alpha\">"), std::string::npos) << Written();
+    EXPECT_EQ("Velmor.cfg Velmorcfg.cfg ", dir.Listing());
+}
+
+// A download that fails at any step leaves the previous definitions byte for
+// byte, and the same box as a download that never started.
+TEST_F(GameDefinitionsTest, DownloadThatFailsLeavesThePreviousDefinitionsWhole)
+{
+    const std::string previous = "<velmorcfg><games><game name=\"Old\" /></games></velmorcfg>";
+    struct Case {
+        const char* name;
+        std::function<void(TestDir&, std::function<void()>)> breakDownload;
+    } cases[] = {
+        {"the disk fills halfway through the file",
+         [](TestDir&, std::function<void()> start) {
+             DiskFullAfter full(64);
+             start();
+         }},
+        {"the folder refuses the replacement",
+         [](TestDir& folder, std::function<void()> start) {
+             Immutable locked(folder.File("Velmorcfg.cfg"));
+             start();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh fresh("Velmorcfg.cfg", previous);
+
+        c.breakDownload(fresh.folder, [&] { StartIn(fresh); });
+
+        EXPECT_EQ(previous, fresh.folder.Read("Velmorcfg.cfg"));
+        EXPECT_EQ("Velmorcfg.cfg ", fresh.folder.Listing());
+        ASSERT_EQ(1u, fresh.view.messages.size());
+        EXPECT_EQ("Couldn't download game definitions from defs.test:8080", fresh.view.messages[0].first);
+        EXPECT_EQ("Failed downloading game definitions", fresh.view.messages[0].second);
+        EXPECT_EQ(std::vector<std::string>({"Old"}), fresh.view.Items(TfrmMain::cbGame));
+    }
 }
 
 }  // namespace
