@@ -4,7 +4,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 dir=$(mktemp -d)
-trap '"$here/nginx-fixture.sh" stop "$dir/state"; rm -rf "$dir"' EXIT
+trap '"$here/nginx-fixture.sh" stop "$dir/state/nginx"; rm -rf "$dir"' EXIT
 chmod 700 "$dir"
 mkdir -p "$dir/state/root"
 printf served >"$dir/state/root/file.txt"
