@@ -1,7 +1,10 @@
 #include "service/core/GameListMerge.h"
 
 #include "base/NumberText.h"
+#include "base/PlainFileName.h"
 #include "base/ProgramDir.h"
+#include "service/core/PatchSelection.h"
+#include "service/core/WriteLog.h"
 #include "xml/XmlException.h"
 
 #include <exception>
@@ -45,6 +48,17 @@ UnixTime PreviousTime(XmlElement& previous, const std::string& name, UnixTime no
     return now;
 }
 
+// Logs why a field of a definition is not a plain file name.
+bool IsPlainField(const std::string& game, const char* field, const std::string& value)
+{
+    const std::string reason = UnsafeFileNameReason(value);
+    if (reason.empty())
+        return true;
+    WRITE_LOG("MergeGameList", PrintableText("Game " + game + ": " + field + " \"" + value +
+                                             "\" is not a plain file name (" + reason + ")"));
+    return false;
+}
+
 // Returns whether the entry merged.
 bool MergeEntry(XmlElement& entry, XmlElement& definitions, XmlElement& previous, UnixTime now)
 {
@@ -54,6 +68,10 @@ bool MergeEntry(XmlElement& entry, XmlElement& definitions, XmlElement& previous
         return false;
     const std::string launcher = definition->getChild("launcher")->value;
     const std::string exe = definition->getChild("exe")->value;
+    // Both become paths and process searches: a name that could leave the
+    // game's folder or name a device fails like a missing definition.
+    if (!IsPlainField(name, "launcher", launcher) || !IsPlainField(name, "exe", exe))
+        return false;
     SetField(entry, "launcher", launcher);
     SetField(entry, "exe", exe);
     SetField(entry, "time", std::to_string(PreviousTime(previous, name, now)));

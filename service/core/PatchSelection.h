@@ -9,10 +9,6 @@
 // (the whole URL when it has none).
 std::string PatchFileName(const std::string& url);
 
-// Why a name must not become a file in the Updates folder; empty when it is a
-// plain Windows file name that stays in the folder it is joined to.
-std::string UnsafeFileNameReason(const std::string& name);
-
 // The download URL of an item: its link with everything after the last "/"
 // replaced by the title; a link without "/" unchanged.
 std::string PatchDownloadUrl(const std::string& link, const std::string& title);

@@ -135,6 +135,32 @@ TEST_F(GameListMerge, WhichEntriesMerge)
     }
 }
 
+TEST_F(GameListMerge, ALauncherOrExeThatIsNotAPlainFileNameFailsTheGame)
+{
+    const char* hostile[] = {"..\\..\\Windows\\System32\\cmd", "a/b", "C:x", "NUL", "com1.exe", "a<b", "", "..",
+                             "x.", "a\tb"};
+    for (const char* field : {"launcher", "exe"}) {
+        for (const char* value : hostile) {
+            const std::string what = std::string(field) + " \"" + value + "\"";
+            std::string definition = R"(<game name="Bad" launcher="BadLauncher" exe="bad.exe"/>)";
+            const std::string plain = std::string(field) == "launcher" ? "BadLauncher" : "bad.exe";
+            definition.replace(definition.find(plain), plain.size(), value);
+            Write(Configuration(R"(<game name="Bad"/>)"),
+                  "<velmorcfg><games>" + definition + "</games></velmorcfg>");
+            LogCursor log;
+            EXPECT_EQ(0, Merge()) << what;
+            ASSERT_EQ(1u, list.childCount()) << what;
+            EXPECT_EQ("-", Field(Entry(list, 0), "launcher")) << what;
+            EXPECT_EQ("-", Field(Entry(list, 0), "time")) << what;
+            const std::vector<LogLine> lines = log.Lines();
+            ASSERT_EQ(1u, lines.size()) << what;
+            EXPECT_EQ("MergeGameList", lines[0].function) << what;
+            EXPECT_EQ(0u, lines[0].message.find("Game Bad: " + std::string(field) + " \"")) << what;
+            EXPECT_NE(std::string::npos, lines[0].message.find("is not a plain file name (")) << what;
+        }
+    }
+}
+
 TEST(GameDefinition, ANameCannotRewriteThePattern)
 {
     XmlElement document;

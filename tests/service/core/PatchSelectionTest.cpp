@@ -102,20 +102,6 @@ TEST(PatchDownloadUrl, TitleReplacesTheLinksLastSegment)
     EXPECT_EQ(PatchFileName("p.pkg"), "p.pkg");
 }
 
-TEST(UnsafeFileNameReason, OnlyPlainNamesPass)
-{
-    const char* safe[] = {"p_0.10_0.9_client.pkg", "CONSOLE.txt", "COM10", "LPT0", "nul_0.1_client.pkg", "a..b",
-                          "x.CON", "name with blanks.pkg"};
-    for (const char* name : safe)
-        EXPECT_EQ(UnsafeFileNameReason(name), "") << name;
-
-    const char* unsafe[] = {"", ".", "..", "..\\x.pkg", "a\\b", "a/b", "c:x", "a<b", "a>b", "a\"b", "a|b", "a?b",
-                            "a*b", "a\tb", "a\x7f\x01", "x.", "x ", "CON", "con.txt", "Nul.tar.gz", "COM1", "lpt9.log",
-                            "AUX .txt", "PRN", "COM\xB9", "CONIN$", "conout$.x"};
-    for (const char* name : unsafe)
-        EXPECT_NE(UnsafeFileNameReason(name), "") << name;
-}
-
 TEST(SelectPatches, UnsafeFileNamesArePassedOverWithoutRaisingTheBar)
 {
     const PatchSelection selection =
