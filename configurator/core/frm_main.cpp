@@ -3,6 +3,7 @@
 #include "configurator/core/FileSink.h"
 #include "configurator/core/ScmHandle.h"
 #include "base/FileReplace.h"
+#include "base/PlainFileName.h"
 #include "base/ProgramDir.h"
 #include "base/PlatformError.h"
 #include "xml/XmlException.h"
@@ -28,6 +29,22 @@ const std::uint32_t ServiceStopped = 1;
 const std::uint32_t ServiceRunning = 4;
 const std::uint32_t NotificationWait = 10000;
 const std::uint32_t PendingRecheckDelay = 250;
+
+// The service joins launcher and exe to the game's folder and searches for
+// them as processes: a definition whose names could leave the folder or name
+// a device is not offered. Why, or empty when both are plain or missing.
+std::string DefinitionFault(const XmlElement& game)
+{
+    for (std::size_t i = 0; i < game.childCount(); ++i) {
+        const XmlElement& field = *game.childAt(i);
+        if (field.name != "launcher" && field.name != "exe")
+            continue;
+        const std::string reason = UnsafeFileNameReason(field.value);
+        if (!reason.empty())
+            return field.name + " \"" + field.value + "\" is not a plain file name (" + reason + ")";
+    }
+    return std::string();
+}
 
 // Text mode on Windows stores every line break as CR LF; done here so the
 // file is the same whatever the runtime's notion of text mode.
@@ -337,8 +354,14 @@ void TfrmMain::FillGameSelector()
         XmlElement games(*GameDefs.getChild("velmorcfg")->getChild("games"));
         view.ClearItems(cbGame);
         for (XmlElement* child = games.getFirst(); !games.atEnd(); child = games.getNext()) {
-            if (child->name == "game")
-                view.AddItem(cbGame, child->getChild("name")->getValue());
+            if (child->name != "game")
+                continue;
+            const std::string name = child->getChild("name")->getValue();
+            const std::string fault = DefinitionFault(*child);
+            if (fault.empty())
+                view.AddItem(cbGame, name);
+            else
+                view.AddLine(memLog, "Game " + name + " not offered: " + fault);
         }
         view.SetEnabled(cbGame, true);
         view.SetEnabled(btnConfig, true);

@@ -107,6 +107,24 @@ TEST_F(GameDefinitionsTest, FirstStartInAnEmptyFolder)
     EXPECT_EQ(config.str().find("games"), std::string::npos);
 }
 
+TEST_F(GameDefinitionsTest, ADefinitionWhoseNamesAreNotPlainFileNamesIsNotOffered)
+{
+    ServeDefinitions("<velmorcfg><games>"
+                     "<game name=\"Up\" launcher=\"..\\..\\Windows\\System32\\cmd\" exe=\"up.exe\" />"
+                     "<game name=\"Alpha\" launcher=\"AlphaLauncher\" exe=\"alpha.exe\" />"
+                     "<game name=\"Device\"><launcher>DeviceLauncher</launcher><exe>com1.exe</exe></game>"
+                     "<game name=\"NoLauncher\"><exe>x.exe</exe></game>"
+                     "</games></velmorcfg>");
+    Start();
+    EXPECT_EQ(std::vector<std::string>({"Alpha", "NoLauncher"}), view.Items(TfrmMain::cbGame));
+    EXPECT_EQ("Setup Alpha", view.GetText(TfrmMain::btnConfig));
+    const std::vector<std::string> expected = {
+        "Game Up not offered: launcher \"..\\..\\Windows\\System32\\cmd\" is not a plain file name (character '\\')",
+        "Game Device not offered: exe \"com1.exe\" is not a plain file name (reserved device name)"};
+    for (const std::string& line : expected)
+        EXPECT_NE(Log().end(), std::find(Log().begin(), Log().end(), line)) << line;
+}
+
 TEST_F(GameDefinitionsTest, FailedDownloadKeepsTheOldDefinitions)
 {
     dir.Write("Velmorcfg.cfg", "<velmorcfg><games><game name=\"Old\" /></games></velmorcfg>");
