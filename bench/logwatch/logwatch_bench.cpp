@@ -67,7 +67,7 @@ double OneNewLine(const std::string& fileName, long consumed, int calls)
 {
     const std::string line = Utf16Line("2026-01-01 12:00:01 Still patching, step 7");
     std::vector<double> times;
-    long position = consumed;
+    long long position = consumed;
     for (int i = 0; i < calls; ++i) {
         Append(fileName, line);
         const Clock::time_point start = Clock::now();
@@ -83,7 +83,7 @@ double OneNewLine(const std::string& fileName, long consumed, int calls)
 
 double WholeLog(const std::string& fileName)
 {
-    long position = 0;
+    long long position = 0;
     const Clock::time_point start = Clock::now();
     ReadLauncherLog(fileName, position);
     return std::chrono::duration<double>(Clock::now() - start).count();

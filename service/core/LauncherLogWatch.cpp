@@ -1,5 +1,6 @@
 #include "service/core/LauncherLogWatch.h"
 
+#include "base/FileAppend.h"
 #include "base/NarrowText.h"
 
 #include <cerrno>
@@ -12,6 +13,16 @@ namespace {
 bool EndsWith(const std::u16string& text, std::u16string_view tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// 64-bit offsets: long, which fseek takes, has 32 bits on Windows.
+bool SeekTo(std::FILE* file, long long offset)
+{
+#ifdef _WIN32
+    return _fseeki64(file, offset, SEEK_SET) == 0 && _ftelli64(file) == offset;
+#else
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 && ftello(file) == offset;
+#endif
 }
 
 struct FileCloser {
@@ -78,7 +89,7 @@ LauncherLogMarker ClassifyLauncherLine(const std::u16string& line)
     return LauncherLogMarker::None;
 }
 
-LauncherLogRead ReadLauncherLog(const std::string& fileName, long& position)
+LauncherLogRead ReadLauncherLog(const std::string& fileName, long long& position)
 {
     LauncherLogRead result;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
@@ -86,8 +97,15 @@ LauncherLogRead ReadLauncherLog(const std::string& fileName, long& position)
         return result;
     result.opened = true;
 
+    // A log shorter than what was read of it was replaced meanwhile.
+    const long long size = FileSize(fileName);
+    if (size >= 0 && size < position) {
+        result.replaced = true;
+        position = 0;
+    }
+
     errno = 0;
-    if (std::fseek(file.get(), position, SEEK_SET) != 0 || std::ftell(file.get()) != position) {
+    if (!SeekTo(file.get(), position)) {
         result.seekFailed = true;
         result.failedPosition = position;
         result.seekErrno = errno;
@@ -95,16 +113,21 @@ LauncherLogRead ReadLauncherLog(const std::string& fileName, long& position)
         return result;
     }
 
-    const std::size_t maxUnits = 2047;
     UnitReader reader(file.get());
-    long offset = position;
-    for (;;) {
-        std::u16string piece = reader.ReadPiece(maxUnits);
+    long long offset = position;
+    for (std::size_t units = 0; units < kLauncherLogUnitsPerRead && result.lines.size() < kLauncherLogLinesPerRead;) {
+        std::u16string piece = reader.ReadPiece(kLauncherLogPieceUnits);
         if (piece.empty())
             break;
-        offset += static_cast<long>(2 * piece.size());
-        if (piece.back() >= 0x0020)
-            continue;  // still being written, or a leading piece of a long line
+        units += piece.size();
+        offset += static_cast<long long>(2 * piece.size());
+        if (piece.back() >= 0x0020) {
+            // A leading piece of a long line is passed over for good; a
+            // shorter one is still being written.
+            if (piece.size() == kLauncherLogPieceUnits)
+                position = offset;
+            continue;
+        }
         position = offset;
         while (!piece.empty() && piece.back() < 0x0020)
             piece.pop_back();
@@ -117,10 +140,15 @@ LauncherLogRead ReadLauncherLog(const std::string& fileName, long& position)
     return result;
 }
 
-void ResetLauncherLogFile(const std::string& fileName, long& position)
+void ResetLauncherLogFile(const std::string& fileName, long long& position)
 {
     if (std::FILE* file = std::fopen(fileName.c_str(), "wb")) {
         std::fclose(file);
         position = 0;
+        return;
     }
+    // Not emptied: an earlier run's lines stay unread.
+    const long long size = FileSize(fileName);
+    if (size >= 0)
+        position = size;
 }

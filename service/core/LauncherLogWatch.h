@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,19 @@ struct LauncherLogLine {
     LauncherLogMarker marker;
 };
 
+// Bounds of one read, so that a log growing without end costs little memory
+// and time per call: pieces of a line, lines handed over, units scanned.
+const std::size_t kLauncherLogPieceUnits = 2047;
+const std::size_t kLauncherLogLinesPerRead = 4096;
+const std::size_t kLauncherLogUnitsPerRead = 256 * 1024;
+
 struct LauncherLogRead {
     bool opened = false;
+    // The log was shorter than the position: it was read from its start.
+    bool replaced = false;
     // The seek to the consumed position failed: the position went back to 0.
     bool seekFailed = false;
-    long failedPosition = 0;
+    long long failedPosition = 0;
     int seekErrno = 0;
     // The complete lines read, in file order. When one ends the patching it
     // is the last: lines after it stay unread.
@@ -31,10 +40,12 @@ struct LauncherLogRead {
 // Reads the complete lines of the UTF-16LE log after position (a byte offset)
 // and moves position behind the last one read. A line the launcher is still
 // writing is left for a later call. Reads only what is new, in pieces of at
-// most 2047 code units; of a longer line only its final piece counts.
-LauncherLogRead ReadLauncherLog(const std::string& fileName, long& position);
+// most kLauncherLogPieceUnits code units; of a longer line only its final
+// piece counts. Stops at the bounds above; the next call goes on from there.
+LauncherLogRead ReadLauncherLog(const std::string& fileName, long long& position);
 
 // Empties the log (creating it when missing) before the launcher starts, and
 // sets position back to its start so the new log is read from its first
-// line. A log that cannot be opened is left as it is.
-void ResetLauncherLogFile(const std::string& fileName, long& position);
+// line. A log that cannot be emptied is read from its current end; one that
+// cannot be read either leaves position as it is.
+void ResetLauncherLogFile(const std::string& fileName, long long& position);

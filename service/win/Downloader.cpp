@@ -137,7 +137,7 @@ private:
     UniqueHandle process_;
 };
 
-TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& game_, long& logReadPos_)
+TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& game_, long long& logReadPos_)
     : doneEvent(doneEvent_), logReadPos(logReadPos_), webClient(new HttpClient), game(game_)
 {
     WRITE_LOG("TDownloader::TDownloader", "");
@@ -379,37 +379,44 @@ void TDownloader::ResetLauncherLog()
 
 bool TDownloader::IsPatchingDone()
 {
-    const LauncherLogRead read = ReadLauncherLog(path + "\\" + launcher + ".log", logReadPos);
-    if (read.seekFailed) {
-        WRITE_LOG("TDownloader::IsPatchingDone", "fseek(" + std::to_string(read.failedPosition) +
-                                                     ") failed (errno=" + std::to_string(read.seekErrno) +
-                                                     "), starting from zero.");
-        return false;
-    }
-
+    // Bounded reads one after another, so that a large log never lies in
+    // memory whole.
     bool done = false;
-    for (const LauncherLogLine& line : read.lines) {
-        WRITE_LOG("TDownloader::IsPatchingDone", ">" + line.text + "<");
-        switch (line.marker) {
-        case LauncherLogMarker::Complete:
-            WRITE_LOG("TDownloader::IsPatchingDone", line.text);
-            done = true;
-            restartAnnounced = false;
-            break;
-        case LauncherLogMarker::Stopped:
-        case LauncherLogMarker::Error:
-            WRITE_LOG("TDownloader::IsPatchingDone", line.text);
-            done = true;
-            restartAnnounced = false;
-            stoppedByLauncher = true;
-            break;
-        case LauncherLogMarker::Restart:
-            WRITE_LOG("TDownloader::IsPatchingDone", line.text);
-            restartAnnounced = true;
-            break;
-        case LauncherLogMarker::None:
-            break;
+    for (;;) {
+        const long long before = logReadPos;
+        const LauncherLogRead read = ReadLauncherLog(path + "\\" + launcher + ".log", logReadPos);
+        if (read.seekFailed) {
+            WRITE_LOG("TDownloader::IsPatchingDone", "fseek(" + std::to_string(read.failedPosition) +
+                                                         ") failed (errno=" + std::to_string(read.seekErrno) +
+                                                         "), starting from zero.");
+            return false;
         }
+        if (read.replaced)
+            WRITE_LOG("TDownloader::IsPatchingDone", "The log is shorter than its read position, reading it from its start.");
+        for (const LauncherLogLine& line : read.lines) {
+            WRITE_LOG("TDownloader::IsPatchingDone", ">" + line.text + "<");
+            switch (line.marker) {
+            case LauncherLogMarker::Complete:
+                WRITE_LOG("TDownloader::IsPatchingDone", line.text);
+                done = true;
+                restartAnnounced = false;
+                break;
+            case LauncherLogMarker::Stopped:
+            case LauncherLogMarker::Error:
+                WRITE_LOG("TDownloader::IsPatchingDone", line.text);
+                done = true;
+                restartAnnounced = false;
+                stoppedByLauncher = true;
+                break;
+            case LauncherLogMarker::Restart:
+                WRITE_LOG("TDownloader::IsPatchingDone", line.text);
+                restartAnnounced = true;
+                break;
+            case LauncherLogMarker::None:
+                break;
+            }
+        }
+        if (done || logReadPos == before)
+            return done;
     }
-    return done;
 }

@@ -19,7 +19,7 @@ public:
     // read, kept from run to run by whoever makes the runs. Throws
     // XmlException when the game entry or the launcher's configuration lacks
     // something the run needs.
-    TDownloader(AutoResetEvent& doneEvent, const XmlElement& game, long& logReadPos);
+    TDownloader(AutoResetEvent& doneEvent, const XmlElement& game, long long& logReadPos);
     ~TDownloader() override;
 
     // Stops the run at once (a running transfer is broken off) and waits for
@@ -43,7 +43,7 @@ private:
     bool IsPatchingDone();
 
     AutoResetEvent& doneEvent;
-    long& logReadPos;
+    long long& logReadPos;
     std::string name;
     std::string launcher;
     std::string launcherExe;

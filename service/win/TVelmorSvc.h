@@ -30,7 +30,7 @@ private:
     // and each worker, as one value for the whole service process: a log
     // that a run could not empty is read on from there by the next run.
     // Only the one update run at a time touches it.
-    long launcherLogReadPos = 0;
+    long long launcherLogReadPos = 0;
 };
 
 // The one service object. It lives until the program ends: a worker thread

@@ -1,9 +1,12 @@
 #include "service/core/LauncherLogWatch.h"
 
+#include "base/FileAppend.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -37,12 +40,12 @@ protected:
     LauncherLogRead Read() { return ReadLauncherLog(fileName, position); }
 
     std::string fileName;
-    long position = 0;
+    long long position = 0;
 };
 
-long Bytes(const std::u16string& text)
+long long Bytes(const std::u16string& text)
 {
-    return static_cast<long>(2 * text.size());
+    return static_cast<long long>(2 * text.size());
 }
 
 }
@@ -228,7 +231,86 @@ TEST_F(LauncherLog, ResetCreatesAMissingLog)
 
 TEST_F(LauncherLog, ResetThatCannotOpenTheLogChangesNothing)
 {
-    long kept = 10;
+    long long kept = 10;
     ResetLauncherLogFile(::testing::TempDir() + "no-such-dir/launcher.log", kept);
     EXPECT_EQ(kept, 10);
+}
+
+TEST_F(LauncherLog, LargeLogIsHandedOverInBoundedPieces)
+{
+    struct Case {
+        const char* what;
+        std::u16string bulk;
+        std::size_t firstLines;
+        long long firstPosition;
+    } cases[] = {
+        // 4 MiB of empty lines: each read hands over a capped number.
+        {"empty lines", std::u16string(2 * 1024 * 1024, u'\n'), kLauncherLogLinesPerRead,
+         2 * static_cast<long long>(kLauncherLogLinesPerRead)},
+        // 8 MiB without a line feed: each read scans a capped number of units.
+        {"one long line", std::u16string(4 * 1024 * 1024, u'a') + u"\n", 0,
+         2 * static_cast<long long>((kLauncherLogUnitsPerRead + kLauncherLogPieceUnits - 1) / kLauncherLogPieceUnits *
+                                    kLauncherLogPieceUnits)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(fileName.c_str());
+        position = 0;
+        Append(c.bulk + u"12:00 Update complete\n");
+
+        LauncherLogRead read = Read();
+        EXPECT_EQ(read.lines.size(), c.firstLines);
+        EXPECT_EQ(position, c.firstPosition);
+
+        std::size_t reads = 1;
+        std::size_t lines = read.lines.size();
+        LauncherLogMarker last = LauncherLogMarker::None;
+        while (last == LauncherLogMarker::None) {
+            const long long before = position;
+            read = Read();
+            ++reads;
+            ASSERT_LE(read.lines.size(), kLauncherLogLinesPerRead);
+            ASSERT_GT(position, before) << reads << " " << read.lines.size();
+            lines += read.lines.size();
+            if (!read.lines.empty())
+                last = read.lines.back().marker;
+        }
+        EXPECT_EQ(last, LauncherLogMarker::Complete);
+        EXPECT_GE(reads, c.bulk.size() / (kLauncherLogUnitsPerRead + kLauncherLogPieceUnits));
+        EXPECT_EQ(position, Bytes(c.bulk + u"12:00 Update complete\n"));
+        EXPECT_EQ(lines, c.bulk.back() == u'\n' && c.firstLines ? c.bulk.size() + 1 : 2u);
+    }
+}
+
+TEST_F(LauncherLog, ShorterLogIsReadFromItsStart)
+{
+    // Beyond 32 bits, as a sparse file, and then replaced by a short log.
+    std::filesystem::resize_file(fileName, 5LL * 1024 * 1024 * 1024);
+    Append(u"12:00 Update complete\n");
+    position = 5LL * 1024 * 1024 * 1024;
+    LauncherLogRead read = Read();
+    ASSERT_EQ(read.lines.size(), 1u);
+    EXPECT_FALSE(read.replaced);
+    EXPECT_EQ(position, 5LL * 1024 * 1024 * 1024 + Bytes(u"12:00 Update complete\n"));
+
+    std::remove(fileName.c_str());
+    Append(u"x Stop update process\n");
+    read = Read();
+    EXPECT_TRUE(read.replaced);
+    ASSERT_EQ(read.lines.size(), 1u);
+    EXPECT_EQ(read.lines[0].marker, LauncherLogMarker::Stopped);
+    EXPECT_EQ(position, Bytes(u"x Stop update process\n"));
+}
+
+TEST_F(LauncherLog, LogThatCannotBeEmptiedIsReadFromItsCurrentEnd)
+{
+    // A folder in the log's place cannot be opened for writing, even by root.
+    std::remove(fileName.c_str());
+    std::filesystem::create_directory(fileName);
+    const long long end = FileSize(fileName);
+    ASSERT_GE(end, 0);
+    position = end + 100;  // an earlier run's position
+    ResetLauncherLogFile(fileName, position);
+    std::filesystem::remove(fileName);
+    EXPECT_EQ(position, end);
 }

@@ -156,7 +156,7 @@ protected:
     std::string served;
     std::string serverUrl;
     std::string patch;
-    long logReadPos = 0;
+    long long logReadPos = 0;
     NewLines log{StateDir() + "\\Velmor.log"};
     NewLines requests{StateDir() + "\\nginx\\access.log"};
 };
