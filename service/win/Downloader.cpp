@@ -311,7 +311,7 @@ void TDownloader::ApplyPatches()
 {
     ResetLauncherLog();
     const std::string launcherPath = path + "\\" + launcherExe;
-    const std::string launcherLog = path + "\\" + launcher + ".log";
+    const std::string launcherLog = LauncherLogPath();
     WRITE_LOG("TDownloader::ApplyPatches", "Starting " + launcherPath);
     ShellRunResult start = ShellRun(launcherPath, "", nullptr);
     if (!start.started) {
@@ -372,19 +372,25 @@ void TDownloader::ApplyPatches()
     }
 }
 
+std::string TDownloader::LauncherLogPath() const
+{
+    return path + "\\" + launcher + ".log";
+}
+
 void TDownloader::ResetLauncherLog()
 {
-    ResetLauncherLogFile(path + "\\" + launcher + ".log", logReadPos);
+    ResetLauncherLogFile(LauncherLogPath(), logReadPos);
 }
 
 bool TDownloader::IsPatchingDone()
 {
     // Bounded reads one after another, so that a large log never lies in
     // memory whole.
+    const std::string launcherLog = LauncherLogPath();
     bool done = false;
     for (;;) {
         const long long before = logReadPos;
-        const LauncherLogRead read = ReadLauncherLog(path + "\\" + launcher + ".log", logReadPos);
+        const LauncherLogRead read = ReadLauncherLog(launcherLog, logReadPos);
         if (read.seekFailed) {
             WRITE_LOG("TDownloader::IsPatchingDone", "fseek(" + std::to_string(read.failedPosition) +
                                                          ") failed (errno=" + std::to_string(read.seekErrno) +

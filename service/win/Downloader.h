@@ -39,6 +39,7 @@ private:
     long long RemoteFileSize(const std::string& url);
     bool GameOrLauncherRunning();
     void ApplyPatches();
+    std::string LauncherLogPath() const;
     void ResetLauncherLog();
     bool IsPatchingDone();
 
