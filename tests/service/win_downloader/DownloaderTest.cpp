@@ -337,6 +337,7 @@ TEST_F(UpdateRun, AnswersThatAreNotTheWholePatchNeverGetTheFinalName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        DeleteFileA(Final().c_str());
         DeleteFileA(Temporary().c_str());
         if (c.held != none)
             WriteWholeFile(Temporary(), c.held);
@@ -352,8 +353,8 @@ TEST_F(UpdateRun, AnswersThatAreNotTheWholePatchNeverGetTheFinalName)
             EXPECT_TRUE(ReadWholeFile(Temporary()) == c.left) << ReadWholeFile(Temporary()).size() << " bytes";
         EXPECT_EQ(caseLog.Find("Starting "), "");
         const std::vector<std::string> heads = server.Requests();
-        if (c.answers.size() > 1) {
-            ASSERT_EQ(heads.size(), 2u);
+        EXPECT_EQ(heads.size(), c.answers.size());
+        if (heads.size() > 1) {
             EXPECT_NE(heads[1].find("\r\nRange: bytes=0-0\r\n"), std::string::npos) << heads[1];
         }
     }
