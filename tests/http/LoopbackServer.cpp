@@ -4,8 +4,9 @@
 
 #include <stdexcept>
 
-LoopbackServer::LoopbackServer(Behaviour behaviour)
+LoopbackServer::LoopbackServer(Behaviour behaviour, DWORD pauseMs)
     : behaviour_(behaviour),
+      pauseMs_(pauseMs),
       requestSeen_(CreateEventA(nullptr, FALSE, FALSE, nullptr)),
       stop_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
 {
@@ -72,6 +73,7 @@ void LoopbackServer::Answer(SOCKET client)
     }
     ++requests_;
     SetEvent(requestSeen_.get());
+    const std::string dripHead = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
     std::string answer;
     switch (behaviour_) {
     case Behaviour::NeverAnswer:
@@ -82,6 +84,29 @@ void LoopbackServer::Answer(SOCKET client)
     case Behaviour::CloseInBody:
         answer = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" + std::string(100, 'c');
         break;
+    case Behaviour::DripHead:
+        SendPaced(client, dripHead + std::string(1000, 'h'), 1);
+        return;
+    case Behaviour::DripBody:
+        send(client, dripHead.data(), static_cast<int>(dripHead.size()), 0);
+        SendPaced(client, std::string(1000, 'd'), 1);
+        return;
+    case Behaviour::SlowBody: {
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kSlowBodySize) + "\r\n\r\n";
+        send(client, head.data(), static_cast<int>(head.size()), 0);
+        SendPaced(client, std::string(kSlowBodySize, 's'), 200);
+        return;
+    }
+    case Behaviour::EndlessText: {
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n";
+        send(client, head.data(), static_cast<int>(head.size()), 0);
+        std::string block;
+        while (block.size() < 64 * 1024)
+            block += "<a/>";
+        while (SendPaced(client, block, block.size())) {
+        }
+        return;
+    }
     }
     send(client, answer.data(), static_cast<int>(answer.size()), 0);
     if (behaviour_ == Behaviour::CloseInBody) {
@@ -89,4 +114,16 @@ void LoopbackServer::Answer(SOCKET client)
         return;
     }
     WaitForSingleObject(stop_.get(), INFINITE);
+}
+
+bool LoopbackServer::SendPaced(SOCKET client, const std::string& text, std::size_t pieceSize)
+{
+    for (std::size_t at = 0; at < text.size(); at += pieceSize) {
+        const std::size_t size = text.size() - at < pieceSize ? text.size() - at : pieceSize;
+        if (send(client, text.data() + at, static_cast<int>(size), 0) != static_cast<int>(size))
+            return false;
+        if (WaitForSingleObject(stop_.get(), pauseMs_) == WAIT_OBJECT_0)
+            return false;
+    }
+    return true;
 }

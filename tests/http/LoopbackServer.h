@@ -17,9 +17,14 @@ public:
         NeverAnswer,  // reads the request and stays silent
         StallInBody,  // announces a long body, sends a little, stays silent
         CloseInBody,  // announces 1000 bytes, sends 100 and closes
+        DripHead,     // sends its head a byte at a time, one every pauseMs
+        DripBody,     // sends its head, then a byte of the body every pauseMs
+        SlowBody,     // sends its head, then 200 bytes of kSlowBodySize every pauseMs
+        EndlessText,  // a text body of "<a/>" without a length, until the client leaves
     };
+    static constexpr std::size_t kSlowBodySize = 6000;
 
-    explicit LoopbackServer(Behaviour behaviour);
+    explicit LoopbackServer(Behaviour behaviour, DWORD pauseMs = 0);
     // Closes every socket, which ends the serving thread.
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
@@ -33,8 +38,12 @@ public:
 private:
     void Serve();
     void Answer(SOCKET client);
+    // Sends the text in pieces of pieceSize, pauseMs apart; false once the
+    // server stops or the client has gone.
+    bool SendPaced(SOCKET client, const std::string& text, std::size_t pieceSize);
 
     Behaviour behaviour_;
+    DWORD pauseMs_;
     bool winsockStarted_ = false;
     SOCKET listener_ = INVALID_SOCKET;
     int port_ = 0;
