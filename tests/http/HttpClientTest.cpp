@@ -360,6 +360,24 @@ TEST(HttpClientBrokenServer, BodyCutShortFails)
     EXPECT_THROW(client.GetText(server.BaseUrl() + "feed"), HttpError);
 }
 
+TEST(HttpClientBrokenServer, ServerTextInTheErrorIsPrintableAndCut)
+{
+    LoopbackServer server(LoopbackServer::Behaviour::LongRedirect);
+    HttpClient client;
+    try {
+        client.GetText(server.BaseUrl() + "rss/");
+        ADD_FAILURE() << "a redirect was followed";
+    } catch (const HttpError& e) {
+        const std::string error = e.what();
+        EXPECT_EQ(e.status(), 302);
+        EXPECT_LT(error.size(), 600u) << error;
+        EXPECT_EQ(error.find_first_of("\x1b\x7f"), std::string::npos) << error;
+        EXPECT_NE(error.find("Found???"), std::string::npos) << error;
+        EXPECT_NE(error.find("..."), std::string::npos) << error;
+        EXPECT_NE(error.find("redirect to http://127.0.0.1/lll"), std::string::npos) << error;
+    }
+}
+
 TEST(HttpClientBrokenServer, GetHeadLeavesTheBodyUnread)
 {
     // This body ends 900 bytes short: reading it would fail.

@@ -84,6 +84,10 @@ void LoopbackServer::Answer(SOCKET client)
     case Behaviour::CloseInBody:
         answer = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" + std::string(100, 'c');
         break;
+    case Behaviour::LongRedirect:
+        answer = "HTTP/1.1 302 Found" + std::string(5000, '\x1b') + "\r\nLocation: http://127.0.0.1/" +
+                 std::string(5000, 'l') + "\x7f\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        break;
     case Behaviour::DripHead:
         SendPaced(client, dripHead + std::string(1000, 'h'), 1);
         return;
@@ -109,7 +113,7 @@ void LoopbackServer::Answer(SOCKET client)
     }
     }
     send(client, answer.data(), static_cast<int>(answer.size()), 0);
-    if (behaviour_ == Behaviour::CloseInBody) {
+    if (behaviour_ == Behaviour::CloseInBody || behaviour_ == Behaviour::LongRedirect) {
         shutdown(client, SD_SEND);
         return;
     }

@@ -21,6 +21,7 @@ public:
         DripBody,     // sends its head, then a byte of the body every pauseMs
         SlowBody,     // sends its head, then 200 bytes of kSlowBodySize every pauseMs
         EndlessText,  // a text body of "<a/>" without a length, until the client leaves
+        LongRedirect, // a 302 whose status text and Location are long, with control characters
     };
     static constexpr std::size_t kSlowBodySize = 6000;
 
