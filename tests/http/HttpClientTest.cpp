@@ -401,6 +401,13 @@ std::future<std::string> GetInBackground(HttpClient& client, const std::string& 
     });
 }
 
+// Leaving a test early must not leave a background request hanging in its
+// future's destructor.
+struct DisconnectOnExit {
+    HttpClient& client;
+    ~DisconnectOnExit() { client.Disconnect(); }
+};
+
 TEST(HttpClientStall, RequestsBelowThePaceFail)
 {
     struct Case {
@@ -420,10 +427,7 @@ TEST(HttpClientStall, RequestsBelowThePaceFail)
         client.SetStallLimit(1000, 1024);
         RecordingSink sink;
         std::future<std::string> outcome = GetInBackground(client, server.BaseUrl() + "patch.bin", sink);
-        struct DisconnectOnExit {
-            HttpClient& client;
-            ~DisconnectOnExit() { client.Disconnect(); }
-        } disconnectOnExit{client};
+        const DisconnectOnExit disconnectOnExit{client};
         const auto start = std::chrono::steady_clock::now();
         // Without the pace this request would wait for minutes.
         ASSERT_EQ(outcome.wait_for(std::chrono::seconds(10)), std::future_status::ready);
@@ -467,12 +471,7 @@ TEST(HttpClientDisconnect, BreaksOffAHangingRequestAtOnce)
         HttpClient client;
         RecordingSink sink;
         std::future<std::string> outcome = GetInBackground(client, server.BaseUrl() + "patch.bin", sink);
-        // Leaving early must not leave the request hanging in the future's
-        // destructor.
-        struct DisconnectOnExit {
-            HttpClient& client;
-            ~DisconnectOnExit() { client.Disconnect(); }
-        } disconnectOnExit{client};
+        const DisconnectOnExit disconnectOnExit{client};
         ASSERT_TRUE(server.WaitForRequest(10000));
         if (c.answered) {
             ASSERT_EQ(WaitForSingleObject(sink.headArrived.get(), 10000), WAIT_OBJECT_0);
