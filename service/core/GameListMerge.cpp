@@ -3,7 +3,7 @@
 #include "base/NumberText.h"
 #include "base/PlainFileName.h"
 #include "base/ProgramDir.h"
-#include "service/core/PatchSelection.h"
+#include "base/PrintableText.h"
 #include "service/core/WriteLog.h"
 #include "xml/XmlException.h"
 

@@ -6,6 +6,7 @@
 #include "service/core/PatchSelection.h"
 #include "service/core/PatchTransfer.h"
 #include "win32/Processes.h"
+#include "base/PrintableText.h"
 #include "base/ProgramDir.h"
 #include "base/UserMessage.h"
 #include "service/core/VersionRules.h"
@@ -139,8 +140,9 @@ private:
     UniqueHandle process_;
 };
 
-TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& game_, long long& logReadPos_)
-    : doneEvent(doneEvent_), logReadPos(logReadPos_), webClient(new HttpClient), game(game_)
+TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& game_, long long& logReadPos_,
+                         KeptFeeds& keptFeeds_)
+    : doneEvent(doneEvent_), logReadPos(logReadPos_), keptFeeds(keptFeeds_), webClient(new HttpClient), game(game_)
 {
     WRITE_LOG("TDownloader::TDownloader", "");
 
@@ -190,8 +192,8 @@ void TDownloader::Execute()
     std::vector<std::string> urls;
     try {
         urls = getValidPatches();
-    } catch (...) {
-        WRITE_LOG("TDownloader::Execute", "Could not download " + patchInfoUrl + "rss/");
+    } catch (const std::exception& error) {
+        WRITE_LOG("TDownloader::Execute", "Could not download " + patchInfoUrl + "rss/: " + error.what());
         return;
     }
 
@@ -210,7 +212,11 @@ void TDownloader::Execute()
 std::vector<std::string> TDownloader::getValidPatches()
 {
     try {
-        feed.parse(webClient->GetText(patchInfoUrl + "rss/"));
+        const std::string feedUrl = patchInfoUrl + "rss/";
+        const HttpTextAnswer answer = webClient->GetTextIfChanged(feedUrl, keptFeeds.ValidatorsFor(name, feedUrl));
+        if (answer.notModified)
+            WRITE_LOG("TDownloader::getValidPatches", "The feed of " + name + " is unchanged, using the kept copy");
+        feed.parse(keptFeeds.Settle(name, feedUrl, answer));
         PatchSelection selection = SelectPatches(feed, clientVer);
         for (const PassedOverPatch& patch : selection.passedOver)
             WRITE_LOG("TDownloader::getValidPatches", "Patch passed over, " + patch.reason + ": " +
@@ -220,7 +226,8 @@ std::vector<std::string> TDownloader::getValidPatches()
     } catch (const XmlException& error) {
         throw XmlException(error.code, WRITE_LOG("TDownloader::getValidPatches", "XmlException: " + error.message));
     } catch (const std::exception& error) {
-        throw PlatformError(WRITE_LOG("TDownloader::getValidPatches", std::string("Exception: ") + error.what()));
+        WRITE_LOG("TDownloader::getValidPatches", std::string("Exception: ") + error.what());
+        throw PlatformError(error.what());
     } catch (...) {
         throw PlatformError(WRITE_LOG("TDownloader::getValidPatches", "xmlRss parsing failed"));
     }

@@ -157,8 +157,11 @@ def test_redirects_and_error_statuses_are_refused(bed, velmor, nginx, tmp_path):
     bed.wait_message("Download failed", timeout=60)
     bed.wait_for_cycle_end()
     log = [(e.function, e.message) for e in velmor.log()]
-    for url in (nginx.url("moved/"), nginx.url("broken/")):
-        at = log.index((EXECUTE, "Could not download " + url + "rss/"))
+    for url, status in ((nginx.url("moved/"), "302"), (nginx.url("broken/"), "500")):
+        line = "Could not download " + url + "rss/: "
+        at = next(i for i, (function, message) in enumerate(log)
+                  if function == EXECUTE and message.startswith(line))
+        assert status in log[at][1]
         assert log[at - 1][0] == DISCOVERY and log[at - 1][1].startswith("Exception: ")
     assert not requests_for(nginx, "/target/rss/")
     assert requests_for(nginx, "/moved/rss/")[0].split(" ")[2] == "302"

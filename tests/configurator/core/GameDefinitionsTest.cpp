@@ -1,5 +1,7 @@
 #include "tests/configurator/core/MainFixture.h"
 
+#include "http/BodySizeLimit.h"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -134,6 +136,19 @@ TEST_F(GameDefinitionsTest, FailedDownloadKeepsTheOldDefinitions)
     EXPECT_EQ("Failed downloading game definitions", view.messages[0].second);
     EXPECT_EQ(std::vector<std::string>({"Old"}), view.Items(TfrmMain::cbGame));
     EXPECT_EQ("Setup Old", view.GetText(TfrmMain::btnConfig));
+}
+
+TEST_F(GameDefinitionsTest, DefinitionsOverTheTextLimitFailLikeAFailedDownload)
+{
+    dir.Write("Velmorcfg.cfg", "<velmorcfg><games><game name=\"Old\" /></games></velmorcfg>");
+    std::string huge = Definitions;
+    huge += "<!--" + std::string(static_cast<std::size_t>(kMaxTextAnswerBytes), 'x') + "-->";
+    ServeDefinitions(huge);
+    Start();
+    ASSERT_EQ(1u, view.messages.size());
+    EXPECT_EQ("Failed downloading game definitions", view.messages[0].second);
+    EXPECT_EQ(std::vector<std::string>({"Old"}), view.Items(TfrmMain::cbGame));
+    EXPECT_FALSE(dir.Exists("Velmorcfg.tmp"));
 }
 
 // The status timer runs from creation, and the download's box pumps the
