@@ -51,8 +51,17 @@ public:
     // Replaces the children with the tree read from text; throws XmlException.
     XmlElement& parse(const std::string& text);
     XmlElement& parse(const char* text, std::size_t length);
-    // Reads the whole file (8-bit path, binary) and parses it.
-    XmlElement& load(const std::string& fileName);
+    // Reads the whole file (8-bit path, binary) and parses it. Our files are
+    // small and some lie where others can write, so a file of more than
+    // limit bytes is not read: XmlException with code FileTooLarge.
+    static constexpr std::size_t defaultLoadLimit = 1024 * 1024;
+    XmlElement& load(const std::string& fileName, std::size_t limit = defaultLoadLimit);
+
+    // Whether text, written as a value, reads back as that value and nothing
+    // else: the writer escapes nothing and the parser decodes nothing, so
+    // quotes, angle brackets, ampersands and control characters (line
+    // breaks, which the layout trims, included) must not be in it.
+    static bool isWritableValue(const std::string& text);
 
     // Writes element and everything below it, lines indented by indent spaces.
     static std::ostream& write(std::ostream& stream, const XmlElement& element, int indent);
