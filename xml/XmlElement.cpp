@@ -280,14 +280,17 @@ XmlElement* XmlElement::appendChild(const char* childName, std::size_t nameLengt
     return child;
 }
 
-bool XmlElement::isWritableValue(const std::string& text)
+std::string XmlElement::unwritableValueReason(const std::string& text)
 {
+    static const char hexDigits[] = "0123456789abcdef";
     for (char c : text) {
         const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127 || c == '"' || c == '<' || c == '>' || c == '&')
-            return false;
+        if (byte < 32 || byte == 127)
+            return std::string("control character 0x") + hexDigits[byte >> 4] + hexDigits[byte & 15];
+        if (c == '"' || c == '<' || c == '>' || c == '&')
+            return std::string("character '") + c + "'";
     }
-    return true;
+    return std::string();
 }
 
 XmlElement* XmlElement::addChild(const std::string& childName, const std::string& childValue)

@@ -57,11 +57,12 @@ public:
     static constexpr std::size_t defaultLoadLimit = 1024 * 1024;
     XmlElement& load(const std::string& fileName, std::size_t limit = defaultLoadLimit);
 
-    // Whether text, written as a value, reads back as that value and nothing
-    // else: the writer escapes nothing and the parser decodes nothing, so
-    // quotes, angle brackets, ampersands and control characters (line
-    // breaks, which the layout trims, included) must not be in it.
-    static bool isWritableValue(const std::string& text);
+    // Why text, written as a value, would not read back as that value and
+    // nothing else; empty when it would. The writer escapes nothing and the
+    // parser decodes nothing, so a quote, an angle bracket, an ampersand or
+    // a control character (line breaks, which the layout trims, included)
+    // could rewrite the file's structure.
+    static std::string unwritableValueReason(const std::string& text);
 
     // Writes element and everything below it, lines indented by indent spaces.
     static std::ostream& write(std::ostream& stream, const XmlElement& element, int indent);
