@@ -39,6 +39,14 @@ UniqueHandle FindRunning(Processes& processes, const std::string& fileName)
     return processes.findProcess(tail, kProcessSearchAccess);
 }
 
+// The launcher that a run follows is the configured program itself: a
+// program of the same name elsewhere, which a player may start, is not it.
+UniqueHandle FindLauncher(const std::string& launcherPath)
+{
+    Processes processes;
+    return processes.findProcessAt(launcherPath, kProcessSearchAccess);
+}
+
 }
 
 // Streams a patch body into its temporary file, placing it where the answer
@@ -96,8 +104,7 @@ public:
 
     bool FindRestartedLauncher() override
     {
-        Processes processes;
-        UniqueHandle restarted = FindRunning(processes, run_.launcherExe);
+        UniqueHandle restarted = FindLauncher(run_.path + "\\" + run_.launcherExe);
         if (!restarted)
             return false;
         process_ = std::move(restarted);
@@ -312,6 +319,9 @@ long long TDownloader::RemoteFileSize(const std::string& url)
     }
 }
 
+// By name, unlike the launcher a run follows: any running program of either
+// name only holds the patching back, which errs on the safe side, and the
+// game's program need not lie in the game's folder itself.
 bool TDownloader::GameOrLauncherRunning()
 {
     Processes processes;
@@ -345,8 +355,7 @@ void TDownloader::ApplyPatches()
         // Started, but not handed over: the launcher is followed as after a
         // restart, by its program's path, or the player learns that nobody
         // follows it.
-        Processes processes;
-        process = FindRunning(processes, launcherExe);
+        process = FindLauncher(launcherPath);
         if (!process) {
             SendUserMessage("Patching failed",
                             WRITE_LOG("TDownloader::ApplyPatches",

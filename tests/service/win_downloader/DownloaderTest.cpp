@@ -432,6 +432,17 @@ TEST_F(UpdateRun, ConstructionFailsWithoutWhatTheRunNeeds)
     } catch (const XmlException& error) {
         EXPECT_EQ(error.message, "Could not open file");
     }
+
+    // The player may write the launcher's configuration: one past the size
+    // cap is not read.
+    WriteWholeFile(gameDir + "\\Launcher.cfg", "<info><client_ver>0.9</client_ver>" +
+                                                    std::string(XmlElement::defaultLoadLimit, ' ') + "</info>");
+    try {
+        TDownloader run(done, GameEntry(serverUrl), logReadPos);
+        ADD_FAILURE() << "constructed with an oversize launcher configuration";
+    } catch (const XmlException& error) {
+        EXPECT_EQ(error.code, XmlException::FileTooLarge);
+    }
     // No thread ran, so nothing was signalled.
     EXPECT_EQ(done.Wait(0), WaitResult::Timeout);
     EXPECT_EQ(log.Count("Checking for patches"), 0);
