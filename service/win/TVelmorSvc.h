@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/core/GameStateBook.h"
+#include "service/core/RepeatedFailures.h"
 #include "service/win/ServiceHost.h"
 
 #include <memory>
@@ -31,6 +33,11 @@ private:
     // that a run could not empty is read on from there by the next run.
     // Only the one update run at a time touches it.
     long long launcherLogReadPos = 0;
+    // Kept like the read position, in memory only: the patches held back
+    // after failing again and again, and every game's last run for the
+    // state file.
+    RepeatedFailures repeatedFailures;
+    GameStateBook gameStates;
 };
 
 // The one service object. It lives until the program ends: a worker thread
