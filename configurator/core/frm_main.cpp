@@ -2,6 +2,7 @@
 
 #include "configurator/core/FileSink.h"
 #include "configurator/core/ScmHandle.h"
+#include "configurator/core/ServiceStateRows.h"
 #include "base/FileReplace.h"
 #include "base/PlainFileName.h"
 #include "base/ProgramDir.h"
@@ -168,7 +169,19 @@ void TfrmMain::CheckServiceStatus()
         else
             CheckUntilSettled(manager.get());
     }
+    ShowGameStates();
     view.SetEnabled(timCheckStatus, true);
+}
+
+void TfrmMain::ShowGameStates()
+{
+    std::vector<std::string> rows = ServiceStateRows::Read(FilePath("Velmor.state"));
+    if (rows == shownStates)
+        return;
+    view.ClearItems(lvStates);
+    for (const std::string& row : rows)
+        view.AddItem(lvStates, row);
+    shownStates.swap(rows);
 }
 
 // A service on its way between states is looked at again until it has
@@ -443,7 +456,7 @@ void TfrmMain::btnSaveClick()
 const FormDesign& TfrmMain::Layout()
 {
     static const ComponentDesign components[] = {
-        {FormView::form, ComponentKind::Form, "frmMain", "Velmor - Configurator", nullptr, true, 0, 0, 438, 239, AnchorTopLeft},
+        {FormView::form, ComponentKind::Form, "frmMain", "Velmor - Configurator", nullptr, true, 0, 0, 438, 349, AnchorTopLeft},
         {gbService, ComponentKind::GroupBox, "gbService", "Service control box", nullptr, true, 8, 4, 184, 88, AnchorTopLeft},
         {btnStart, ComponentKind::Button, "btnStart", "Start", nullptr, true, 18, 24, 78, 25, AnchorTopLeft},
         {btnStop, ComponentKind::Button, "btnStop", "Stop", nullptr, true, 104, 24, 78, 25, AnchorTopLeft},
@@ -452,8 +465,9 @@ const FormDesign& TfrmMain::Layout()
         {gbGameSelector, ComponentKind::GroupBox, "gbGameSelector", "Game selector", nullptr, true, 200, 4, 230, 88, AnchorTopLeft},
         {cbGame, ComponentKind::DropDownList, "cbGame", "", nullptr, false, 210, 24, 210, 200, AnchorTopLeft},
         {btnConfig, ComponentKind::Button, "btnConfig", "No game definitions loaded", nullptr, false, 210, 56, 210, 25, AnchorTopLeft},
-        {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 98, 336, 116, AnchorTopLeft},
-        {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 352, 98, 78, 25, AnchorTopLeft},
+        {lvStates, ComponentKind::ReportList, "lvStates", "Game=104\tVersion=54\tLast check=94\tOutcome=94\tNext check=94", nullptr, true, 8, 98, 422, 104, AnchorTopLeft},
+        {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 208, 336, 116, AnchorTopLeft},
+        {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 352, 208, 78, 25, AnchorTopLeft},
         {sbMain + 0, ComponentKind::StatusPanel, "sbMain[0]", "Velmor", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelCentredRaised},
         {sbMain + 1, ComponentKind::StatusPanel, "sbMain[1]", "---", nullptr, true, 0, 0, 120, 0, AnchorTopLeft, PanelPlain},
         {sbMain + 2, ComponentKind::StatusPanel, "sbMain[2]", "Status", nullptr, true, 0, 0, 44, 0, AnchorTopLeft, PanelCentredRaised},
@@ -462,7 +476,7 @@ const FormDesign& TfrmMain::Layout()
         {sbMain + 5, ComponentKind::StatusPanel, "sbMain[5]", "", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelPlain},
         {timCheckStatus, ComponentKind::Timer, "timCheckStatus", "", nullptr, true, 0, 0, 0, 0, AnchorTopLeft, PanelPlain, 1000},
     };
-    static const FormDesign design = {"Velmor - Configurator", ApplicationTitle, 438, 239, false, components,
+    static const FormDesign design = {"Velmor - Configurator", ApplicationTitle, 438, 349, false, components,
                                   static_cast<int>(sizeof components / sizeof components[0])};
     return design;
 }
