@@ -120,18 +120,15 @@ TEST(GameStateBook, StateFileHoldsTheLastRunOfEveryGame)
     EXPECT_EQ(std::string(root->childAt(1)->getChild("name")->getValue()), "Beta");
     EXPECT_EQ(std::string(root->childAt(1)->getChild("patch")->getValue()), "");
     // Written whole: no temporary file is left beside it.
-    EXPECT_EQ(ReadFile(file + ".tmp"), "");
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
 }
 
 TEST(GameStateBook, TextThatWouldBreakTheFileIsMasked)
 {
-    TempDir dir;
-    const std::string file = dir.file("Velmor.state");
     GameStateBook book;
     book.Record({"A\" b=\"<x>&\r\n", "1.0", 1, "done", "p", 2});
-    ASSERT_TRUE(book.Save(file));
     XmlElement document;
-    document.load(file);
+    document.parse(book.Text());
     XmlElement* game = document.getChild("velmor_state")->childAt(0);
     EXPECT_EQ(std::string(game->getChild("name")->getValue()), "A? b=??x????");
     EXPECT_EQ(std::string(game->getChild("version")->getValue()), "1.0");
