@@ -81,7 +81,7 @@ std::string ServiceStateRows::LocalTime(const std::string& unixTime)
     if (local == nullptr)
         return std::string();
     char text[32];
-    if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local) == 0)
+    if (std::strftime(text, sizeof text, "%m-%d %H:%M", local) == 0)
         return std::string();
     return text;
 }

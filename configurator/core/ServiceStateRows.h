@@ -17,7 +17,8 @@ public:
 
     static std::vector<std::string> Read(const std::string& fileName);
 
-    // A time of the state file as local time, "YYYY-MM-DD HH:MM"; empty for
-    // "never" (0) and for what is no time.
+    // A time of the state file as local time, "MM-DD HH:MM": checks lie at
+    // most a week apart, and the list must show both times without a scroll
+    // bar. Empty for "never" (0) and for what is no time.
     static std::string LocalTime(const std::string& unixTime);
 };

@@ -50,8 +50,8 @@ TEST_F(StateListTest, EveryGameOfTheStateFileIsARowRefreshedWithTheStatusCheck)
     dir.Write("Velmor.state", TwoGames);
     Start();
     EXPECT_EQ(Rows(), (std::vector<std::string>{
-                          "Demo Game\t0.10\t2025-12-15 18:30\tPatching done\t2025-12-15 20:30",
-                          "Other\t2.1\t2025-12-15 18:31\tPatch held back\t",
+                          "Demo Game\t0.10\t12-15 18:30\tPatching done\t12-15 20:30",
+                          "Other\t2.1\t12-15 18:31\tPatch held back\t",
                       }));
 
     // The service's next run rewrites the file; the next tick shows it.
@@ -59,7 +59,7 @@ TEST_F(StateListTest, EveryGameOfTheStateFileIsARowRefreshedWithTheStatusCheck)
                               "outcome=\"Patching failed\" patch=\"p\" next_check=\"1765837800\" /></velmor_state>");
     view.Tick();
     EXPECT_EQ(Rows(), (std::vector<std::string>{
-                          "Demo Game\t0.11\t2025-12-15 20:30\tPatching failed\t2025-12-15 22:30"}));
+                          "Demo Game\t0.11\t12-15 20:30\tPatching failed\t12-15 22:30"}));
 
     // The file gone: an empty list, and no box.
     std::remove(dir.File("Velmor.state").c_str());

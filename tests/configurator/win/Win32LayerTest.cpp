@@ -43,7 +43,7 @@ TEST_F(FormTest, MainFormStartsAsDesigned)
     Form form(TfrmMain::Layout(), nullptr);
     RECT client;
     GetClientRect(form.Handle(), &client);
-    EXPECT_EQ(438, client.right);
+    EXPECT_EQ(500, client.right);
     EXPECT_EQ(349, client.bottom);
     EXPECT_EQ(0, GetWindowLongA(form.Handle(), GWL_STYLE) & WS_THICKFRAME);
     EXPECT_EQ("Velmor - Configurator", form.GetText(FormView::form));
@@ -59,7 +59,7 @@ TEST_F(FormTest, MainFormStartsAsDesigned)
     ASSERT_NE(nullptr, bar);
     int edges[8] = {};
     ASSERT_EQ(6, SendMessageA(bar, SB_GETPARTS, 8, reinterpret_cast<LPARAM>(edges)));
-    const int expected[6] = {50, 170, 214, 344, 380, 430};
+    const int expected[6] = {50, 170, 214, 414, 450, 500};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(expected[i], edges[i]) << i;
     char text[64] = {};
@@ -91,7 +91,7 @@ TEST_F(FormTest, ControlsShowWhatTheyAreTold)
     HWND list = form.Control(TfrmMain::lvStates);
     HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
     EXPECT_EQ(5, SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
-    form.AddItem(TfrmMain::lvStates, "Demo\t0.10\t2026-12-15 18:30\tPatching done\t2026-12-15 20:30");
+    form.AddItem(TfrmMain::lvStates, "Demo\t0.10\t12-15 18:30\tPatching done\t12-15 20:30");
     form.AddItem(TfrmMain::lvStates, "Other");
     ASSERT_EQ(2, SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
     auto cell = [list](int row, int column) {
@@ -105,7 +105,7 @@ TEST_F(FormTest, ControlsShowWhatTheyAreTold)
     };
     EXPECT_EQ("Demo", cell(0, 0));
     EXPECT_EQ("Patching done", cell(0, 3));
-    EXPECT_EQ("2026-12-15 20:30", cell(0, 4));
+    EXPECT_EQ("12-15 20:30", cell(0, 4));
     EXPECT_EQ("Other", cell(1, 0));
     EXPECT_EQ("", cell(1, 1));
     form.ClearItems(TfrmMain::lvStates);
