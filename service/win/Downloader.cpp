@@ -6,6 +6,7 @@
 #include "service/core/PatchSelection.h"
 #include "service/core/PatchTransfer.h"
 #include "win32/Processes.h"
+#include "base/NumberText.h"
 #include "base/PrintableText.h"
 #include "base/ProgramDir.h"
 #include "base/UserMessage.h"
@@ -148,8 +149,9 @@ private:
 };
 
 TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& game_, long long& logReadPos_,
-                         KeptFeeds& keptFeeds_)
-    : doneEvent(doneEvent_), logReadPos(logReadPos_), keptFeeds(keptFeeds_), webClient(new HttpClient), game(game_)
+                         KeptFeeds& keptFeeds_, RepeatedFailures& failures_, GameStateBook& states_)
+    : doneEvent(doneEvent_), logReadPos(logReadPos_), keptFeeds(keptFeeds_), failures(failures_), states(states_),
+      webClient(new HttpClient), game(game_), checkTime(CurrentUnixTime())
 {
     WRITE_LOG("TDownloader::TDownloader", "");
 
@@ -163,9 +165,8 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& game_, lo
     path = ChildValue(game, "path");
     updatesDir = path + "\\Updates";
 
-    XmlElement launcherConfig;
-    launcherConfig.load(path + "\\" + launcher + ".cfg");
-    clientVer = normalizeVersion(launcherConfig.getChild("info")->getChild("client_ver")->getValue());
+    installedVer = ReadClientVersion();
+    clientVer = normalizeVersion(installedVer);
 
     Start();
 }
@@ -188,7 +189,44 @@ void TDownloader::StopAndWait()
 
 void TDownloader::DoTerminate()
 {
+    // Whatever the state file meets, the caller waiting for the run must go on.
+    try {
+        SaveState();
+    } catch (...) {
+        WRITE_LOG("TDownloader::DoTerminate", "The state of " + name + " could not be recorded");
+    }
     doneEvent.Set();
+}
+
+std::string TDownloader::ReadClientVersion() const
+{
+    XmlElement launcherConfig;
+    launcherConfig.load(path + "\\" + launcher + ".cfg");
+    return launcherConfig.getChild("info")->getChild("client_ver")->getValue();
+}
+
+void TDownloader::SaveState()
+{
+    GameState state;
+    state.name = name;
+    try {
+        installedVer = ReadClientVersion();
+    } catch (const XmlException&) {
+        // The version the run started with is the last one known.
+    }
+    state.installedVersion = installedVer;
+    state.lastCheck = checkTime;
+    state.outcome = runOutcome;
+    state.patch = handledPatch;
+    try {
+        state.nextCheck = ReadNumber(ChildValue(game, "time").c_str());
+    } catch (const XmlException&) {
+        // An entry that never merged has no due time.
+    }
+    states.Record(state);
+    const std::string stateFile = JoinPath(ProgramDir, "Velmor.state");
+    if (!states.Save(stateFile))
+        WRITE_LOG("TDownloader::DoTerminate", "Could not write " + stateFile);
 }
 
 void TDownloader::Execute()
@@ -201,12 +239,15 @@ void TDownloader::Execute()
         urls = getValidPatches();
     } catch (const std::exception& error) {
         WRITE_LOG("TDownloader::Execute", "Could not download " + patchInfoUrl + "rss/: " + error.what());
+        runOutcome = "Feed not read";
         return;
     }
 
     for (const std::string& url : urls) {
         if (Terminated())
             break;
+        if (PatchHeldBack(url))
+            continue;
         DownloadPatch(url);
     }
     urls.clear();
@@ -293,6 +334,7 @@ void TDownloader::DownloadPatch(const std::string& url)
     } catch (const PlatformError& error) {
         WRITE_LOG("TDownloader::Execute", std::string("Download failed: ") + error.what());
         SendUserMessage("Download failed", fileName + "\r\n" + error.what(), false);
+        runOutcome = "Download failed";
         return;
     }
 
@@ -319,6 +361,17 @@ long long TDownloader::RemoteFileSize(const std::string& url)
     }
 }
 
+bool TDownloader::PatchHeldBack(const std::string& url)
+{
+    handledPatch = PatchFileName(url);
+    if (failures.MayApply(name, handledPatch))
+        return false;
+    WRITE_LOG("TDownloader::Execute", handledPatch + " failed " + std::to_string(RepeatedFailures::kLimit) +
+                                          " times in a row for " + name + ": not downloaded or applied again");
+    runOutcome = "Patch held back";
+    return true;
+}
+
 // By name, unlike the launcher a run follows: any running program of either
 // name only holds the patching back, which errs on the safe side, and the
 // game's program need not lie in the game's folder itself.
@@ -330,6 +383,7 @@ bool TDownloader::GameOrLauncherRunning()
     if (!launcherProcess && !gameProcess)
         return false;
     const std::string& running = launcherProcess ? launcherExe : exe;
+    runOutcome = "Game running";
     SendUserMessage("Restart " + name,
                     "I can't patch while " + running + " is running. Restart " + name + " to start the patching.",
                     false);
@@ -348,6 +402,7 @@ void TDownloader::ApplyPatches()
                         WRITE_LOG("TDownloader::ApplyPatches", "Failed to start patching using " + launcherPath +
                                                                    ". GetLastError=" + std::to_string(start.error)),
                         false);
+        CountApplication(false);
         return;
     }
     UniqueHandle process = std::move(start.process);
@@ -363,6 +418,7 @@ void TDownloader::ApplyPatches()
                                           launcherExe + " was found: the patching is not followed. Please check " +
                                           launcherLog),
                             false);
+            CountApplication(false);
             return;
         }
         WRITE_LOG("TDownloader::ApplyPatches", "The shell gave no process for " + launcherPath +
@@ -374,11 +430,14 @@ void TDownloader::ApplyPatches()
     const LauncherSupervision::Outcome outcome = LauncherSupervision::Run(host);
     host.CloseLauncher();
 
+    bool applied = false;
     switch (outcome) {
     case LauncherSupervision::Outcome::Aborted:
+        // The service's own stop, no fault of the patch: not counted.
+        runOutcome = "Patching aborted";
         SendUserMessage("Patching aborted",
                         WRITE_LOG("TDownloader::ApplyPatches", "Velmor is terminating as requested by user"), false);
-        break;
+        return;
     case LauncherSupervision::Outcome::EndedWithoutMarker:
         SendUserMessage("Patching failed",
                         launcherExe + " seems to have terminated without finalizing the patching. Please check " +
@@ -392,12 +451,54 @@ void TDownloader::ApplyPatches()
                         false);
         break;
     case LauncherSupervision::Outcome::Done:
+        if (!LauncherReachedTarget())
+            break;
+        applied = true;
         SendUserMessage("Patching done",
                         WRITE_LOG("TDownloader::ApplyPatches",
                                   "The patching of " + name + " is done. You can now start playing."),
                         false);
         break;
     }
+    CountApplication(applied);
+}
+
+// A launcher may report success and leave the game as it was: the next check
+// would then fetch and hand over the same patch again, without end.
+bool TDownloader::LauncherReachedTarget()
+{
+    try {
+        installedVer = ReadClientVersion();
+    } catch (const XmlException& error) {
+        SendUserMessage("Patching failed",
+                        WRITE_LOG("TDownloader::ApplyPatches", launcherExe +
+                                                                   " reported success, but the version of " + name +
+                                                                   " could not be read: " + error.message),
+                        false);
+        return false;
+    }
+    if (ReachedPatchTarget(handledPatch, installedVer))
+        return true;
+    SendUserMessage("Patching failed",
+                    WRITE_LOG("TDownloader::ApplyPatches",
+                              launcherExe + " reported success, but " + name + " is still at version " +
+                                  installedVer + " instead of the one " + handledPatch + " leads to"),
+                    false);
+    return false;
+}
+
+void TDownloader::CountApplication(bool applied)
+{
+    runOutcome = applied ? "Patching done" : "Patching failed";
+    if (!failures.Record(name, handledPatch, applied))
+        return;
+    SendUserMessage("Start " + launcherExe + " by hand",
+                    WRITE_LOG("TDownloader::ApplyPatches",
+                              handledPatch + " could not be applied to " + name + " " +
+                                  std::to_string(RepeatedFailures::kLimit) +
+                                  " times in a row. Velmor will not try it again; please start " + launcherExe +
+                                  " by hand to patch " + name + "."),
+                    false);
 }
 
 std::string TDownloader::LauncherLogPath() const

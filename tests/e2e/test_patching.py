@@ -5,6 +5,8 @@ pause before following a restarted launcher), so each scenario starts the
 service once or twice and reads everything it needs from that run: Velmor.log,
 the player's messages, nginx's access log and the files left behind.
 """
+import xml.etree.ElementTree as ElementTree
+
 import pytest
 
 from conftest import wait_until
@@ -34,6 +36,13 @@ def restart_nginx(nginx, tmp_path, conf):
 
 def requests_for(nginx, uri):
     return [line for line in nginx.access_log() if line.split(" ")[1] == uri]
+
+
+def game_states(velmor):
+    """Velmor.state beside the log: every game's last run, by name."""
+    root = ElementTree.parse(velmor.dir / "Velmor.state").getroot()
+    assert root.tag == "velmor_state"
+    return {game.get("name"): game.attrib for game in root}
 
 
 def test_a_run_patches_the_game_and_the_next_cycle_takes_the_next_step(bed, velmor, nginx):
@@ -74,6 +83,10 @@ def test_a_run_patches_the_game_and_the_next_cycle_takes_the_next_step(bed, velm
     ]
     # The launcher was asked to close, and was not killed.
     assert any(line.endswith("Close request received, closing") for line in game.launcher_log())
+    state = game_states(velmor)["Demo Game"]
+    assert (state["version"], state["outcome"], state["patch"]) == ("0.10", "Patching done", first.name)
+    # The next check is one interval (120 minutes) after this one.
+    assert abs(int(state["next_check"]) - int(state["last_check"]) - 120 * 60) <= 60
     # One plain GET of the feed with the program's User-Agent, one of the patch.
     title = done.title.split(" - ")[0]
     feed_requests = requests_for(nginx, "/eu/rss/")
@@ -307,3 +320,31 @@ def test_a_stop_during_supervision_aborts_after_the_launcher_has_closed(bed, vel
     assert any(line.endswith("Close request ignored") for line in lines)
     assert lines[-1].endswith("Launcher closed")
     assert game.client_ver() == "0.9"
+
+
+def test_a_patch_the_launcher_never_applies_is_held_back_after_three_failures(bed, velmor, nginx):
+    # The launcher says it patched and leaves the version as it was: without
+    # a check every cycle would fetch the patch and hand it over again.
+    game = bed.add_game(client_ver="0.9", interval=1, after="exit", keep_version=1)
+    patch = bed.region("eu").add_patch("demo_0.10_0.9_client.pkg", 1000)
+    bed.run()
+
+    held = bed.wait_message("Start DemoLauncher.exe by hand", timeout=240)
+    assert held.text == (f"{patch.name} could not be applied to Demo Game 3 times in a row. Velmor will not "
+                         "try it again; please start DemoLauncher.exe by hand to patch Demo Game.")
+    failed = bed.messages("Patching failed")
+    assert [m.text for m in failed] == [
+        f"DemoLauncher.exe reported success, but Demo Game is still at version 0.9 instead of the one "
+        f"{patch.name} leads to"] * 3
+    assert not bed.messages("Patching done")
+    assert game.client_ver() == "0.9"
+
+    # The next check finds the same patch in the feed and leaves it alone.
+    velmor.wait_for_log(EXECUTE, "^" + patch.name + " failed 3 times in a row for Demo Game: not downloaded "
+                        "or applied again$", timeout=90)
+    wait_until(lambda: game_states(velmor)["Demo Game"]["outcome"] == "Patch held back", 30, 0.2,
+               "the held-back run in Velmor.state")
+    assert len(requests_for(nginx, bed.region("eu").file_uri(patch.name))) == 3
+    assert len(bed.messages("Start DemoLauncher.exe by hand")) == 1
+    state = game_states(velmor)["Demo Game"]
+    assert (state["version"], state["patch"]) == ("0.9", patch.name)
