@@ -27,7 +27,7 @@ ctest --preset windows
 
 step "fuzzing the XML parser for a fixed time"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target xml_fuzz xml_tests xml_cfg_tests
+cmake --build --preset fuzz -j "$jobs" --target xml_fuzz xml_tests xml_cfg_tests patch_selection_fuzz launcher_log_fuzz
 ctest --test-dir build/fuzz --output-on-failure
 
 echo
