@@ -440,7 +440,7 @@ TEST_F(UpdateRun, ConstructionFailsWithoutWhatTheRunNeeds)
     WriteWholeFile(gameDir + "\\Launcher.cfg", "<info><client_ver>0.9</client_ver>" +
                                                     std::string(XmlElement::defaultLoadLimit, ' ') + "</info>");
     try {
-        TDownloader run(done, GameEntry(serverUrl), logReadPos);
+        TDownloader run(done, GameEntry(serverUrl), logReadPos, keptFeeds, failures, states);
         ADD_FAILURE() << "constructed with an oversize launcher configuration";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.code, XmlException::FileTooLarge);
