@@ -5,6 +5,8 @@
 #include "service/core/LauncherSupervision.h"
 #include "service/core/PatchSelection.h"
 #include "service/core/PatchTransfer.h"
+#include "win32/FileSecurity.h"
+#include "win32/FolderContainment.h"
 #include "win32/Processes.h"
 #include "base/ProgramDir.h"
 #include "base/UserMessage.h"
@@ -44,8 +46,9 @@ UniqueHandle FindRunning(Processes& processes, const std::string& fileName)
 // says it belongs.
 class TDownloader::PatchFileSink : public HttpBodySink {
 public:
-    PatchFileSink(std::unique_ptr<TFullAppendFileStream>& stream, const std::string& tempFile, long long held)
-        : stream_(stream), tempFile_(tempFile), transfer_(held)
+    PatchFileSink(std::unique_ptr<TFullAppendFileStream>& stream, const std::string& tempFile, long long held,
+                  const FolderContainment& containment)
+        : stream_(stream), tempFile_(tempFile), containment_(containment), transfer_(held)
     {
     }
 
@@ -55,7 +58,8 @@ public:
             PatchTransfer::Placement::StartOver) {
             WRITE_LOG("TDownloader::Execute", "The server sent the whole file; " + tempFile_ + " starts over");
             stream_.reset();
-            stream_.reset(new TFullAppendFileStream(tempFile_, TFullAppendFileStream::OpenMode::Create));
+            stream_.reset(
+                new TFullAppendFileStream(tempFile_, TFullAppendFileStream::OpenMode::Create, containment_));
         }
     }
 
@@ -70,6 +74,7 @@ public:
 private:
     std::unique_ptr<TFullAppendFileStream>& stream_;
     const std::string& tempFile_;
+    const FolderContainment& containment_;
     PatchTransfer transfer_;
 };
 
@@ -119,6 +124,12 @@ public:
                   run_.launcherExe + " has stopped working. Asking it to shutdown gracefully.");
     }
     void OnLauncherClosed() override { WRITE_LOG("TDownloader::ApplyPatches", run_.launcherExe + " has terminated"); }
+    void OnLauncherLeftRunning(unsigned waitedMs) override
+    {
+        WRITE_LOG("TDownloader::ApplyPatches", run_.launcherExe + " did not close within " +
+                                                   std::to_string(waitedMs / 1000) +
+                                                   " seconds of close requests; it is left running");
+    }
     void OnReconnectFailed() override
     {
         SendUserMessage("Reconnecting failed",
@@ -233,24 +244,24 @@ void TDownloader::DownloadPatch(const std::string& url)
         return;
 
     webClient->SetRange("");
+    const FolderContainment containment(path);
     std::unique_ptr<TFullAppendFileStream> stream;
     long long held = 0;
-    if (FileExists(tempFile)) {
-        WRITE_LOG("TDownloader::Execute", "Continuing download: " + url);
-        SendUserMessage("Continuing download", fileName, false);
-        stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Resume));
-        held = stream->Seek(0, TFullAppendFileStream::SeekOrigin::End);
-        webClient->SetCustomHeader("Range", "bytes=" + std::to_string(held) + "-");
-    } else {
-        WRITE_LOG("TDownloader::Execute", "Downloading new patch: " + url);
-        SendUserMessage("Downloading new patch", fileName, false);
-        stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Create));
-        webClient->ClearCustomHeaders();
-    }
-
     try {
+        if (FileExists(tempFile)) {
+            WRITE_LOG("TDownloader::Execute", "Continuing download: " + url);
+            SendUserMessage("Continuing download", fileName, false);
+            stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Resume, containment));
+            held = stream->Seek(0, TFullAppendFileStream::SeekOrigin::End);
+            webClient->SetCustomHeader("Range", "bytes=" + std::to_string(held) + "-");
+        } else {
+            WRITE_LOG("TDownloader::Execute", "Downloading new patch: " + url);
+            SendUserMessage("Downloading new patch", fileName, false);
+            stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Create, containment));
+            webClient->ClearCustomHeaders();
+        }
         try {
-            PatchFileSink sink(stream, tempFile, held);
+            PatchFileSink sink(stream, tempFile, held, containment);
             webClient->Get(url, sink);
             const std::string shortfall = sink.Shortfall();
             if (!shortfall.empty())
@@ -262,15 +273,22 @@ void TDownloader::DownloadPatch(const std::string& url)
                 throw;
             WRITE_LOG("TDownloader::Execute", fileName + " was complete already");
         }
+        stream.reset();
+        if (Terminated())
+            return;
+        // The rename must not carry the file out through a link put in
+        // place meanwhile.
+        std::string refusal = containment.LinkRefusal(finalFile);
+        if (refusal.empty())
+            refusal = containment.ExistingRefusal(updatesDir);
+        if (!refusal.empty())
+            throw PlatformError(refusal);
     } catch (const PlatformError& error) {
         WRITE_LOG("TDownloader::Execute", std::string("Download failed: ") + error.what());
         SendUserMessage("Download failed", fileName + "\r\n" + error.what(), false);
         return;
     }
 
-    stream.reset();
-    if (Terminated())
-        return;
     if (!MoveFileA(tempFile.c_str(), finalFile.c_str())) {
         const DWORD error = GetLastError();
         WRITE_LOG("TDownloader::Execute", fileName + " downloaded, but could not be renamed");
@@ -309,10 +327,20 @@ bool TDownloader::GameOrLauncherRunning()
 
 void TDownloader::ApplyPatches()
 {
-    ResetLauncherLog();
     const std::string launcherPath = path + "\\" + launcherExe;
     const std::string launcherLog = LauncherLogPath();
+    // The log is emptied and read with the service's rights: never through a
+    // link that leads out of the game's folder.
+    const std::string logRefusal = FolderContainment(path).ExistingRefusal(launcherLog);
+    if (!logRefusal.empty()) {
+        SendUserMessage("Patching failed",
+                        WRITE_LOG("TDownloader::ApplyPatches", "The launcher's log cannot be used: " + logRefusal),
+                        false);
+        return;
+    }
+    ResetLauncherLog();
     WRITE_LOG("TDownloader::ApplyPatches", "Starting " + launcherPath);
+    ReportChangeableLauncher(launcherPath);
     ShellRunResult start = ShellRun(launcherPath, "", nullptr);
     if (!start.started) {
         SendUserMessage("Patching failed",
@@ -372,6 +400,15 @@ void TDownloader::ApplyPatches()
     }
 }
 
+void TDownloader::ReportChangeableLauncher(const std::string& launcherPath)
+{
+    for (const std::string& changeable : {launcherPath, path}) {
+        const std::string notice = NonAdminWritersNotice(changeable);
+        if (!notice.empty())
+            WRITE_LOG("TDownloader::ReportChangeableLauncher", notice);
+    }
+}
+
 std::string TDownloader::LauncherLogPath() const
 {
     return path + "\\" + launcher + ".log";
@@ -387,6 +424,14 @@ bool TDownloader::IsPatchingDone()
     // Bounded reads one after another, so that a large log never lies in
     // memory whole.
     const std::string launcherLog = LauncherLogPath();
+    const std::string refusal = FolderContainment(path).ExistingRefusal(launcherLog);
+    if (!refusal.empty()) {
+        // Replaced by a link meanwhile: the patching ends as failed.
+        WRITE_LOG("TDownloader::IsPatchingDone", "The log is not read: " + refusal);
+        stoppedByLauncher = true;
+        restartAnnounced = false;
+        return true;
+    }
     bool done = false;
     for (;;) {
         const long long before = logReadPos;

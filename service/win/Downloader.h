@@ -39,6 +39,9 @@ private:
     long long RemoteFileSize(const std::string& url);
     bool GameOrLauncherRunning();
     void ApplyPatches();
+    // Logs when accounts other than administrators can change the launcher
+    // or the game's folder: the launcher runs with the service's rights.
+    void ReportChangeableLauncher(const std::string& launcherPath);
     std::string LauncherLogPath() const;
     void ResetLauncherLog();
     bool IsPatchingDone();
