@@ -416,7 +416,18 @@ std::string TDownloader::LauncherLogPath() const
 
 void TDownloader::ResetLauncherLog()
 {
-    ResetLauncherLogFile(LauncherLogPath(), logReadPos);
+    // Emptied as a new download is begun: created only where no name exists,
+    // an existing log emptied only once its open handle lies in the game's
+    // folder, so that no link swapped in after the check is followed.
+    const std::string launcherLog = LauncherLogPath();
+    bool emptied = false;
+    try {
+        const FolderContainment containment(path);
+        const TFullAppendFileStream emptiedLog(launcherLog, TFullAppendFileStream::OpenMode::Create, containment);
+        emptied = true;
+    } catch (const PlatformError&) {
+    }
+    PlaceAfterLauncherLogReset(emptied, launcherLog, logReadPos);
 }
 
 bool TDownloader::IsPatchingDone()
