@@ -5,6 +5,8 @@
 #include "service/core/LauncherSupervision.h"
 #include "service/core/PatchSelection.h"
 #include "service/core/PatchTransfer.h"
+#include "win32/FileSecurity.h"
+#include "win32/FolderContainment.h"
 #include "win32/Processes.h"
 #include "base/NumberText.h"
 #include "base/PrintableText.h"
@@ -54,8 +56,9 @@ UniqueHandle FindLauncher(const std::string& launcherPath)
 // says it belongs and never past the body's announced end.
 class TDownloader::PatchFileSink : public HttpBodySink {
 public:
-    PatchFileSink(std::unique_ptr<TFullAppendFileStream>& stream, const std::string& tempFile, long long held)
-        : stream_(stream), tempFile_(tempFile), transfer_(held)
+    PatchFileSink(std::unique_ptr<TFullAppendFileStream>& stream, const std::string& tempFile, long long held,
+                  const FolderContainment& containment)
+        : stream_(stream), tempFile_(tempFile), containment_(containment), transfer_(held)
     {
     }
 
@@ -65,7 +68,8 @@ public:
             PatchTransfer::Placement::StartOver) {
             WRITE_LOG("TDownloader::Execute", "The server sent the whole file; " + tempFile_ + " starts over");
             stream_.reset();
-            stream_.reset(new TFullAppendFileStream(tempFile_, TFullAppendFileStream::OpenMode::Create));
+            stream_.reset(
+                new TFullAppendFileStream(tempFile_, TFullAppendFileStream::OpenMode::Create, containment_));
         }
     }
 
@@ -82,6 +86,7 @@ public:
 private:
     std::unique_ptr<TFullAppendFileStream>& stream_;
     const std::string& tempFile_;
+    const FolderContainment& containment_;
     PatchTransfer transfer_;
 };
 
@@ -130,6 +135,12 @@ public:
                   run_.launcherExe + " has stopped working. Asking it to shutdown gracefully.");
     }
     void OnLauncherClosed() override { WRITE_LOG("TDownloader::ApplyPatches", run_.launcherExe + " has terminated"); }
+    void OnLauncherLeftRunning(unsigned waitedMs) override
+    {
+        WRITE_LOG("TDownloader::ApplyPatches", run_.launcherExe + " did not close within " +
+                                                   std::to_string(waitedMs / 1000) +
+                                                   " seconds of close requests; it is left running");
+    }
     void OnReconnectFailed() override
     {
         SendUserMessage("Reconnecting failed",
@@ -290,23 +301,23 @@ void TDownloader::DownloadPatch(const std::string& url)
         return;
 
     webClient->SetRange("");
+    const FolderContainment containment(path);
     std::unique_ptr<TFullAppendFileStream> stream;
     long long held = 0;
-    if (FileExists(tempFile)) {
-        WRITE_LOG("TDownloader::Execute", "Continuing download: " + url);
-        SendUserMessage("Continuing download", fileName, false);
-        stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Resume));
-        held = stream->Seek(0, TFullAppendFileStream::SeekOrigin::End);
-        webClient->SetCustomHeader("Range", "bytes=" + std::to_string(held) + "-");
-    } else {
-        WRITE_LOG("TDownloader::Execute", "Downloading new patch: " + url);
-        SendUserMessage("Downloading new patch", fileName, false);
-        stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Create));
-        webClient->ClearCustomHeaders();
-    }
-
     try {
-        PatchFileSink sink(stream, tempFile, held);
+        if (FileExists(tempFile)) {
+            WRITE_LOG("TDownloader::Execute", "Continuing download: " + url);
+            SendUserMessage("Continuing download", fileName, false);
+            stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Resume, containment));
+            held = stream->Seek(0, TFullAppendFileStream::SeekOrigin::End);
+            webClient->SetCustomHeader("Range", "bytes=" + std::to_string(held) + "-");
+        } else {
+            WRITE_LOG("TDownloader::Execute", "Downloading new patch: " + url);
+            SendUserMessage("Downloading new patch", fileName, false);
+            stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Create, containment));
+            webClient->ClearCustomHeaders();
+        }
+        PatchFileSink sink(stream, tempFile, held, containment);
         bool heldAll = false;
         try {
             webClient->Get(url, sink);
@@ -331,6 +342,14 @@ void TDownloader::DownloadPatch(const std::string& url)
         }
         if (heldAll)
             WRITE_LOG("TDownloader::Execute", fileName + " was complete already");
+        stream.reset();
+        // The rename must not carry the file out through a link put in
+        // place meanwhile.
+        std::string refusal = containment.LinkRefusal(finalFile);
+        if (refusal.empty())
+            refusal = containment.ExistingRefusal(updatesDir);
+        if (!refusal.empty())
+            throw PlatformError(refusal);
     } catch (const PlatformError& error) {
         WRITE_LOG("TDownloader::Execute", std::string("Download failed: ") + error.what());
         SendUserMessage("Download failed", fileName + "\r\n" + error.what(), false);
@@ -338,7 +357,6 @@ void TDownloader::DownloadPatch(const std::string& url)
         return;
     }
 
-    stream.reset();
     if (!MoveFileA(tempFile.c_str(), finalFile.c_str())) {
         const DWORD error = GetLastError();
         WRITE_LOG("TDownloader::Execute", fileName + " downloaded, but could not be renamed");
@@ -392,10 +410,20 @@ bool TDownloader::GameOrLauncherRunning()
 
 void TDownloader::ApplyPatches()
 {
-    ResetLauncherLog();
     const std::string launcherPath = path + "\\" + launcherExe;
     const std::string launcherLog = LauncherLogPath();
+    // The log is emptied and read with the service's rights: never through a
+    // link that leads out of the game's folder.
+    const std::string logRefusal = FolderContainment(path).ExistingRefusal(launcherLog);
+    if (!logRefusal.empty()) {
+        SendUserMessage("Patching failed",
+                        WRITE_LOG("TDownloader::ApplyPatches", "The launcher's log cannot be used: " + logRefusal),
+                        false);
+        return;
+    }
+    ResetLauncherLog();
     WRITE_LOG("TDownloader::ApplyPatches", "Starting " + launcherPath);
+    ReportChangeableLauncher(launcherPath);
     ShellRunResult start = ShellRun(launcherPath, "", nullptr);
     if (!start.started) {
         SendUserMessage("Patching failed",
@@ -501,6 +529,15 @@ void TDownloader::CountApplication(bool applied)
                     false);
 }
 
+void TDownloader::ReportChangeableLauncher(const std::string& launcherPath)
+{
+    for (const std::string& changeable : {launcherPath, path}) {
+        const std::string notice = NonAdminWritersNotice(changeable);
+        if (!notice.empty())
+            WRITE_LOG("TDownloader::ReportChangeableLauncher", notice);
+    }
+}
+
 std::string TDownloader::LauncherLogPath() const
 {
     return path + "\\" + launcher + ".log";
@@ -508,7 +545,18 @@ std::string TDownloader::LauncherLogPath() const
 
 void TDownloader::ResetLauncherLog()
 {
-    ResetLauncherLogFile(LauncherLogPath(), logReadPos);
+    // Emptied as a new download is begun: created only where no name exists,
+    // an existing log emptied only once its open handle lies in the game's
+    // folder, so that no link swapped in after the check is followed.
+    const std::string launcherLog = LauncherLogPath();
+    bool emptied = false;
+    try {
+        const FolderContainment containment(path);
+        const TFullAppendFileStream emptiedLog(launcherLog, TFullAppendFileStream::OpenMode::Create, containment);
+        emptied = true;
+    } catch (const PlatformError&) {
+    }
+    PlaceAfterLauncherLogReset(emptied, launcherLog, logReadPos);
 }
 
 bool TDownloader::IsPatchingDone()
@@ -516,6 +564,14 @@ bool TDownloader::IsPatchingDone()
     // Bounded reads one after another, so that a large log never lies in
     // memory whole.
     const std::string launcherLog = LauncherLogPath();
+    const std::string refusal = FolderContainment(path).ExistingRefusal(launcherLog);
+    if (!refusal.empty()) {
+        // Replaced by a link meanwhile: the patching ends as failed.
+        WRITE_LOG("TDownloader::IsPatchingDone", "The log is not read: " + refusal);
+        stoppedByLauncher = true;
+        restartAnnounced = false;
+        return true;
+    }
     bool done = false;
     for (;;) {
         const long long before = logReadPos;

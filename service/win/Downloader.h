@@ -50,6 +50,9 @@ private:
     void CountApplication(bool applied);
     std::string ReadClientVersion() const;
     void SaveState();
+    // Logs when accounts other than administrators can change the launcher
+    // or the game's folder: the launcher runs with the service's rights.
+    void ReportChangeableLauncher(const std::string& launcherPath);
     std::string LauncherLogPath() const;
     void ResetLauncherLog();
     bool IsPatchingDone();

@@ -5,11 +5,14 @@ pause before following a restarted launcher), so each scenario starts the
 service once or twice and reads everything it needs from that run: Velmor.log,
 the player's messages, nginx's access log and the files left behind.
 """
+import os
+import signal
+import time
 import xml.etree.ElementTree as ElementTree
 
 import pytest
 
-from conftest import wait_until
+from conftest import SERVICE, STOP_PENDING, prefix_processes, wait_until
 from patching_bed import TEST_LAUNCHER, PatchingBed, caption_of
 from sample_game import SampleGame, same_bytes
 
@@ -348,3 +351,110 @@ def test_a_patch_the_launcher_never_applies_is_held_back_after_three_failures(be
     assert len(bed.messages("Start DemoLauncher.exe by hand")) == 1
     state = game_states(velmor)["Demo Game"]
     assert (state["version"], state["patch"]) == ("0.9", patch.name)
+
+
+def test_a_launcher_that_ignores_close_requests_is_left_running_when_the_service_stops(bed, velmor, wine):
+    game = bed.add_game(outcome="none", patch_delay=600, ignore_close=600)
+    bed.region("eu").add_patch("demo_0.10_0.9_client.pkg", 1000)
+    # Wine gives a folder that others may write to an entry for everyone.
+    game.dir.chmod(0o777)
+    bed.run()
+    velmor.wait_for_log(APPLY, "^Starting to patch Demo Game$", timeout=60)
+    # Wine's files belong to the user's own account, which is no administrator's.
+    rights = "TDownloader::ReportChangeableLauncher"
+    notice = ", and the game's launcher runs with the service's rights"
+    assert bed.log_messages(rights) == [
+        game.windows_dir + "\\DemoLauncher.exe can be changed by accounts that are not administrators"
+        " (S-1-5-21-0-0-0-1000)" + notice,
+        game.windows_dir + " can be changed by accounts that are not administrators"
+        " (S-1-5-21-0-0-0-1000, Everyone)" + notice,
+    ]
+
+    try:
+        began = time.monotonic()
+        wine.sc("stop", SERVICE)
+        pending = []
+        while True:
+            status = velmor.status()
+            if status.get("state") != STOP_PENDING:
+                break
+            pending.append((status["checkpoint"], status["waithint"]))
+            assert time.monotonic() - began < 90, "the stop was not given up on"
+            time.sleep(1)
+        stopped_after = time.monotonic() - began
+        # The manager saw the long stop alive: rising check points, each with a hint.
+        checkpoints = [checkpoint for checkpoint, _ in pending]
+        assert checkpoints == sorted(checkpoints) and checkpoints[-1] - checkpoints[0] >= 30
+        assert all(hint > 0 for _, hint in pending)
+        assert 45 < stopped_after < 75
+
+        applied = bed.log_messages(APPLY)
+        assert applied[-3:] == [
+            "Velmor is stopping. Asking DemoLauncher.exe to shutdown.",
+            "DemoLauncher.exe did not close within 50 seconds of close requests; it is left running",
+            "Velmor is terminating as requested by user",
+        ]
+        lines = game.launcher_log()
+        assert lines[-1].endswith("Close request ignored")
+        assert any(game.dir.name.encode() in cmdline and b"DemoLauncher.exe" in cmdline
+                   for _, cmdline in prefix_processes(wine.prefix))
+    finally:
+        # The launcher that was left running would pass for a running game in later runs.
+        for pid, cmdline in prefix_processes(wine.prefix):
+            if game.dir.name.encode() in cmdline and b"DemoLauncher.exe" in cmdline:
+                os.kill(pid, signal.SIGKILL)
+
+
+# Links that players could place in a game folder, which is theirs to write:
+# the service, with the system's rights, must neither write nor read through
+# them out of the folder. Wine shows Unix symbolic links in its drives as the
+# Windows side sees links: a linked folder carries the reparse-point
+# attribute, a linked file does not, and an open file's final path is its
+# target's.
+LINKED_PATCH = "demo_0.10_0.9_client.pkg"
+
+
+def test_no_file_is_written_or_read_through_a_link_out_of_the_game_folder(bed, velmor, tmp_path):
+    outside = tmp_path / "outside"
+    outside.mkdir()
+    (outside / "victim.bin").write_bytes(b"precious")
+    secret = "Update complete\r\n".encode("utf-16-le")
+    (outside / "secret.log").write_bytes(secret)
+    before = sorted(p.name for p in outside.iterdir())
+
+    linked_updates = bed.add_game(name="Linked Updates", launcher="LinkedUpdates", exe="A.exe")
+    linked_partial = bed.add_game(name="Linked Partial", launcher="LinkedPartial", exe="B.exe")
+    dangling_partial = bed.add_game(name="Dangling Partial", launcher="DanglingPartial", exe="C.exe")
+    linked_log = bed.add_game(name="Linked Log", launcher="LinkedLog", exe="D.exe")
+    bed.region("eu").add_patch(LINKED_PATCH, 1000)
+
+    linked_updates.updates_dir.rmdir()
+    linked_updates.updates_dir.symlink_to(outside, target_is_directory=True)
+    (linked_partial.updates_dir / (LINKED_PATCH + ".download")).symlink_to(outside / "victim.bin")
+    (dangling_partial.updates_dir / (LINKED_PATCH + ".download")).symlink_to(outside / "created.bin")
+    linked_log.log_path.symlink_to(outside / "secret.log")
+
+    bed.run()
+    bed.wait_for_cycle_end(timeout=120)
+
+    failed = [m for m in bed.log_messages(EXECUTE) if m.startswith("Download failed: ")]
+    assert failed == [
+        "Download failed: " + linked_updates.windows_dir + "\\Updates is a junction or symbolic link",
+        "Download failed: " + linked_partial.windows_dir + "\\Updates\\" + LINKED_PATCH + ".download leads out of "
+        + linked_partial.windows_dir,
+        # Never created through the dangling link: the name is taken.
+        "Download failed: Creating " + dangling_partial.windows_dir + "\\Updates\\" + LINKED_PATCH
+        + ".download failed, error 2",
+    ]
+    assert bed.log_messages(APPLY) == [
+        "The launcher's log cannot be used: " + linked_log.windows_dir + "\\LinkedLog.log leads out of "
+        + linked_log.windows_dir,
+    ]
+    assert [m.text for m in bed.messages("Patching failed")] == bed.log_messages(APPLY)
+    # Outside, nothing new, nothing changed; the launcher never ran.
+    assert sorted(p.name for p in outside.iterdir()) == before
+    assert (outside / "victim.bin").read_bytes() == b"precious"
+    assert (outside / "secret.log").read_bytes() == secret
+    assert not linked_log.applied_dir.exists()
+    # The patch itself was downloaded where it belongs.
+    assert (linked_log.updates_dir / LINKED_PATCH).stat().st_size == 1000
