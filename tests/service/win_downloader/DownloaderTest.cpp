@@ -2,6 +2,7 @@
 
 #include "tests/http/LoopbackServer.h"
 #include "base/ProgramDir.h"
+#include "win32/UniqueHandle.h"
 #include "tests/service/win_downloader/TestFiles.h"
 #include "xml/XmlException.h"
 
@@ -113,9 +114,21 @@ protected:
 
     void ServeFeed(const std::string& items)
     {
-        WriteWholeFile(served + "\\rss\\index.xml",
-                       "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\"><channel><title>" + name +
-                           "</title>" + items + "</channel></rss>");
+        const std::string file = served + "\\rss\\index.xml";
+        WriteWholeFile(file, "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\"><channel><title>" +
+                                 name + "</title>" + items + "</channel></rss>");
+        // nginx's ETag and Last-Modified are the file's size and second of
+        // change: each feed gets a second of its own, so that a changed feed
+        // of the same size never passes for the one before.
+        const UniqueHandle stamped(CreateFileA(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                               OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(stamped);
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        ULARGE_INTEGER changed{{now.dwLowDateTime, now.dwHighDateTime}};
+        changed.QuadPart += ++feedsServed * 10000000ULL;
+        const FILETIME stamp{changed.LowPart, changed.HighPart};
+        ASSERT_TRUE(SetFileTime(stamped.get(), nullptr, nullptr, &stamp));
     }
     static std::string Item(const std::string& title, const std::string& link)
     {
@@ -157,6 +170,7 @@ protected:
     std::string serverUrl;
     std::string patch;
     long long logReadPos = 0;
+    unsigned long long feedsServed = 0;
     KeptFeeds keptFeeds;
     RepeatedFailures failures;
     GameStateBook states;
