@@ -5,23 +5,14 @@ pause before following a restarted launcher), so each scenario starts the
 service once or twice and reads everything it needs from that run: Velmor.log,
 the player's messages, nginx's access log and the files left behind.
 """
-import pytest
-
 from conftest import wait_until
-from patching_bed import TEST_LAUNCHER, PatchingBed, caption_of
+from patching_bed import TEST_LAUNCHER, bed, caption_of  # noqa: F401 (bed is a fixture)
 from sample_game import same_bytes
 
 MiB = 1 << 20
 EXECUTE = "TDownloader::Execute"
 APPLY = "TDownloader::ApplyPatches"
 DISCOVERY = "TDownloader::getValidPatches"
-
-
-@pytest.fixture
-def bed(velmor, nginx):
-    if not TEST_LAUNCHER.exists():
-        pytest.exit(f"build output missing: {TEST_LAUNCHER} (build the windows preset first)", returncode=2)
-    return PatchingBed(velmor, nginx)
 
 
 def restart_nginx(nginx, tmp_path, conf):
