@@ -9,19 +9,16 @@ which builds the programs and passes VELMOR_BUILD_DIR."""
 
 import os
 import pathlib
-import shutil
 import statistics
 import sys
-import tempfile
 
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parents[1] / "tests" / "e2e"))
 sys.path.insert(0, str(HERE.parent / "service"))
 
-from conftest import VELMOR_EXE, Nginx, Velmor, Wine, prefix_processes, wait_until  # noqa: E402
-from misbehaving_server import MisbehavingServer  # noqa: E402
+from conftest import VELMOR_EXE, Velmor, prefix_processes, wait_until  # noqa: E402
 from sample_game import SampleGame, feed_xml, write_service_files  # noqa: E402
-from wine_process import linux_pid, peak_mib  # noqa: E402
+from wine_process import bench_world, linux_pid, peak_mib  # noqa: E402
 
 REPEATS = int(os.environ.get("BENCH_REPEATS", "3"))
 TARGET_MIB = 4.0
@@ -48,26 +45,18 @@ def one_cycle(velmor, wine):
 
 
 def main():
-    root = pathlib.Path(tempfile.mkdtemp(prefix="velmor-feed-bench-"))
-    root.chmod(0o755)
-    wine = Wine(root)
-    server = MisbehavingServer()
-    nginx = None
-    try:
-        wine.boot()
-        (root / "nginx").mkdir()
-        nginx = Nginx(root / "nginx")
-        nginx.start()
+    with bench_world("velmor-feed-bench-") as world:
+        wine, nginx, server = world.wine, world.nginx, world.server
         feed = nginx.root / "eu" / "rss" / "index.xml"
         feed.parent.mkdir(parents=True)
         # Nothing in it leads on from 1.0: the cycle fetches and reads it only.
         feed.write_text(feed_xml([(f"demo_0.{i + 1}_0.{i}_client.pkg", nginx.url(f"eu/files/{i}"))
                                   for i in range(50)]))
-        directory = root / "velmor"
+        directory = world.root / "velmor"
         directory.mkdir()
         velmor = Velmor(wine, directory)
         velmor.install()
-        game = SampleGame(root / "games" / "Demo", name="Demo Game")
+        game = SampleGame(world.root / "games" / "Demo", name="Demo Game")
         game.create(VELMOR_EXE, "1.0", [nginx.url("eu/")])  # the launcher is never started
 
         feeds = {"normal feed": nginx.url("eu/"), "endless feed": server.url("endless/")}
@@ -89,13 +78,6 @@ def main():
               f"(target <= +{TARGET_MIB:.0f} MiB)")
         print(f"the endless feed's server sent {server.sent('endless') / 2**20:.1f} MiB over {REPEATS} cycles; "
               f"the service logged: {failures[-1] if failures else 'no failure'}")
-    finally:
-        if nginx:
-            nginx.stop()
-        server.close()
-        wine.close()
-        shutil.rmtree(root, ignore_errors=True)
-
 
 if __name__ == "__main__":
     main()

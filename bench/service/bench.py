@@ -11,15 +11,13 @@ import pathlib
 import shutil
 import statistics
 import sys
-import tempfile
 import time
 
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parents[1] / "tests" / "e2e"))
 
-from conftest import Nginx, Velmor, Wine, wait_until  # noqa: E402
-from misbehaving_server import MisbehavingServer  # noqa: E402
-from wine_process import cpu_ms, linux_pid, peak_mib, rss_split_mib  # noqa: E402
+from conftest import Velmor, wait_until  # noqa: E402
+from wine_process import bench_world, cpu_ms, linux_pid, peak_mib, rss_split_mib  # noqa: E402
 from sample_game import SampleGame, feed_xml, write_service_files  # noqa: E402
 
 TOOLS = pathlib.Path(os.environ["BENCH_TOOLS"])
@@ -70,13 +68,8 @@ def row(name, velmor, peers, form, compare, target):
 
 
 def main():
-    root = pathlib.Path(tempfile.mkdtemp(prefix="velmor-bench-"))
-    root.chmod(0o755)
-    wine = Wine(root)
-    hanging = MisbehavingServer()
-    nginx = None
-    try:
-        wine.boot()
+    with bench_world("velmor-bench-") as world:
+        root, wine, hanging, nginx = world.root, world.wine, world.server, world.nginx
         directory = root / "velmor"
         directory.mkdir()
         velmor = Velmor(wine, directory)
@@ -138,9 +131,6 @@ def main():
             hanging_stops.append(service.stop())
 
         # 4. Peak memory over a cycle of many games, each fetching an empty feed.
-        (root / "nginx").mkdir()
-        nginx = Nginx(root / "nginx")
-        nginx.start()
         feed = nginx.root / "eu" / "rss" / "index.xml"
         feed.parent.mkdir(parents=True)
         feed.write_text(feed_xml([]))
@@ -193,12 +183,6 @@ def main():
         print(f"(the cycle of {GAMES} games took {cycle_seconds:.1f} s and fetched {fetched} feeds; "
               f"all stops in ms: sleeping {stops}, hanging {hanging_stops}, minimal {peer_stops}, "
               f"min+pending {pending_stops})")
-    finally:
-        if nginx:
-            nginx.stop()
-        hanging.close()
-        wine.close()
-        shutil.rmtree(root, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -1,10 +1,37 @@
-"""What the Linux side sees of a Wine program: its process, CPU time and
-memory, read from /proc. Used by the benchmarks under Wine."""
+"""The benchmarks' world under Wine: a fresh prefix with nginx and a
+misbehaving server beside it, and what the Linux side sees of a Wine
+program (its process, CPU time and memory, read from /proc)."""
 
+import contextlib
 import os
 import pathlib
+import shutil
+import tempfile
+from types import SimpleNamespace
 
-from conftest import prefix_processes, wait_until
+from conftest import Nginx, Wine, prefix_processes, wait_until
+from misbehaving_server import MisbehavingServer
+
+
+@contextlib.contextmanager
+def bench_world(prefix):
+    """A booted Wine prefix in a new folder (.root, .wine), nginx serving
+    .nginx.root and a misbehaving server (.server); all ended afterwards."""
+    root = pathlib.Path(tempfile.mkdtemp(prefix=prefix))
+    root.chmod(0o755)
+    wine = Wine(root)
+    server = MisbehavingServer()
+    (root / "nginx").mkdir()
+    nginx = Nginx(root / "nginx")
+    try:
+        nginx.start()
+        wine.boot()
+        yield SimpleNamespace(root=root, wine=wine, nginx=nginx, server=server)
+    finally:
+        nginx.stop()
+        server.close()
+        wine.close()
+        shutil.rmtree(root, ignore_errors=True)
 
 
 def linux_pid(wine, program):
