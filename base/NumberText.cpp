@@ -30,3 +30,16 @@ std::int32_t ReadNumber(const char* text)
                                                               std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
 }
+
+bool ReadDecimal(const std::string& text, std::size_t& pos, std::int64_t& value)
+{
+    const std::size_t begin = pos;
+    value = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+        const int digit = text[pos] - '0';
+        if (value > (std::numeric_limits<std::int64_t>::max() - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    return pos > begin;
+}

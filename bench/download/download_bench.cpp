@@ -61,10 +61,12 @@ public:
     void Begin(const HttpHead& head) override { transfer_.Begin(head.status, head.contentLength, head.contentRange); }
     void Write(const char* data, std::size_t size) override
     {
-        stream_.Write(data, size);
-        transfer_.Received(size);
+        const std::size_t belonging = transfer_.Received(size);
+        stream_.Write(data, belonging);
+        if (belonging < size)
+            throw std::runtime_error(transfer_.Overrun());
     }
-    std::string Shortfall() const { return transfer_.Shortfall(); }
+    std::string Shortfall() const { return transfer_.Finish(stream_.Size(), transfer_.Total()).reason; }
 
 private:
     TFullAppendFileStream& stream_;

@@ -41,7 +41,7 @@ UniqueHandle FindRunning(Processes& processes, const std::string& fileName)
 }
 
 // Streams a patch body into its temporary file, placing it where the answer
-// says it belongs.
+// says it belongs and never past the body's announced end.
 class TDownloader::PatchFileSink : public HttpBodySink {
 public:
     PatchFileSink(std::unique_ptr<TFullAppendFileStream>& stream, const std::string& tempFile, long long held)
@@ -61,11 +61,13 @@ public:
 
     void Write(const char* data, std::size_t size) override
     {
-        stream_->Write(data, size);
-        transfer_.Received(size);
+        const std::size_t belonging = transfer_.Received(size);
+        stream_->Write(data, belonging);
+        if (belonging < size)
+            throw PlatformError(transfer_.Overrun());
     }
 
-    std::string Shortfall() const { return transfer_.Shortfall(); }
+    const PatchTransfer& Transfer() const { return transfer_; }
 
 private:
     std::unique_ptr<TFullAppendFileStream>& stream_;
@@ -249,19 +251,31 @@ void TDownloader::DownloadPatch(const std::string& url)
     }
 
     try {
+        PatchFileSink sink(stream, tempFile, held);
+        bool heldAll = false;
         try {
-            PatchFileSink sink(stream, tempFile, held);
             webClient->Get(url, sink);
-            const std::string shortfall = sink.Shortfall();
-            if (!shortfall.empty())
-                throw PlatformError(shortfall);
         } catch (const HttpError& error) {
             // A range that starts at the end of the file: what is held may
-            // be the whole patch, which must not fail at every run.
-            if (error.status() != 416 || held == 0 || RemoteFileSize(url) != held)
+            // be the whole patch, which must not fail at every run. The file
+            // is judged below like any other.
+            if (error.status() != 416 || held == 0)
                 throw;
-            WRITE_LOG("TDownloader::Execute", fileName + " was complete already");
+            heldAll = true;
         }
+        if (Terminated())
+            return;
+        const long long total = sink.Transfer().Total() >= 0 ? sink.Transfer().Total() : RemoteFileSize(url);
+        const PatchVerdict verdict = sink.Transfer().Finish(stream->Size(), total);
+        if (!verdict.whole) {
+            if (!verdict.keep) {
+                stream.reset();
+                DeleteFileA(tempFile.c_str());
+            }
+            throw PlatformError(verdict.reason);
+        }
+        if (heldAll)
+            WRITE_LOG("TDownloader::Execute", fileName + " was complete already");
     } catch (const PlatformError& error) {
         WRITE_LOG("TDownloader::Execute", std::string("Download failed: ") + error.what());
         SendUserMessage("Download failed", fileName + "\r\n" + error.what(), false);
@@ -269,8 +283,6 @@ void TDownloader::DownloadPatch(const std::string& url)
     }
 
     stream.reset();
-    if (Terminated())
-        return;
     if (!MoveFileA(tempFile.c_str(), finalFile.c_str())) {
         const DWORD error = GetLastError();
         WRITE_LOG("TDownloader::Execute", fileName + " downloaded, but could not be renamed");

@@ -38,3 +38,36 @@ TEST(ReadNumber, ReadsLikeAtolAndHoldsTheBounds)
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, ReadNumber(c.text)) << '"' << c.text << '"';
 }
+
+TEST(ReadDecimal, ReadsDigitsAndRefusesWhatDoesNotFit)
+{
+    struct Case {
+        const char* text;
+        std::size_t start;
+        bool read;
+        std::int64_t value;
+        std::size_t end;
+    };
+    const std::vector<Case> cases = {
+        {"0", 0, true, 0, 1},
+        {"1500/", 0, true, 1500, 4},
+        {"x-42-", 2, true, 42, 4},
+        {"9223372036854775807", 0, true, std::numeric_limits<std::int64_t>::max(), 19},
+        {"9223372036854775808", 0, false, 0, 0},
+        {"99999999999999999999", 0, false, 0, 0},
+        {"-1", 0, false, 0, 0},
+        {"+1", 0, false, 0, 0},
+        {" 1", 0, false, 0, 0},
+        {"", 0, false, 0, 0},
+        {"12", 2, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::size_t pos = c.start;
+        std::int64_t value = -1;
+        ASSERT_EQ(ReadDecimal(c.text, pos, value), c.read) << '"' << c.text << '"';
+        if (c.read) {
+            EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+            EXPECT_EQ(pos, c.end) << '"' << c.text << '"';
+        }
+    }
+}

@@ -1,5 +1,6 @@
 """The setup program as a publisher's player meets it: a silent installation on
-a clean machine, an upgrade over a running service, and the uninstaller."""
+a clean machine, an upgrade over a running service, the uninstaller, and the
+same clicked through its pages."""
 
 import os
 import pathlib
@@ -9,7 +10,7 @@ import shutil
 import pytest
 
 from conftest import BUILD, REPO, RUNNING, STOPPED, VELMOR_EXE, prefix_processes, read_log, wait_until
-from configurator_bed import VELMORCFG_EXE
+from configurator_bed import IDOK, MAIN_TITLE, VELMORCFG_EXE, Driver
 
 
 def _setup_exe():
@@ -193,3 +194,80 @@ def test_upgrade_leaves_a_stopped_service_stopped(setup, velmor):
 
     assert velmor.state() == STOPPED
     assert "TVelmorSvc::ServiceStart" not in [entry.function for entry in setup.service_log()]
+
+
+IDRETRY, IDNO = 4, 7
+SETUP_TITLE = f"Velmor {VERSION[1]} Setup"
+UNINSTALL_TITLE = f"Velmor {VERSION[1]} Uninstall"
+
+
+def test_interactive_install_upgrade_and_uninstall(setup, wine):
+    driver = Driver(wine)
+    try:
+        # The wizard's caption gains a blank on its last page.
+        captions = {}
+
+        def page_shows(title, text):
+            def shown():
+                for caption in (title, title + " "):
+                    if text in driver("message", caption):
+                        captions[title] = caption
+                        return True
+                return False
+            wait_until(shown, 60, 0.2, f"{text!r} in {title!r}")
+
+        def press(title, button):
+            driver("press", captions[title], button)
+
+        def close_configurator(window):
+            driver("close", window)
+            wait_until(lambda: not any(b"Velmorcfg.exe" in cmdline for _, cmdline in prefix_processes(wine.prefix)),
+                       30, 0.2, "the configurator to end")
+
+        def configurator_window():
+            return wait_until(lambda: driver("find", MAIN_TITLE), 60, 0.2, "the configurator's main window")
+
+        wine.popen(SETUP_EXE)
+        page_shows(SETUP_TITLE, "Welcome to Velmor")
+        press(SETUP_TITLE, IDOK)
+        page_shows(SETUP_TITLE, "Completing Velmor")
+        press(SETUP_TITLE, IDOK)
+        # The finish page starts the configurator; without the maker's server
+        # it says so and opens.
+        page_shows("Failed downloading game definitions", "Couldn't download game definitions")
+        press("Failed downloading game definitions", IDOK)
+        main = configurator_window()
+        assert setup.uninstall_entry()["DisplayName"] == "Velmor"
+
+        # An open configurator holds its program: a silent upgrade ends
+        # before it touches a file, and an interactive one asks to close it.
+        installed = (setup.dir / "Velmor.exe").stat().st_ctime_ns
+        assert wine.run(SETUP_EXE, "/S", timeout=180).returncode == 2
+        assert (setup.dir / "Velmor.exe").stat().st_ctime_ns == installed
+        wine.popen(SETUP_EXE)
+        page_shows(SETUP_TITLE, "The Velmor configuration is open")
+        close_configurator(main)
+        press(SETUP_TITLE, IDRETRY)
+        page_shows(SETUP_TITLE, "Welcome to Velmor")
+        press(SETUP_TITLE, IDOK)
+        page_shows(SETUP_TITLE, "Completing Velmor")
+        assert (setup.dir / "Velmor.exe").stat().st_ctime_ns != installed
+        press(SETUP_TITLE, IDOK)
+        page_shows("Failed downloading game definitions", "Couldn't download game definitions")
+        press("Failed downloading game definitions", IDOK)
+        close_configurator(configurator_window())
+
+        # Uninstalled from its entry, answering that nothing is kept.
+        (setup.dir / "Velmor.cfg").write_bytes(SERVICE_CONFIG.encode())
+        wine.popen(setup.dir / "Uninstall.exe")
+        page_shows(UNINSTALL_TITLE, "will be uninstalled from the following folder")
+        press(UNINSTALL_TITLE, IDOK)
+        page_shows(UNINSTALL_TITLE, "Keep Velmor's configuration and log")
+        press(UNINSTALL_TITLE, IDNO)
+        wait_until(lambda: not setup.dir.exists(), 60, 0.2, "the folder to go")
+        page_shows(UNINSTALL_TITLE, "Uninstallation Complete")
+        press(UNINSTALL_TITLE, IDOK)
+        assert setup.uninstall_entry() is None
+        assert not setup.shortcut.exists()
+    finally:
+        driver.close()

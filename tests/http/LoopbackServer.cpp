@@ -2,10 +2,19 @@
 
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
-LoopbackServer::LoopbackServer(Behaviour behaviour)
+LoopbackServer::LoopbackServer(Behaviour behaviour) : LoopbackServer(behaviour, {}) {}
+
+LoopbackServer::LoopbackServer(std::vector<std::string> answers) : LoopbackServer(Behaviour::Scripted, std::move(answers))
+{
+}
+
+LoopbackServer::LoopbackServer(Behaviour behaviour, std::vector<std::string> answers)
     : behaviour_(behaviour),
+      answers_(std::move(answers)),
       requestSeen_(CreateEventA(nullptr, FALSE, FALSE, nullptr)),
       stop_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
 {
@@ -47,6 +56,12 @@ bool LoopbackServer::WaitForRequest(DWORD milliseconds) const
     return WaitForSingleObject(requestSeen_.get(), milliseconds) == WAIT_OBJECT_0;
 }
 
+std::vector<std::string> LoopbackServer::Requests() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requestHeads_;
+}
+
 void LoopbackServer::Serve()
 {
     for (;;) {
@@ -70,9 +85,15 @@ void LoopbackServer::Answer(SOCKET client)
             return;
         request.append(buffer, static_cast<std::size_t>(got));
     }
+    std::string answer;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!answers_.empty())
+            answer = answers_[std::min(requestHeads_.size(), answers_.size() - 1)];
+        requestHeads_.push_back(request);
+    }
     ++requests_;
     SetEvent(requestSeen_.get());
-    std::string answer;
     switch (behaviour_) {
     case Behaviour::NeverAnswer:
         break;
@@ -82,9 +103,11 @@ void LoopbackServer::Answer(SOCKET client)
     case Behaviour::CloseInBody:
         answer = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" + std::string(100, 'c');
         break;
+    case Behaviour::Scripted:
+        break;
     }
     send(client, answer.data(), static_cast<int>(answer.size()), 0);
-    if (behaviour_ == Behaviour::CloseInBody) {
+    if (behaviour_ == Behaviour::CloseInBody || behaviour_ == Behaviour::Scripted) {
         shutdown(client, SD_SEND);
         return;
     }

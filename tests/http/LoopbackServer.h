@@ -6,8 +6,10 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // An HTTP server on a loopback port that misbehaves on purpose, one connection
 // at a time, for the failures nginx will not produce.
@@ -17,9 +19,14 @@ public:
         NeverAnswer,  // reads the request and stays silent
         StallInBody,  // announces a long body, sends a little, stays silent
         CloseInBody,  // announces 1000 bytes, sends 100 and closes
+        Scripted,     // sends the given answers, see below
     };
 
     explicit LoopbackServer(Behaviour behaviour);
+    // Sends the n-th connection answers[n] as it stands, the last answer to
+    // any later one, and closes: heads and bodies of any shape, cut where
+    // the text ends.
+    explicit LoopbackServer(std::vector<std::string> answers);
     // Closes every socket, which ends the serving thread.
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
@@ -29,12 +36,18 @@ public:
     // True once a whole request has been read within the time.
     bool WaitForRequest(DWORD milliseconds) const;
     int RequestCount() const { return requests_.load(); }
+    // Each request's head as read, in order.
+    std::vector<std::string> Requests() const;
 
 private:
+    LoopbackServer(Behaviour behaviour, std::vector<std::string> answers);
     void Serve();
     void Answer(SOCKET client);
 
     Behaviour behaviour_;
+    std::vector<std::string> answers_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> requestHeads_;
     bool winsockStarted_ = false;
     SOCKET listener_ = INVALID_SOCKET;
     int port_ = 0;

@@ -221,14 +221,16 @@ TEST_F(UpdateRun, PartialFileHoldingTheWholePatchIsCompleted)
     EXPECT_NE(log.Find("Failed to start patching using "), "");
 }
 
-TEST_F(UpdateRun, PartialFileLargerThanThePatchIsNotRenamed)
+TEST_F(UpdateRun, PartialFileLargerThanThePatchStartsOver)
 {
     ServeStepPatch();
     WriteWholeFile(Temporary(), patch + "more");
     Run();
     EXPECT_FALSE(Exists(Final()));
-    EXPECT_TRUE(ReadWholeFile(Temporary()) == patch + "more");
-    EXPECT_NE(log.Find(":TDownloader::Execute Download failed: "), "");
+    EXPECT_FALSE(Exists(Temporary()));
+    EXPECT_NE(log.Find(":TDownloader::Execute Download failed: The file holds " + std::to_string(patch.size() + 4) +
+                       " bytes, more than the patch's " + std::to_string(patch.size()) + ": it starts over"),
+              "");
     EXPECT_EQ(log.Find("Failed to start patching"), "");
 }
 
@@ -289,6 +291,73 @@ TEST_F(UpdateRun, BodyCutShortKeepsTheTemporaryName)
     EXPECT_EQ(ReadWholeFile(Temporary()), std::string(100, 'c'));
     EXPECT_NE(log.Find(":TDownloader::Execute Download failed: "), "");
     EXPECT_EQ(log.Find("Failed to start patching"), "");
+}
+
+// Answers whose body is cut short or runs long, or whose head cannot be
+// believed: none gives the patch its final name, each fails with its reason,
+// and the temporary file stays only where its bytes are a true start of the
+// patch, so that the next run resumes it.
+TEST_F(UpdateRun, AnswersThatAreNotTheWholePatchNeverGetTheFinalName)
+{
+    const std::string whole = PatchBytes(2000);
+    const std::string closeDelimited = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    const std::string toldTotal = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-0/2000\r\n"
+                                  "Content-Length: 1\r\n\r\n" +
+                                  whole.substr(0, 1);
+    const std::string partFrom1000 = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-1999/2000\r\n";
+    const std::string none = "(none)";
+    struct Case {
+        const char* what;
+        std::string held;                  // the temporary file before the run; none: no file
+        std::vector<std::string> answers;  // to the download, then to the bytes=0-0 request
+        std::string reason;
+        std::string left;  // the temporary file after the run; none: removed
+    } cases[] = {
+        {"chunked 200 cut short", none,
+         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + whole.substr(0, 1000) + "\r\n",
+          toldTotal},
+         "Transfer ended at byte 1000 of 2000", whole.substr(0, 1000)},
+        {"close-delimited 200 cut short, size learnt", none, {closeDelimited + whole.substr(0, 1000), toldTotal},
+         "Transfer ended at byte 1000 of 2000", whole.substr(0, 1000)},
+        {"close-delimited 200 cut short, size never told", none,
+         {closeDelimited + whole.substr(0, 1000), closeDelimited + whole},
+         "Size of the patch unknown: neither the answer nor a request for bytes=0-0 told it", whole.substr(0, 1000)},
+        {"close-delimited 200 longer than the patch", none, {closeDelimited + whole + "trailer", toldTotal},
+         "The file holds 2007 bytes, more than the patch's 2000: it starts over", none},
+        {"206 carrying more than its range", whole.substr(0, 1000),
+         {partFrom1000 + "Connection: close\r\n\r\n" + whole.substr(1000) + std::string(4000, 'x')},
+         "Answer body longer than the 1000 bytes announced", whole},
+        {"206 whose length is not its range's", whole.substr(0, 1000),
+         {partFrom1000 + "Content-Length: 5000\r\n\r\n" + whole.substr(1000) + std::string(4000, 'x')},
+         "Content-Length 5000 does not match Content-Range \"bytes 1000-1999/2000\"", whole.substr(0, 1000)},
+        {"overflowing Content-Range", none,
+         {"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-9223372036854775807/*\r\nConnection: close\r\n\r\n" +
+          whole.substr(0, 100)},
+         "Unexpected answer: status 206, Content-Range \"bytes 0-9223372036854775807/*\"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA(Final().c_str());
+        DeleteFileA(Temporary().c_str());
+        if (c.held != none)
+            WriteWholeFile(Temporary(), c.held);
+        LoopbackServer server(c.answers);
+        ServeFeed(Item(kStep, server.BaseUrl() + "x"));
+        NewLines caseLog(StateDir() + "\\Velmor.log");
+        Run();
+        EXPECT_FALSE(Exists(Final()));
+        EXPECT_NE(caseLog.Find(":TDownloader::Execute Download failed: " + c.reason), "");
+        if (c.left == none)
+            EXPECT_FALSE(Exists(Temporary()));
+        else
+            EXPECT_TRUE(ReadWholeFile(Temporary()) == c.left) << ReadWholeFile(Temporary()).size() << " bytes";
+        EXPECT_EQ(caseLog.Find("Starting "), "");
+        const std::vector<std::string> heads = server.Requests();
+        EXPECT_EQ(heads.size(), c.answers.size());
+        if (heads.size() > 1) {
+            EXPECT_NE(heads[1].find("\r\nRange: bytes=0-0\r\n"), std::string::npos) << heads[1];
+        }
+    }
 }
 
 TEST_F(UpdateRun, DestroyingTheRunBreaksOffAHangingTransfer)
