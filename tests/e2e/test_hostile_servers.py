@@ -83,8 +83,9 @@ def test_cut_bodies_and_ranges_that_do_not_fit_are_never_renamed_and_an_endless_
     def check_patch(name):
         mode, size = cases[name]
         title = mode + "_0.10_0.9_client.pkg"
-        request = only(misbehaving_server.requests(mode), "requests")
-        assert request.headers.get("range") == (f"bytes={size}-" if size else None)
+        # The download's own request; a probe of the whole size may follow.
+        download = misbehaving_server.requests(mode)[0]
+        assert download.headers.get("range") == (f"bytes={size}-" if size else None)
         failed = only([e.message for e in run_log(velmor, name) if e.message.startswith("Download failed")],
                       "log lines")
         box = only([m for m in bed.messages("Download failed") if m.text.startswith(title + "\r\n")], "boxes")
