@@ -1,13 +1,18 @@
 #include "http/HttpClient.h"
 
+#include "http/BodySizeLimit.h"
 #include "http/ContentCharset.h"
+#include "http/TransferPace.h"
 #include "base/AsciiText.h"
+#include "base/NumberText.h"
+#include "base/PrintableText.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Win32ErrorText.h"
 
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
@@ -25,6 +30,9 @@ namespace {
 constexpr DWORD kReadSize = 1024 * 1024;
 
 const char kDisconnected[] = "Transfer aborted: the client was disconnected";
+
+// A validator longer than this is not kept to be sent back.
+constexpr std::size_t kMaxValidatorLength = 1024;
 
 std::string ErrorText(DWORD error)
 {
@@ -89,6 +97,9 @@ struct Transfer {
     bool abandoned = false;  // the request has gone; free this when the step ends
     DWORD error = 0;
     DWORD bytes = 0;
+    // What came from the network so far, head and body, as WinHTTP receives
+    // it: its reads may wait to fill a buffer long after the first bytes.
+    long long received = 0;
 };
 
 // The callback finds a transfer by number, so a late or unexpected callback
@@ -138,6 +149,12 @@ public:
         return {transfer.error, transfer.bytes};
     }
 
+    long long Received(const Transfer& transfer)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return transfer.received;
+    }
+
     // From WinHTTP's callback, on whatever thread it runs.
     void Report(DWORD_PTR id, DWORD status, const void* info, DWORD length)
     {
@@ -149,6 +166,11 @@ public:
         if (status == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
             if (transfer.abandoned)
                 transfers_.erase(it);
+            return;
+        }
+        if (status == WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED) {
+            if (info && length >= sizeof(DWORD))
+                transfer.received += *static_cast<const DWORD*>(info);
             return;
         }
         if (!transfer.pending)
@@ -274,13 +296,12 @@ std::string QueryText(HINTERNET request, DWORD info)
     return ToAnsi(value);
 }
 
+// Digits only: a sign, blanks or a number past 63 bits is no length.
 long long ParseLength(const std::string& text)
 {
-    if (text.empty())
-        return -1;
-    char* end = nullptr;
-    long long value = std::strtoll(text.c_str(), &end, 10);
-    return (*end == '\0' && value >= 0) ? value : -1;
+    std::size_t pos = 0;
+    std::int64_t value = 0;
+    return ReadDecimal(text, pos, value) && pos == text.size() ? value : -1;
 }
 
 bool HeaderTextIsSafe(const std::string& text)
@@ -288,12 +309,34 @@ bool HeaderTextIsSafe(const std::string& text)
     return text.find_first_of("\r\n") == std::string::npos;
 }
 
+std::string Validator(const std::string& value)
+{
+    return value.size() <= kMaxValidatorLength && PrintableText(value) == value ? value : std::string();
+}
+
+// Text the server chose, as an error message quotes it.
+std::string QueryExcerpt(HINTERNET request, DWORD info)
+{
+    return PrintableExcerpt(QueryText(request, info));
+}
+
 class TextSink : public HttpBodySink {
 public:
-    void Begin(const HttpHead& head) override { contentType = head.contentType; }
-    void Write(const char* data, std::size_t size) override { body.append(data, size); }
+    void Begin(const HttpHead& head) override
+    {
+        limit_.Begin(head);
+        contentType = head.contentType;
+    }
+    void Write(const char* data, std::size_t size) override
+    {
+        limit_.Received(size);
+        body.append(data, size);
+    }
     std::string contentType;
     std::string body;
+
+private:
+    BodySizeLimit limit_;
 };
 
 // The body in the system's code page; a charset we do not know, or none,
@@ -345,7 +388,8 @@ private:
         if (!WinHttpSetOption(session, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof(never)))
             ThrowCallFailed("Refusing redirects", GetLastError());
         if (WinHttpSetStatusCallback(session, OnStatus,
-                                     WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
+                                     WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES |
+                                         WINHTTP_CALLBACK_FLAG_RECEIVE_RESPONSE,
                                      0) == WINHTTP_INVALID_STATUS_CALLBACK)
             ThrowCallFailed("Installing the HTTP status callback", GetLastError());
         HINTERNET connection = WinHttpConnect(session, target.host.c_str(), target.port, 0);
@@ -367,9 +411,10 @@ std::shared_ptr<Transfer> NewTransfer()
     return transfer;
 }
 
-// The answer's head. Only 200 and 206 bring what was asked for: any other
-// status, a redirect among them, fails with the answer's status line.
-HttpHead ReadHead(HINTERNET request)
+// The answer's head. Only 200 and 206 bring what was asked for, and 304 when
+// the request asked whether a copy changed: any other status, a redirect
+// among them, fails with the answer's status line.
+HttpHead ReadHead(HINTERNET request, bool conditional)
 {
     HttpHead head;
     DWORD status = 0;
@@ -378,11 +423,13 @@ HttpHead ReadHead(HINTERNET request)
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
         ThrowCallFailed("Reading the answer's status", GetLastError());
     head.status = static_cast<int>(status);
+    if (status == 304 && conditional)
+        return head;
     if (status != 200 && status != 206) {
-        std::string message = QueryText(request, WINHTTP_QUERY_VERSION) + " " + std::to_string(status) + " " +
-                              QueryText(request, WINHTTP_QUERY_STATUS_TEXT);
+        std::string message = QueryExcerpt(request, WINHTTP_QUERY_VERSION) + " " + std::to_string(status) + " " +
+                              QueryExcerpt(request, WINHTTP_QUERY_STATUS_TEXT);
         if (status >= 300 && status < 400) {
-            std::string location = QueryText(request, WINHTTP_QUERY_LOCATION);
+            std::string location = QueryExcerpt(request, WINHTTP_QUERY_LOCATION);
             message += location.empty() ? ", redirect not followed" : ", redirect to " + location + " not followed";
         }
         throw HttpError(message, head.status);
@@ -390,6 +437,8 @@ HttpHead ReadHead(HINTERNET request)
     head.contentLength = ParseLength(QueryText(request, WINHTTP_QUERY_CONTENT_LENGTH));
     head.contentRange = QueryText(request, WINHTTP_QUERY_CONTENT_RANGE);
     head.contentType = QueryText(request, WINHTTP_QUERY_CONTENT_TYPE);
+    head.validators.etag = Validator(QueryText(request, WINHTTP_QUERY_ETAG));
+    head.validators.lastModified = Validator(QueryText(request, WINHTTP_QUERY_LAST_MODIFIED));
     return head;
 }
 
@@ -401,13 +450,15 @@ struct HttpClient::Impl {
     std::string userAgent;
     std::string range;
     std::vector<std::pair<std::string, std::string>> headers;
+    unsigned long long stallWindowMs = 60 * 1000;
+    long long stallMinBytes = 1024;
 
     // Starts one asynchronous step and waits until WinHTTP reports its end or
     // the client is disconnected. Returns the byte count the step reported.
-    DWORD Await(Transfer& transfer, const std::string& what, const std::function<BOOL()>& start)
+    DWORD Await(Transfer& transfer, TransferPace& pace, const std::string& what, const std::function<BOOL()>& start)
     {
         Start(transfer, what, start);
-        return Finish(transfer, what);
+        return Finish(transfer, pace, what);
     }
 
     void Start(Transfer& transfer, const std::string& what, const std::function<BOOL()>& start)
@@ -421,18 +472,30 @@ struct HttpClient::Impl {
         }
     }
 
-    DWORD Finish(Transfer& transfer, const std::string& what)
+    // Waits for the step, but never past the end of the pace's window: a
+    // request that falls below the pace fails, its step left to WinHTTP as
+    // after a disconnect.
+    DWORD Finish(Transfer& transfer, TransferPace& pace, const std::string& what)
     {
         TransferTable& table = TransferTable::Instance();
         bool signalled = false;
-        if (table.StepPending(transfer, signalled)) {
+        bool pending = table.StepPending(transfer, signalled);
+        while (pending) {
             HANDLE waits[] = {disconnected.get(), transfer.stepDone.get()};
-            DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+            const DWORD left =
+                static_cast<DWORD>(std::min<unsigned long long>(pace.MsLeft(GetTickCount64()), INFINITE - 1));
+            const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, left);
             if (woken == WAIT_OBJECT_0)
                 throw HttpError(kDisconnected);
-            if (woken != WAIT_OBJECT_0 + 1)
+            if (woken == WAIT_OBJECT_0 + 1)
+                break;
+            if (woken != WAIT_TIMEOUT)
                 ThrowCallFailed("Waiting for the server", GetLastError());
-        } else if (signalled) {
+            if (pace.Stalled(GetTickCount64(), table.Received(transfer)))
+                throw HttpError(what + ": " + pace.StallText());
+            pending = table.StepPending(transfer, signalled);
+        }
+        if (!pending && signalled) {
             // Ended on another thread before we looked: take back the wake-up
             // so that the next step waits for its own.
             WaitForSingleObject(transfer.stepDone.get(), 0);
@@ -446,7 +509,9 @@ struct HttpClient::Impl {
         return result.second;
     }
 
-    std::wstring RequestHeaders() const
+    // The custom headers and the client's Range, then those of this request
+    // alone.
+    std::wstring RequestHeaders(const std::string& ownHeaders) const
     {
         std::string text;
         bool customRange = false;
@@ -456,25 +521,26 @@ struct HttpClient::Impl {
         }
         if (!range.empty() && !customRange)
             text += "Range: " + range + "\r\n";
-        return Widen(text, CP_ACP);
+        return Widen(text + ownHeaders, CP_ACP);
     }
 
     // Sends the request and waits until the answer's head has arrived.
-    void Send(Transfer& transfer, DWORD_PTR id, HINTERNET request, const std::wstring& requestHeaders,
-              const std::string& url)
+    void Send(Transfer& transfer, TransferPace& pace, DWORD_PTR id, HINTERNET request,
+              const std::wstring& requestHeaders, const std::string& url)
     {
-        Await(transfer, "Sending the request for " + url, [&] {
+        Await(transfer, pace, "Sending the request for " + url, [&] {
             return WinHttpSendRequest(request, requestHeaders.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS
                                                                       : requestHeaders.c_str(),
                                       static_cast<DWORD>(requestHeaders.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, id);
         });
-        Await(transfer, "Waiting for the answer to " + url, [&] { return WinHttpReceiveResponse(request, nullptr); });
+        Await(transfer, pace, "Waiting for the answer to " + url,
+              [&] { return WinHttpReceiveResponse(request, nullptr); });
     }
 
     // Streams the body into the sink, and fails when it ends short of the
     // length its head announced.
-    void ReadBody(Transfer& transfer, HINTERNET request, const std::string& url, const HttpHead& head,
-                  HttpBodySink& sink)
+    void ReadBody(Transfer& transfer, TransferPace& pace, HINTERNET request, const std::string& url,
+                  const HttpHead& head, HttpBodySink& sink)
     {
         // A small answer (a feed) needs no large buffers; a patch gets them.
         const DWORD bufferSize = head.contentLength >= 0 && head.contentLength < kReadSize
@@ -498,10 +564,10 @@ struct HttpClient::Impl {
             // until the rest arrives. So what it has buffered is taken at its
             // exact size...
             DWORD bufferedSize =
-                Await(transfer, receiving, [&] { return WinHttpQueryDataAvailable(request, nullptr); });
+                Await(transfer, pace, receiving, [&] { return WinHttpQueryDataAvailable(request, nullptr); });
             DWORD bufferedRead = 0;
             if (bufferedSize > 0) {
-                bufferedRead = Await(transfer, receiving, [&] {
+                bufferedRead = Await(transfer, pace, receiving, [&] {
                     return WinHttpReadData(request, transfer.buffered.data(),
                                            bufferedSize < bufferSize ? bufferedSize : bufferSize, nullptr);
                 });
@@ -522,7 +588,7 @@ struct HttpClient::Impl {
             if (ended)
                 break;
             if (large) {
-                unwritten = Finish(transfer, receiving);
+                unwritten = Finish(transfer, pace, receiving);
                 next = 1 - next;
                 if (unwritten == 0)
                     break;
@@ -536,27 +602,41 @@ struct HttpClient::Impl {
     }
 
     // One GET: opened and sent, its head read, then its body when a sink
-    // takes it (none: the body stays unread).
-    HttpHead Run(const std::string& url, HttpBodySink* sink)
+    // takes it (none: the body stays unread). Validators make it conditional;
+    // a 304 then has no body to read.
+    HttpHead Run(const std::string& url, HttpBodySink* sink, const HttpValidators& kept = HttpValidators())
     {
         if (disconnectRequested.load())
             throw HttpError(kDisconnected);
         const Url target = CrackUrl(url);
         const std::wstring agent = Widen(userAgent, CP_ACP);
-        const std::wstring requestHeaders = RequestHeaders();
+        const std::wstring requestHeaders = RequestHeaders(ConditionalHeaders(kept));
+        TransferPace pace(stallWindowMs, stallMinBytes, GetTickCount64());
 
         const std::shared_ptr<Transfer> transfer = NewTransfer();
         const DWORD_PTR id = TransferTable::Instance().Add(transfer);
         const TransferRelease release(id);
         const GetRequest request(agent, target, url);
-        Send(*transfer, id, request.get(), requestHeaders, url);
+        Send(*transfer, pace, id, request.get(), requestHeaders, url);
 
-        const HttpHead head = ReadHead(request.get());
-        if (sink) {
+        const HttpHead head = ReadHead(request.get(), !kept.empty());
+        if (sink && head.status != 304) {
             sink->Begin(head);
-            ReadBody(*transfer, request.get(), url, head, *sink);
+            ReadBody(*transfer, pace, request.get(), url, head, *sink);
         }
         return head;
+    }
+
+    static std::string ConditionalHeaders(const HttpValidators& kept)
+    {
+        std::string text;
+        if (!kept.etag.empty())
+            text += "If-None-Match: " + kept.etag + "\r\n";
+        if (!kept.lastModified.empty())
+            text += "If-Modified-Since: " + kept.lastModified + "\r\n";
+        if (!HeaderTextIsSafe(kept.etag) || !HeaderTextIsSafe(kept.lastModified))
+            throw HttpError("Invalid validators");
+        return text;
     }
 };
 
@@ -600,6 +680,12 @@ void HttpClient::ClearCustomHeaders()
     impl_->headers.clear();
 }
 
+void HttpClient::SetStallLimit(unsigned long long windowMs, long long minBytes)
+{
+    impl_->stallWindowMs = windowMs;
+    impl_->stallMinBytes = minBytes;
+}
+
 void HttpClient::Get(const std::string& url, HttpBodySink& sink)
 {
     impl_->Run(url, &sink);
@@ -615,6 +701,21 @@ std::string HttpClient::GetText(const std::string& url)
     TextSink sink;
     impl_->Run(url, &sink);
     return ToSystemCodePage(sink.body, sink.contentType);
+}
+
+HttpTextAnswer HttpClient::GetTextIfChanged(const std::string& url, const HttpValidators& kept)
+{
+    TextSink sink;
+    const HttpHead head = impl_->Run(url, &sink, kept);
+    HttpTextAnswer answer;
+    if (head.status == 304) {
+        answer.notModified = true;
+        answer.validators = kept;
+        return answer;
+    }
+    answer.text = ToSystemCodePage(sink.body, sink.contentType);
+    answer.validators = head.validators;
+    return answer;
 }
 
 void HttpClient::Disconnect()

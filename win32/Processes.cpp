@@ -2,6 +2,7 @@
 
 #include "base/AsciiText.h"
 #include "base/PlatformError.h"
+#include "base/WindowsPath.h"
 
 #include <cstring>
 #include <utility>
@@ -47,19 +48,30 @@ void Processes::lowerInPlace(std::string& text)
 
 UniqueHandle Processes::findProcess(std::string& text, DWORD desiredAccess)
 {
-    const std::size_t n = text.size();
     lowerInPlace(text);
+    return findFirst(desiredAccess, [](const std::string& image, const std::string& tail) {
+        return image.size() >= tail.size() && LowerAscii(image.substr(image.size() - tail.size())) == tail;
+    }, text);
+}
+
+UniqueHandle Processes::findProcessAt(const std::string& imagePath, DWORD desiredAccess)
+{
+    return findFirst(desiredAccess, [](const std::string& image, const std::string& wanted) {
+        return SameWindowsPath(image, wanted);
+    }, imagePath);
+}
+
+UniqueHandle Processes::findFirst(DWORD desiredAccess,
+                                  bool (*matches)(const std::string& image, const std::string& wanted),
+                                  const std::string& wanted)
+{
     for (PROCESSENTRY32* record = firstProcess(); record; record = nextProcess()) {
         if (!openProcess(desiredAccess))
             continue;
         char path[MAX_PATH];
         DWORD size = MAX_PATH;
-        if (QueryFullProcessImageNameA(process.get(), 0, path, &size) && size >= n) {
-            std::string tail(path + size - n, n);
-            lowerInPlace(tail);
-            if (tail == text)
-                return std::move(process);
-        }
+        if (QueryFullProcessImageNameA(process.get(), 0, path, &size) && matches(std::string(path, size), wanted))
+            return std::move(process);
         closeProcess();
     }
     return UniqueHandle();

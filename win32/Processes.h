@@ -25,8 +25,16 @@ public:
     // regard to the case of A to Z. Lowers text in place. The handle is the
     // caller's.
     UniqueHandle findProcess(std::string& text, DWORD access);
+    // The first process whose full image path names the file imagePath names
+    // (SameWindowsPath): a program of the same name in another folder is not
+    // it. The handle is the caller's.
+    UniqueHandle findProcessAt(const std::string& imagePath, DWORD access);
 
 private:
+    // The first process whose full image path matches wanted.
+    UniqueHandle findFirst(DWORD access, bool (*matches)(const std::string& image, const std::string& wanted),
+                           const std::string& wanted);
+
     UniqueHandle snapshot;
     PROCESSENTRY32 entry;
     // A handle that findProcess returned is the caller's and no longer held

@@ -280,19 +280,33 @@ XmlElement* XmlElement::appendChild(const char* childName, std::size_t nameLengt
     return child;
 }
 
+std::string XmlElement::unwritableValueReason(const std::string& text)
+{
+    static const char hexDigits[] = "0123456789abcdef";
+    for (char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127)
+            return std::string("control character 0x") + hexDigits[byte >> 4] + hexDigits[byte & 15];
+        if (c == '"' || c == '<' || c == '>' || c == '&')
+            return std::string("character '") + c + "'";
+    }
+    return std::string();
+}
+
 XmlElement* XmlElement::addChild(const std::string& childName, const std::string& childValue)
 {
     return appendChild(childName.data(), childName.size(), childValue.data(), childValue.size());
 }
 
-XmlElement& XmlElement::load(const std::string& fileName)
+XmlElement& XmlElement::load(const std::string& fileName, std::size_t limit)
 {
     std::ifstream file(fileName, std::ios::binary);
     if (!file)
         throw XmlException(0, "Could not open file");
     // The first block decides: a small file is read at once; a larger one is
     // sized by its length and read straight into the text. The block loop
-    // picks up whatever the length did not tell (a file that grew).
+    // picks up whatever the length did not tell (a file that grew), and
+    // stops once the text is past the limit.
     char block[65536];
     file.read(block, sizeof block);
     const std::streamsize got = file.gcount();
@@ -302,18 +316,20 @@ XmlElement& XmlElement::load(const std::string& fileName)
         // A stream without a length (a pipe) reads on in blocks from where it is.
         if (!file.seekg(got))
             file.clear();
-        if (size > got) {
+        if (size > got && static_cast<unsigned long long>(size) <= limit) {
             text.resize(static_cast<std::size_t>(size));
             file.read(&text[static_cast<std::size_t>(got)], size - got);
             text.resize(static_cast<std::size_t>(got + file.gcount()));
         }
-        while (file.read(block, sizeof block), file.gcount() > 0)
+        while (text.size() <= limit && (file.read(block, sizeof block), file.gcount() > 0))
             text.append(block, static_cast<std::size_t>(file.gcount()));
     }
     // A file that opens but cannot be read (a directory, on some systems)
     // counts as one that cannot be opened.
     if (file.bad())
         throw XmlException(0, "Could not open file");
+    if (text.size() > limit)
+        throw XmlException(XmlException::FileTooLarge, "File too large (more than " + std::to_string(limit) + " bytes)");
     file.close();
     return parse(text);
 }

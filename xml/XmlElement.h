@@ -51,8 +51,18 @@ public:
     // Replaces the children with the tree read from text; throws XmlException.
     XmlElement& parse(const std::string& text);
     XmlElement& parse(const char* text, std::size_t length);
-    // Reads the whole file (8-bit path, binary) and parses it.
-    XmlElement& load(const std::string& fileName);
+    // Reads the whole file (8-bit path, binary) and parses it. Our files are
+    // small and some lie where others can write, so a file of more than
+    // limit bytes is not read: XmlException with code FileTooLarge.
+    static constexpr std::size_t defaultLoadLimit = 1024 * 1024;
+    XmlElement& load(const std::string& fileName, std::size_t limit = defaultLoadLimit);
+
+    // Why text, written as a value, would not read back as that value and
+    // nothing else; empty when it would. The writer escapes nothing and the
+    // parser decodes nothing, so a quote, an angle bracket, an ampersand or
+    // a control character (line breaks, which the layout trims, included)
+    // could rewrite the file's structure.
+    static std::string unwritableValueReason(const std::string& text);
 
     // Writes element and everything below it, lines indented by indent spaces.
     static std::ostream& write(std::ostream& stream, const XmlElement& element, int indent);

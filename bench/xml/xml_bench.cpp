@@ -88,7 +88,7 @@ Figures measure(const std::string& text, const std::string& path, int passes)
         if (!peers[0].load_buffer(text.data(), text.size()))
             std::fprintf(stderr, "pugixml failed to parse\n");
     }, dropPeer);
-    f.ourLoad = bestOf(passes, freshOurs, [&] { ours[0].load(path); }, dropOurs);
+    f.ourLoad = bestOf(passes, freshOurs, [&] { ours[0].load(path, text.size()); }, dropOurs);
     f.peerLoad = bestOf(passes, freshPeer, [&] {
         if (!peers[0].load_file(path.c_str()))
             std::fprintf(stderr, "pugixml failed to load\n");

@@ -8,12 +8,14 @@ FileSink::FileSink(const std::string& path) : path_(path), file_(path, std::ios:
         throw PlatformError("Could not create " + path_);
 }
 
-void FileSink::Begin(const HttpHead&)
+void FileSink::Begin(const HttpHead& head)
 {
+    limit_.Begin(head);
 }
 
 void FileSink::Write(const char* data, std::size_t size)
 {
+    limit_.Received(size);
     if (!file_.write(data, static_cast<std::streamsize>(size)))
         throw PlatformError("Could not write " + path_);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "http/BodySizeLimit.h"
 #include "http/HttpClient.h"
 
 #include <fstream>
 #include <string>
 
-// An HTTP body written to a file, created or truncated on construction.
-// Failures throw PlatformError.
+// An HTTP text answer written to a file, created or truncated on
+// construction. Failures throw PlatformError; a body over kMaxTextAnswerBytes
+// throws HttpError, its start left in the file for the caller to remove.
 class FileSink : public HttpBodySink {
 public:
     explicit FileSink(const std::string& path);
@@ -18,4 +20,5 @@ public:
 private:
     std::string path_;
     std::ofstream file_;
+    BodySizeLimit limit_;
 };

@@ -143,8 +143,16 @@ void TfrmGameConf::LoadLauncherSettings()
             if (item->name != "item")
                 continue;
             const std::string address = item->getValue();
-            servers.push_back(!address.empty() && address.back() == '/' ? address : address + "/");
             view.AddLine(memLauncher, " " + address);
+            // The player may write this file; the chosen address goes into
+            // Velmor.cfg as it is.
+            const std::string fault = XmlElement::unwritableValueReason(address);
+            if (!fault.empty()) {
+                view.AddLine(memLog, launcherConfigPath + ": Regional server " + address +
+                                         " not offered: it cannot be written into Velmor.cfg (" + fault + ")");
+                continue;
+            }
+            servers.push_back(!address.empty() && address.back() == '/' ? address : address + "/");
         }
 
         if (servers.empty()) {
@@ -200,10 +208,15 @@ void TfrmGameConf::btnPathClick()
     const std::string title =
         "Select the folder where \"" + std::string(Game.getChild("name")->getValue()) + "\" is installed.";
     std::string folder;
-    if (shell.BrowseForFolder(title, Game, LauncherName, folder)) {
-        Game.query("path")->value = folder;
-        LoadLauncherSettings();
+    if (!shell.BrowseForFolder(title, Game, LauncherName, folder))
+        return;
+    const std::string fault = XmlElement::unwritableValueReason(folder);
+    if (!fault.empty()) {
+        view.AddLine(memLog, "Folder " + folder + " not taken: it cannot be written into Velmor.cfg (" + fault + ")");
+        return;
     }
+    Game.query("path")->value = folder;
+    LoadLauncherSettings();
 }
 
 void TfrmGameConf::btnOKClick()

@@ -32,11 +32,17 @@ const std::uint32_t PendingRecheckDelay = 250;
 
 // The service joins launcher and exe to the game's folder and searches for
 // them as processes: a definition whose names could leave the folder or name
-// a device is not offered. Why, or empty when both are plain or missing.
+// a device is not offered. Nor is one whose name, which Velmor.cfg stores as
+// it is, could rewrite that file. Why, or empty when all are sound.
 std::string DefinitionFault(const XmlElement& game)
 {
     for (std::size_t i = 0; i < game.childCount(); ++i) {
         const XmlElement& field = *game.childAt(i);
+        if (field.name == "name") {
+            const std::string reason = XmlElement::unwritableValueReason(field.value);
+            if (!reason.empty())
+                return "name cannot be written into Velmor.cfg (" + reason + ")";
+        }
         if (field.name != "launcher" && field.name != "exe")
             continue;
         const std::string reason = UnsafeFileNameReason(field.value);
@@ -315,7 +321,15 @@ void TfrmMain::LoadServiceConfig()
 {
     try {
         try {
-            ServiceConfig.load(FilePath("Velmor.cfg"));
+            try {
+                ServiceConfig.load(FilePath("Velmor.cfg"));
+            } catch (const XmlException& error) {
+                // Dropped like a broken file, with a line saying why: it
+                // may well look sound to the user.
+                if (error.code == XmlException::FileTooLarge)
+                    view.AddLine(memLog, FilePath("Velmor.cfg") + ": " + error.message);
+                throw;
+            }
             ServiceConfig.getChild("velmor")->getChild("velmorurl");
             ServiceConfig.getChild("velmor")->getChild("games");
         } catch (const std::exception&) {

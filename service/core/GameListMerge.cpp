@@ -3,7 +3,7 @@
 #include "base/NumberText.h"
 #include "base/PlainFileName.h"
 #include "base/ProgramDir.h"
-#include "service/core/PatchSelection.h"
+#include "base/PrintableText.h"
 #include "service/core/WriteLog.h"
 #include "xml/XmlException.h"
 
@@ -59,6 +59,20 @@ bool IsPlainField(const std::string& game, const char* field, const std::string&
     return false;
 }
 
+// Loads one of the two files. One past the size cap fails like a broken
+// file, with a line saying so: the cycle's own line only says that no game
+// is valid.
+void LoadListFile(XmlElement& document, const std::string& fileName)
+{
+    try {
+        document.load(fileName);
+    } catch (const XmlException& error) {
+        if (error.code == XmlException::FileTooLarge)
+            WRITE_LOG("MergeGameList", fileName + ": " + error.message);
+        throw;
+    }
+}
+
 // Returns whether the entry merged.
 bool MergeEntry(XmlElement& entry, XmlElement& definitions, XmlElement& previous, UnixTime now)
 {
@@ -96,14 +110,14 @@ int MergeGameList(const std::string& directory, XmlElement& gameList, UnixTime n
     XmlElement previous(gameList);
 
     XmlElement configuration;
-    configuration.load(JoinPath(directory, "Velmor.cfg"));
+    LoadListFile(configuration, JoinPath(directory, "Velmor.cfg"));
     // Assigned from its own descendant, the document keeps its empty parent
     // link; the list then links to nothing that goes away with this call.
     configuration = *configuration.getChild("velmor")->getChild("games");
     gameList = configuration;
 
     XmlElement definitionsFile;
-    definitionsFile.load(JoinPath(directory, "Velmorcfg.cfg"));
+    LoadListFile(definitionsFile, JoinPath(directory, "Velmorcfg.cfg"));
     XmlElement& definitions = *definitionsFile.getChild("velmorcfg")->getChild("games");
 
     int count = 0;

@@ -1,6 +1,7 @@
 #include "service/core/PatchSelection.h"
 
 #include "base/PlainFileName.h"
+#include "base/PrintableText.h"
 #include "service/core/VersionRules.h"
 #include "xml/XmlException.h"
 
@@ -18,15 +19,6 @@ std::string PatchDownloadUrl(const std::string& link, const std::string& title)
     if (slash == std::string::npos)
         return link;
     return link.substr(0, slash + 1) + title;
-}
-
-std::string PrintableText(const std::string& text)
-{
-    std::string printable = text;
-    for (char& c : printable)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '?';
-    return printable;
 }
 
 namespace {

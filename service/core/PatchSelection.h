@@ -13,10 +13,6 @@ std::string PatchFileName(const std::string& url);
 // replaced by the title; a link without "/" unchanged.
 std::string PatchDownloadUrl(const std::string& link, const std::string& title);
 
-// The text with every control character shown as "?", for a log line that
-// must stay one line.
-std::string PrintableText(const std::string& text);
-
 struct PassedOverPatch {
     std::string title;
     std::string fileName;

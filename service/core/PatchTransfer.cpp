@@ -2,7 +2,7 @@
 
 #include "base/NumberText.h"
 #include "base/PlatformError.h"
-#include "service/core/PatchSelection.h"
+#include "base/PrintableText.h"
 
 #include <limits>
 
@@ -14,10 +14,7 @@ constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
 // its control characters shown as "?", so it cannot flood or forge the log.
 std::string Quoted(const std::string& text)
 {
-    const std::size_t kShown = 100;
-    if (text.size() <= kShown)
-        return "\"" + PrintableText(text) + "\"";
-    return "\"" + PrintableText(text.substr(0, kShown)) + "...\"";
+    return "\"" + PrintableExcerpt(text, 100) + "\"";
 }
 
 std::string Text(std::int64_t number)

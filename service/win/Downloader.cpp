@@ -6,6 +6,7 @@
 #include "service/core/PatchSelection.h"
 #include "service/core/PatchTransfer.h"
 #include "win32/Processes.h"
+#include "base/PrintableText.h"
 #include "base/ProgramDir.h"
 #include "base/UserMessage.h"
 #include "service/core/VersionRules.h"
@@ -36,6 +37,14 @@ UniqueHandle FindRunning(Processes& processes, const std::string& fileName)
 {
     std::string tail = "\\" + fileName;
     return processes.findProcess(tail, kProcessSearchAccess);
+}
+
+// The launcher that a run follows is the configured program itself: a
+// program of the same name elsewhere, which a player may start, is not it.
+UniqueHandle FindLauncher(const std::string& launcherPath)
+{
+    Processes processes;
+    return processes.findProcessAt(launcherPath, kProcessSearchAccess);
 }
 
 }
@@ -95,8 +104,7 @@ public:
 
     bool FindRestartedLauncher() override
     {
-        Processes processes;
-        UniqueHandle restarted = FindRunning(processes, run_.launcherExe);
+        UniqueHandle restarted = FindLauncher(run_.path + "\\" + run_.launcherExe);
         if (!restarted)
             return false;
         process_ = std::move(restarted);
@@ -139,8 +147,9 @@ private:
     UniqueHandle process_;
 };
 
-TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& game_, long long& logReadPos_)
-    : doneEvent(doneEvent_), logReadPos(logReadPos_), webClient(new HttpClient), game(game_)
+TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& game_, long long& logReadPos_,
+                         KeptFeeds& keptFeeds_)
+    : doneEvent(doneEvent_), logReadPos(logReadPos_), keptFeeds(keptFeeds_), webClient(new HttpClient), game(game_)
 {
     WRITE_LOG("TDownloader::TDownloader", "");
 
@@ -190,8 +199,8 @@ void TDownloader::Execute()
     std::vector<std::string> urls;
     try {
         urls = getValidPatches();
-    } catch (...) {
-        WRITE_LOG("TDownloader::Execute", "Could not download " + patchInfoUrl + "rss/");
+    } catch (const std::exception& error) {
+        WRITE_LOG("TDownloader::Execute", "Could not download " + patchInfoUrl + "rss/: " + error.what());
         return;
     }
 
@@ -210,7 +219,11 @@ void TDownloader::Execute()
 std::vector<std::string> TDownloader::getValidPatches()
 {
     try {
-        feed.parse(webClient->GetText(patchInfoUrl + "rss/"));
+        const std::string feedUrl = patchInfoUrl + "rss/";
+        const HttpTextAnswer answer = webClient->GetTextIfChanged(feedUrl, keptFeeds.ValidatorsFor(name, feedUrl));
+        if (answer.notModified)
+            WRITE_LOG("TDownloader::getValidPatches", "The feed of " + name + " is unchanged, using the kept copy");
+        feed.parse(keptFeeds.Settle(name, feedUrl, answer));
         PatchSelection selection = SelectPatches(feed, clientVer);
         for (const PassedOverPatch& patch : selection.passedOver)
             WRITE_LOG("TDownloader::getValidPatches", "Patch passed over, " + patch.reason + ": " +
@@ -220,7 +233,8 @@ std::vector<std::string> TDownloader::getValidPatches()
     } catch (const XmlException& error) {
         throw XmlException(error.code, WRITE_LOG("TDownloader::getValidPatches", "XmlException: " + error.message));
     } catch (const std::exception& error) {
-        throw PlatformError(WRITE_LOG("TDownloader::getValidPatches", std::string("Exception: ") + error.what()));
+        WRITE_LOG("TDownloader::getValidPatches", std::string("Exception: ") + error.what());
+        throw PlatformError(error.what());
     } catch (...) {
         throw PlatformError(WRITE_LOG("TDownloader::getValidPatches", "xmlRss parsing failed"));
     }
@@ -305,6 +319,9 @@ long long TDownloader::RemoteFileSize(const std::string& url)
     }
 }
 
+// By name, unlike the launcher a run follows: any running program of either
+// name only holds the patching back, which errs on the safe side, and the
+// game's program need not lie in the game's folder itself.
 bool TDownloader::GameOrLauncherRunning()
 {
     Processes processes;
@@ -338,8 +355,7 @@ void TDownloader::ApplyPatches()
         // Started, but not handed over: the launcher is followed as after a
         // restart, by its program's path, or the player learns that nobody
         // follows it.
-        Processes processes;
-        process = FindRunning(processes, launcherExe);
+        process = FindLauncher(launcherPath);
         if (!process) {
             SendUserMessage("Patching failed",
                             WRITE_LOG("TDownloader::ApplyPatches",

@@ -2,6 +2,7 @@
 
 #include "base/AutoResetEvent.h"
 #include "http/HttpClient.h"
+#include "service/core/KeptFeeds.h"
 #include "service/core/Thread.h"
 #include "xml/XmlElement.h"
 
@@ -16,10 +17,10 @@ class TDownloader : public Thread {
 public:
     // doneEvent stays the caller's; it is set once the run has ended.
     // logReadPos is the caller's too: how far the launcher's log has been
-    // read, kept from run to run by whoever makes the runs. Throws
-    // XmlException when the game entry or the launcher's configuration lacks
-    // something the run needs.
-    TDownloader(AutoResetEvent& doneEvent, const XmlElement& game, long long& logReadPos);
+    // read, kept from run to run by whoever makes the runs; so are the kept
+    // feeds. Throws XmlException when the game entry or the launcher's
+    // configuration lacks something the run needs.
+    TDownloader(AutoResetEvent& doneEvent, const XmlElement& game, long long& logReadPos, KeptFeeds& keptFeeds);
     ~TDownloader() override;
 
     // Stops the run at once (a running transfer is broken off) and waits for
@@ -45,6 +46,7 @@ private:
 
     AutoResetEvent& doneEvent;
     long long& logReadPos;
+    KeptFeeds& keptFeeds;
     std::string name;
     std::string launcher;
     std::string launcherExe;

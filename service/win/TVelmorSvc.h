@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/core/KeptFeeds.h"
 #include "service/win/ServiceHost.h"
 
 #include <memory>
@@ -31,6 +32,9 @@ private:
     // that a run could not empty is read on from there by the next run.
     // Only the one update run at a time touches it.
     long long launcherLogReadPos = 0;
+    // The last feed of each game, for asking whether it changed; like the
+    // read position it outlives the runs and the workers.
+    KeptFeeds keptFeeds;
 };
 
 // The one service object. It lives until the program ends: a worker thread

@@ -7,7 +7,7 @@ the player's messages, nginx's access log and the files left behind.
 """
 from conftest import wait_until
 from patching_bed import TEST_LAUNCHER, bed, caption_of  # noqa: F401 (bed is a fixture)
-from sample_game import same_bytes
+from sample_game import SampleGame, same_bytes
 
 MiB = 1 << 20
 EXECUTE = "TDownloader::Execute"
@@ -148,8 +148,11 @@ def test_redirects_and_error_statuses_are_refused(bed, velmor, nginx, tmp_path):
     bed.wait_message("Download failed", timeout=60)
     bed.wait_for_cycle_end()
     log = [(e.function, e.message) for e in velmor.log()]
-    for url in (nginx.url("moved/"), nginx.url("broken/")):
-        at = log.index((EXECUTE, "Could not download " + url + "rss/"))
+    for url, status in ((nginx.url("moved/"), "302"), (nginx.url("broken/"), "500")):
+        line = "Could not download " + url + "rss/: "
+        at = next(i for i, (function, message) in enumerate(log)
+                  if function == EXECUTE and message.startswith(line))
+        assert status in log[at][1]
         assert log[at - 1][0] == DISCOVERY and log[at - 1][1].startswith("Exception: ")
     assert not requests_for(nginx, "/target/rss/")
     assert requests_for(nginx, "/moved/rss/")[0].split(" ")[2] == "302"
@@ -217,6 +220,33 @@ def test_a_launcher_that_restarts_itself_is_followed(bed, velmor):
     restarted = next(i for i, line in enumerate(lines) if line.endswith("Launcher restarted"))
     assert any(line.endswith("Update complete") for line in lines[restarted:])
     assert any(line.endswith("Close request received, closing") for line in lines[restarted:])
+
+
+def test_a_program_named_like_the_launcher_elsewhere_is_not_followed(bed, velmor, wine):
+    # A player's copy of the launcher in a folder of their own, started while
+    # the real one runs and before it restarts itself: the service follows the
+    # restarted launcher in the game's folder, never the copy.
+    game = bed.add_game(restart=1, patch_delay=8, restarted_delay=4)
+    bed.region("eu").add_patch("demo_0.10_0.9_client.pkg", 4096)
+    decoy = SampleGame(bed.games_dir / "Decoy", launcher=game.launcher)
+    decoy.create(TEST_LAUNCHER, "0.9", [])
+    decoy.set_scenario(outcome="none")
+    bed.run()
+    bed.wait_message("Patching", timeout=60)
+    running = wine.popen(decoy.launcher_exe)
+    try:
+        wait_until(lambda: decoy.launcher_log(), 30, 0.1, "the copy to run")
+        bed.wait_message("The Quorvane patcher restarted", timeout=60)
+        bed.wait_message("Patching done", timeout=90)
+        assert game.client_ver() == "0.10"
+        lines = game.launcher_log()
+        restarted = next(i for i, line in enumerate(lines) if line.endswith("Launcher restarted"))
+        assert any(line.endswith("Close request received, closing") for line in lines[restarted:])
+        assert not any("Close request" in line for line in decoy.launcher_log())
+        assert running.poll() is None
+    finally:
+        running.kill()
+        running.wait(10)
 
 
 def test_a_launcher_that_fails_or_ends_without_a_marker_fails_the_patching(bed, velmor):

@@ -1,5 +1,7 @@
 #include "http/HttpClient.h"
 
+#include "http/BodySizeLimit.h"
+
 #include "tests/http/LoopbackServer.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +254,86 @@ TEST_F(NginxTest, GetTextDecodesTheDeclaredCharsetIntoTheSystemCodePage)
         EXPECT_EQ(client.GetText(base + "text/" + c.first), c.second) << c.first;
 }
 
+TEST_F(NginxTest, TextAnswersOverTheLimitFailWithoutText)
+{
+    HttpClient client;
+    EXPECT_EQ(client.GetText(base + "text/limit.txt").size(), static_cast<std::size_t>(kMaxTextAnswerBytes));
+    // Announced too large (the blob), or the length not checked before reading.
+    for (const char* path : {"text/over-limit.txt", "blob.bin"}) {
+        SCOPED_TRACE(path);
+        try {
+            client.GetText(base + path);
+            ADD_FAILURE() << "an answer over the limit was returned";
+        } catch (const HttpError& e) {
+            EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+        }
+        EXPECT_THROW(client.GetTextIfChanged(base + path, HttpValidators()), HttpError);
+    }
+}
+
+TEST(HttpClientBrokenServer, EndlessTextStopsAtTheLimit)
+{
+    LoopbackServer server(LoopbackServer::Behaviour::EndlessText);
+    HttpClient client;
+    try {
+        client.GetText(server.BaseUrl() + "rss/");
+        ADD_FAILURE() << "an endless answer ended";
+    } catch (const HttpError& e) {
+        EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(NginxTest, ConditionalGetReusesTheKeptCopyOnlyWhenTheServerSaysItIsCurrent)
+{
+    HttpClient client;
+    const std::string url = base + "text/utf8.txt";
+    const HttpTextAnswer first = client.GetTextIfChanged(url, HttpValidators());
+    EXPECT_FALSE(first.notModified);
+    EXPECT_EQ(first.text, "caf\xe9");
+    ASSERT_FALSE(first.validators.etag.empty());
+    ASSERT_FALSE(first.validators.lastModified.empty());
+
+    HttpValidators etagOnly;
+    etagOnly.etag = first.validators.etag;
+    HttpValidators dateOnly;
+    dateOnly.lastModified = first.validators.lastModified;
+    HttpValidators stale;
+    stale.etag = "\"stale\"";
+    struct Case {
+        const char* name;
+        HttpValidators sent;
+        bool notModified;
+    };
+    const Case cases[] = {
+        {"both", first.validators, true},
+        {"ETag", etagOnly, true},
+        {"Last-Modified", dateOnly, true},
+        {"changed", stale, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpTextAnswer answer = client.GetTextIfChanged(url, c.sent);
+        EXPECT_EQ(answer.notModified, c.notModified);
+        EXPECT_EQ(answer.text, c.notModified ? "" : "caf\xe9");
+        EXPECT_EQ(answer.validators.etag, c.notModified ? c.sent.etag : first.validators.etag);
+    }
+    std::vector<std::string> lines = log.NewLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].rfind("GET /text/utf8.txt 200 ", 0), 0u) << lines[0];
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(lines[i].rfind("GET /text/utf8.txt 304 ", 0), 0u) << lines[i];
+    EXPECT_EQ(lines[4].rfind("GET /text/utf8.txt 200 ", 0), 0u) << lines[4];
+
+    // A 304 is an answer only to a request the client itself made conditional.
+    client.SetCustomHeader("If-None-Match", first.validators.etag);
+    try {
+        client.GetText(url);
+        ADD_FAILURE() << "a 304 gave a text";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.status(), 304) << e.what();
+    }
+}
+
 TEST_F(NginxTest, UnusableUrlsFail)
 {
     HttpClient client;
@@ -278,6 +360,24 @@ TEST(HttpClientBrokenServer, BodyCutShortFails)
     EXPECT_THROW(client.GetText(server.BaseUrl() + "feed"), HttpError);
 }
 
+TEST(HttpClientBrokenServer, ServerTextInTheErrorIsPrintableAndCut)
+{
+    LoopbackServer server(LoopbackServer::Behaviour::LongRedirect);
+    HttpClient client;
+    try {
+        client.GetText(server.BaseUrl() + "rss/");
+        ADD_FAILURE() << "a redirect was followed";
+    } catch (const HttpError& e) {
+        const std::string error = e.what();
+        EXPECT_EQ(e.status(), 302);
+        EXPECT_LT(error.size(), 600u) << error;
+        EXPECT_EQ(error.find_first_of("\x1b\x7f"), std::string::npos) << error;
+        EXPECT_NE(error.find("Found???"), std::string::npos) << error;
+        EXPECT_NE(error.find("..."), std::string::npos) << error;
+        EXPECT_NE(error.find("redirect to http://127.0.0.1/lll"), std::string::npos) << error;
+    }
+}
+
 TEST(HttpClientBrokenServer, GetHeadLeavesTheBodyUnread)
 {
     // This body ends 900 bytes short: reading it would fail.
@@ -301,6 +401,59 @@ std::future<std::string> GetInBackground(HttpClient& client, const std::string& 
     });
 }
 
+// Leaving a test early must not leave a background request hanging in its
+// future's destructor.
+struct DisconnectOnExit {
+    HttpClient& client;
+    ~DisconnectOnExit() { client.Disconnect(); }
+};
+
+TEST(HttpClientStall, RequestsBelowThePaceFail)
+{
+    struct Case {
+        const char* name;
+        LoopbackServer::Behaviour behaviour;
+        bool inBody;
+    };
+    const Case cases[] = {
+        {"no answer at all", LoopbackServer::Behaviour::NeverAnswer, false},
+        {"head dripping", LoopbackServer::Behaviour::DripHead, false},
+        {"body dripping", LoopbackServer::Behaviour::DripBody, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server(c.behaviour, 100);
+        HttpClient client;
+        client.SetStallLimit(1000, 1024);
+        RecordingSink sink;
+        std::future<std::string> outcome = GetInBackground(client, server.BaseUrl() + "patch.bin", sink);
+        const DisconnectOnExit disconnectOnExit{client};
+        const auto start = std::chrono::steady_clock::now();
+        // Without the pace this request would wait for minutes.
+        ASSERT_EQ(outcome.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        const std::string error = outcome.get();
+        EXPECT_EQ(error.rfind("Receiving ", 0) == 0, c.inBody) << error;
+        EXPECT_EQ(sink.begins, c.inBody ? 1 : 0);
+        EXPECT_NE(error.find(": no data for 1 s (fewer than 1024 bytes)"), std::string::npos) << error;
+        std::cout << "[          ] " << c.name << ": failed after " << took.count() << " ms\n";
+    }
+    Sleep(300);
+}
+
+TEST(HttpClientStall, ASteadyTransferAboveThePaceIsNotCut)
+{
+    // 2000 bytes a second against a floor of 1024 bytes a second, for three
+    // windows.
+    LoopbackServer server(LoopbackServer::Behaviour::SlowBody, 100);
+    HttpClient client;
+    client.SetStallLimit(1000, 1024);
+    RecordingSink sink;
+    client.Get(server.BaseUrl() + "patch.bin", sink);
+    EXPECT_EQ(sink.body, std::string(LoopbackServer::kSlowBodySize, 's'));
+}
+
 TEST(HttpClientDisconnect, BreaksOffAHangingRequestAtOnce)
 {
     struct Case {
@@ -318,12 +471,7 @@ TEST(HttpClientDisconnect, BreaksOffAHangingRequestAtOnce)
         HttpClient client;
         RecordingSink sink;
         std::future<std::string> outcome = GetInBackground(client, server.BaseUrl() + "patch.bin", sink);
-        // Leaving early must not leave the request hanging in the future's
-        // destructor.
-        struct DisconnectOnExit {
-            HttpClient& client;
-            ~DisconnectOnExit() { client.Disconnect(); }
-        } disconnectOnExit{client};
+        const DisconnectOnExit disconnectOnExit{client};
         ASSERT_TRUE(server.WaitForRequest(10000));
         if (c.answered) {
             ASSERT_EQ(WaitForSingleObject(sink.headArrived.get(), 10000), WAIT_OBJECT_0);

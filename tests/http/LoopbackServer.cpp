@@ -6,15 +6,17 @@
 #include <stdexcept>
 #include <utility>
 
-LoopbackServer::LoopbackServer(Behaviour behaviour) : LoopbackServer(behaviour, {}) {}
+LoopbackServer::LoopbackServer(Behaviour behaviour, DWORD pauseMs) : LoopbackServer(behaviour, {}, pauseMs) {}
 
-LoopbackServer::LoopbackServer(std::vector<std::string> answers) : LoopbackServer(Behaviour::Scripted, std::move(answers))
+LoopbackServer::LoopbackServer(std::vector<std::string> answers)
+    : LoopbackServer(Behaviour::Scripted, std::move(answers), 0)
 {
 }
 
-LoopbackServer::LoopbackServer(Behaviour behaviour, std::vector<std::string> answers)
+LoopbackServer::LoopbackServer(Behaviour behaviour, std::vector<std::string> answers, DWORD pauseMs)
     : behaviour_(behaviour),
       answers_(std::move(answers)),
+      pauseMs_(pauseMs),
       requestSeen_(CreateEventA(nullptr, FALSE, FALSE, nullptr)),
       stop_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
 {
@@ -94,6 +96,7 @@ void LoopbackServer::Answer(SOCKET client)
     }
     ++requests_;
     SetEvent(requestSeen_.get());
+    const std::string dripHead = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
     switch (behaviour_) {
     case Behaviour::NeverAnswer:
         break;
@@ -105,11 +108,51 @@ void LoopbackServer::Answer(SOCKET client)
         break;
     case Behaviour::Scripted:
         break;
+    case Behaviour::LongRedirect:
+        answer = "HTTP/1.1 302 Found" + std::string(5000, '\x1b') + "\r\nLocation: http://127.0.0.1/" +
+                 std::string(5000, 'l') + "\x7f\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        break;
+    case Behaviour::DripHead:
+        SendPaced(client, dripHead + std::string(1000, 'h'), 1);
+        return;
+    case Behaviour::DripBody:
+        send(client, dripHead.data(), static_cast<int>(dripHead.size()), 0);
+        SendPaced(client, std::string(1000, 'd'), 1);
+        return;
+    case Behaviour::SlowBody: {
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kSlowBodySize) + "\r\n\r\n";
+        send(client, head.data(), static_cast<int>(head.size()), 0);
+        SendPaced(client, std::string(kSlowBodySize, 's'), 200);
+        return;
+    }
+    case Behaviour::EndlessText: {
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n";
+        send(client, head.data(), static_cast<int>(head.size()), 0);
+        std::string block;
+        while (block.size() < 64 * 1024)
+            block += "<a/>";
+        while (SendPaced(client, block, block.size())) {
+        }
+        return;
+    }
     }
     send(client, answer.data(), static_cast<int>(answer.size()), 0);
-    if (behaviour_ == Behaviour::CloseInBody || behaviour_ == Behaviour::Scripted) {
+    if (behaviour_ == Behaviour::CloseInBody || behaviour_ == Behaviour::LongRedirect ||
+        behaviour_ == Behaviour::Scripted) {
         shutdown(client, SD_SEND);
         return;
     }
     WaitForSingleObject(stop_.get(), INFINITE);
+}
+
+bool LoopbackServer::SendPaced(SOCKET client, const std::string& text, std::size_t pieceSize)
+{
+    for (std::size_t at = 0; at < text.size(); at += pieceSize) {
+        const std::size_t size = text.size() - at < pieceSize ? text.size() - at : pieceSize;
+        if (send(client, text.data() + at, static_cast<int>(size), 0) != static_cast<int>(size))
+            return false;
+        if (WaitForSingleObject(stop_.get(), pauseMs_) == WAIT_OBJECT_0)
+            return false;
+    }
+    return true;
 }

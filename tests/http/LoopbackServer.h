@@ -20,9 +20,15 @@ public:
         StallInBody,  // announces a long body, sends a little, stays silent
         CloseInBody,  // announces 1000 bytes, sends 100 and closes
         Scripted,     // sends the given answers, see below
+        DripHead,     // sends its head a byte at a time, one every pauseMs
+        DripBody,     // sends its head, then a byte of the body every pauseMs
+        SlowBody,     // sends its head, then 200 bytes of kSlowBodySize every pauseMs
+        EndlessText,  // a text body of "<a/>" without a length, until the client leaves
+        LongRedirect, // a 302 whose status text and Location are long, with control characters
     };
+    static constexpr std::size_t kSlowBodySize = 6000;
 
-    explicit LoopbackServer(Behaviour behaviour);
+    explicit LoopbackServer(Behaviour behaviour, DWORD pauseMs = 0);
     // Sends the n-th connection answers[n] as it stands, the last answer to
     // any later one, and closes: heads and bodies of any shape, cut where
     // the text ends.
@@ -40,14 +46,18 @@ public:
     std::vector<std::string> Requests() const;
 
 private:
-    LoopbackServer(Behaviour behaviour, std::vector<std::string> answers);
+    LoopbackServer(Behaviour behaviour, std::vector<std::string> answers, DWORD pauseMs);
     void Serve();
     void Answer(SOCKET client);
+    // Sends the text in pieces of pieceSize, pauseMs apart; false once the
+    // server stops or the client has gone.
+    bool SendPaced(SOCKET client, const std::string& text, std::size_t pieceSize);
 
     Behaviour behaviour_;
     std::vector<std::string> answers_;
     mutable std::mutex mutex_;
     std::vector<std::string> requestHeads_;
+    DWORD pauseMs_;
     bool winsockStarted_ = false;
     SOCKET listener_ = INVALID_SOCKET;
     int port_ = 0;

@@ -34,6 +34,9 @@ PY
   printf 'caf\351' >"$state/root/text/cp1252.txt"
   printf '\300\341' >"$state/root/text/cp1251.txt"
   printf 'plain' >"$state/root/text/ascii.txt"
+  # A text answer of exactly the client's limit, and one byte over it.
+  head -c $((2 * 1024 * 1024)) /dev/zero | tr '\0' 'x' >"$state/root/text/limit.txt"
+  head -c $((2 * 1024 * 1024 + 1)) /dev/zero | tr '\0' 'x' >"$state/root/text/over-limit.txt"
   "$nginx_fixture" serve "$state" "$here/nginx-extra.conf"
   ;;
 stop)

@@ -12,7 +12,9 @@
 # and writes the base address ("http://127.0.0.1:PORT/") to STATE_DIR/base_url.
 #
 # STATE_DIR receives nginx.conf, the pid file and access.log, whose lines read
-#   "METHOD URI STATUS range=<Range header> ua=<User-Agent> bytes=<body bytes>".
+#   "METHOD URI STATUS range=<Range header> ua=<User-Agent> bytes=<body bytes>",
+# and wire.log, whose lines count whole requests and answers, heads included:
+#   "METHOD URI STATUS received=<request bytes> sent=<answer bytes>".
 # EXTRA_CONF_FILE, if given, is included inside the server block (extra
 # locations: redirects, error statuses, throttled folders).
 set -euo pipefail
@@ -51,6 +53,8 @@ http {
   scgi_temp_path $state/tmp/scgi;
   log_format velmor '\$request_method \$request_uri \$status range=\$http_range ua=\$http_user_agent bytes=\$body_bytes_sent';
   access_log $state/access.log velmor;
+  log_format velmor_wire '\$request_method \$request_uri \$status received=\$request_length sent=\$bytes_sent';
+  access_log $state/wire.log velmor_wire;
   sendfile on;
   server {
     listen 127.0.0.1:$port;

@@ -239,6 +239,40 @@ TEST(XmlParserTest, LoadOfLargeFile)
     EXPECT_EQ(r->childAt(19999)->getChild("n")->value, "19999");
 }
 
+// A file past the limit is refused before it is parsed, whether the limit
+// falls inside the first block read or far beyond it.
+TEST(XmlParserTest, LoadRefusesFilesLargerThanTheLimit)
+{
+    struct Case {
+        std::size_t size;
+        std::size_t limit;
+        bool loads;
+    };
+    const std::size_t mib = XmlElement::defaultLoadLimit;
+    const Case cases[] = {
+        {mib, mib, true}, {mib + 1, mib, false}, {4 * mib, mib, false},
+        {10, 10, true},   {11, 10, false},       {65536 + 1, 65536, false},
+    };
+    for (const Case& c : cases) {
+        TempFile file("<r>" + std::string(c.size - 7, 'x') + "</r>");
+        XmlElement document;
+        document.parse("<keep/>");
+        try {
+            if (c.limit == mib)
+                document.load(file.path);
+            else
+                document.load(file.path, c.limit);
+            EXPECT_TRUE(c.loads) << c.size;
+            EXPECT_EQ(document.getChild("r")->getValueLength(), c.size - 7);
+        } catch (const XmlException& e) {
+            EXPECT_FALSE(c.loads) << c.size;
+            EXPECT_EQ(e.code, XmlException::FileTooLarge);
+            EXPECT_EQ(e.message, "File too large (more than " + std::to_string(c.limit) + " bytes)");
+            EXPECT_EQ(dumpTree(document), "{keep}");
+        }
+    }
+}
+
 TEST(XmlParserTest, LoadMissingFileLeavesElementUntouched)
 {
     XmlElement document;

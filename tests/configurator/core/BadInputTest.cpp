@@ -99,8 +99,8 @@ TEST_F(BadInputTest, BrokenFeedIsAFailedProbe)
 }
 
 // Names that parse as definitions but would rewrite the patterns built from
-// them: each is refused with its log line, and the game whose name they start
-// with is neither configured through them nor changed in the saved file.
+// them, and the saved file: each is refused with its log line, and the game
+// whose name they start with is configured and saved unchanged.
 TEST_F(BadInputTest, HostileGameNamesCannotBreakThePatterns)
 {
     const std::vector<std::string> hostile = {"Good\"", "Good\" x=\"", "Good\"/>", "A\" launcher=\"L", "A>B", "A\"B"};
@@ -109,25 +109,21 @@ TEST_F(BadInputTest, HostileGameNamesCannotBreakThePatterns)
         definitions += "<game><name>" + name + "</name><launcher>Evil</launcher></game>";
     web.bodies[DefinitionsUrl()] = definitions + "<game name=\"Good\"><launcher>L</launcher></game></games></velmorcfg>";
     Start();
-    std::vector<std::string> names = hostile;
-    names.push_back("Good");
-    ASSERT_EQ(names, view.Items(TfrmMain::cbGame));
+    ASSERT_EQ(std::vector<std::string>({"Good"}), view.Items(TfrmMain::cbGame));
+    ASSERT_EQ(hostile.size(), Log().size());
+    for (std::size_t i = 0; i < hostile.size(); ++i)
+        EXPECT_EQ(0u, Log()[i].find("Game " + hostile[i] + " not offered: name cannot be written into Velmor.cfg ("))
+            << Log()[i];
 
     std::vector<std::string> configured;
     dialogView.onShowModal = [&] {
         configured.push_back(dialogView.GetText(FormView::form));
         dialog->btnOKClick();
     };
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        view.SelectItem(TfrmMain::cbGame, static_cast<int>(i));
-        main->btnConfigClick();
-    }
+    main->btnConfigClick();
     main->btnSaveClick();
 
     EXPECT_EQ(std::vector<std::string>({"Velmor - Configuration - Good configurator"}), configured);
-    ASSERT_EQ(names.size() + 1, Log().size());
-    for (std::size_t i = 0; i < hostile.size(); ++i)
-        EXPECT_EQ(0u, Log()[i].find("XML: Can't configure " + hostile[i] + ":\r\n")) << Log()[i];
     EXPECT_EQ("Good configuration updated", Log()[hostile.size()]);
     EXPECT_EQ("Configuration saved", Log().back());
     EXPECT_EQ(SavedWithFreshEntry("Good"), dir.Read("Velmor.cfg"));

@@ -1,5 +1,7 @@
 #include "tests/configurator/core/MainFixture.h"
 
+#include "http/BodySizeLimit.h"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -125,6 +127,52 @@ TEST_F(GameDefinitionsTest, ADefinitionWhoseNamesAreNotPlainFileNamesIsNotOffere
         EXPECT_NE(Log().end(), std::find(Log().begin(), Log().end(), line)) << line;
 }
 
+// Velmor.cfg stores the name as it is: a name that would rewrite the file
+// (the next entry swallowed, an attribute added) is not offered.
+TEST_F(GameDefinitionsTest, ANameThatCannotBeWrittenIntoTheConfigurationIsNotOffered)
+{
+    ServeDefinitions("<velmorcfg><games>"
+                     "<game><name>Tom & Jerry</name><launcher>TomLauncher</launcher><exe>tom.exe</exe></game>"
+                     "<game><name>Say \"hi\"</name><launcher>SayLauncher</launcher><exe>say.exe</exe></game>"
+                     "<game name=\"Less<Than\" launcher=\"LessLauncher\" exe=\"less.exe\" />"
+                     "<game><name>More>Than</name><launcher>MoreLauncher</launcher><exe>more.exe</exe></game>"
+                     "<game><name>Tab\tbed</name><launcher>TabLauncher</launcher><exe>tab.exe</exe></game>"
+                     "<game name=\"Alpha\" launcher=\"AlphaLauncher\" exe=\"alpha.exe\" />"
+                     "</games></velmorcfg>");
+    Start();
+    EXPECT_EQ(std::vector<std::string>({"Alpha"}), view.Items(TfrmMain::cbGame));
+    const std::vector<std::string> expected = {
+        "Game Tom & Jerry not offered: name cannot be written into Velmor.cfg (character '&')",
+        "Game Say \"hi\" not offered: name cannot be written into Velmor.cfg (character '\"')",
+        "Game Less<Than not offered: name cannot be written into Velmor.cfg (character '<')",
+        "Game More>Than not offered: name cannot be written into Velmor.cfg (character '>')",
+        "Game Tab\tbed not offered: name cannot be written into Velmor.cfg (control character 0x09)"};
+    EXPECT_EQ(expected, Log());
+}
+
+// A Velmor.cfg past the size cap is dropped like a broken one, but with a
+// line saying why; one at the cap is read.
+TEST_F(GameDefinitionsTest, AConfigurationPastTheSizeCapIsReplacedByTheDefaultWithALogLine)
+{
+    for (const std::size_t size : {XmlElement::defaultLoadLimit, XmlElement::defaultLoadLimit + 1}) {
+        SCOPED_TRACE(size);
+        std::string file = "<velmor><velmorurl>u</velmorurl><games><game name=\"Alpha\"><note></note></game></games></velmor>";
+        file.insert(file.find("<note>") + 6, std::string(size - file.size(), ' '));
+        TestDir fresh;
+        fresh.Write("Velmor.cfg", file);
+        FakeView freshView(TfrmMain::Layout());
+        TfrmMain form(freshView, scm, web, shell, settings, fresh.File("Velmorcfg.exe"));
+        std::ostringstream text;
+        text << form.Config();
+        const bool kept = size == XmlElement::defaultLoadLimit;
+        EXPECT_EQ(kept, text.str().find("Alpha") != std::string::npos);
+        const std::vector<std::string> tooLarge = {fresh.File("Velmor.cfg") +
+                                                   ": File too large (more than 1048576 bytes)"};
+        EXPECT_EQ(kept ? std::vector<std::string>() : tooLarge, freshView.Lines(TfrmMain::memLog));
+        EXPECT_EQ(file, fresh.Read("Velmor.cfg"));
+    }
+}
+
 TEST_F(GameDefinitionsTest, FailedDownloadKeepsTheOldDefinitions)
 {
     dir.Write("Velmorcfg.cfg", "<velmorcfg><games><game name=\"Old\" /></games></velmorcfg>");
@@ -134,6 +182,19 @@ TEST_F(GameDefinitionsTest, FailedDownloadKeepsTheOldDefinitions)
     EXPECT_EQ("Failed downloading game definitions", view.messages[0].second);
     EXPECT_EQ(std::vector<std::string>({"Old"}), view.Items(TfrmMain::cbGame));
     EXPECT_EQ("Setup Old", view.GetText(TfrmMain::btnConfig));
+}
+
+TEST_F(GameDefinitionsTest, DefinitionsOverTheTextLimitFailLikeAFailedDownload)
+{
+    dir.Write("Velmorcfg.cfg", "<velmorcfg><games><game name=\"Old\" /></games></velmorcfg>");
+    std::string huge = Definitions;
+    huge += "<!--" + std::string(static_cast<std::size_t>(kMaxTextAnswerBytes), 'x') + "-->";
+    ServeDefinitions(huge);
+    Start();
+    ASSERT_EQ(1u, view.messages.size());
+    EXPECT_EQ("Failed downloading game definitions", view.messages[0].second);
+    EXPECT_EQ(std::vector<std::string>({"Old"}), view.Items(TfrmMain::cbGame));
+    EXPECT_FALSE(dir.Exists("Velmorcfg.tmp"));
 }
 
 // The status timer runs from creation, and the download's box pumps the

@@ -156,6 +156,70 @@ TEST_F(GameDialogTest, LauncherConfigurationProblemsAreLogged)
     }
 }
 
+// The player may write the launcher's configuration; the chosen address
+// goes into Velmor.cfg as it is. One that would rewrite that file is listed
+// in the pane as read but not offered.
+TEST_F(GameDialogTest, ServerAddressesThatCannotBeWrittenIntoTheConfigurationAreNotOffered)
+{
+    dialogWeb.bodies["http://two.test/rss/"] = "<rss><channel /></rss>";
+    Entry().addChild("path", GameFolder(
+        "<info><patch_info_urls item=\"http://one.test/<!--\">"
+        "<item>http://two.test/</item><item>http://q.test/?a=1&b=2</item><item>http://\"q\".test/</item>"
+        "<item>http://q.test/></item><item>http://q.test/\x01/</item><item>http://three.test/</item>"
+        "</patch_info_urls></info>"));
+    Entry().addChild("patch_info_url", "http://q.test/?a=1&b=2/");
+    Configure();
+    EXPECT_EQ(std::vector<std::string>({"http://two.test/", "http://three.test/"}),
+              dialogView.Items(TfrmGameConf::cbRegion));
+    EXPECT_EQ("http://two.test/", Field("patch_info_url"));
+    const std::string cfg = dir.File("Game") + "/AlphaLauncher.cfg: Regional server ";
+    const std::string tail = " not offered: it cannot be written into Velmor.cfg (";
+    EXPECT_EQ(std::vector<std::string>({
+                  cfg + "http://one.test/<!--" + tail + "character '<')",
+                  cfg + "http://q.test/?a=1&b=2" + tail + "character '&')",
+                  cfg + "http://\"q\".test/" + tail + "character '\"')",
+                  cfg + "http://q.test/>" + tail + "character '>')",
+                  cfg + "http://q.test/\x01/" + tail + "control character 0x01)",
+              }),
+              DialogLog());
+    EXPECT_EQ(7u, Pane().size() - 1);
+    EXPECT_TRUE(dialogView.IsEnabled(TfrmGameConf::btnOK));
+}
+
+// The folder goes into Velmor.cfg as it is: one that would rewrite that file
+// is not taken, and the entry keeps the folder it had.
+TEST_F(GameDialogTest, AFolderThatCannotBeWrittenIntoTheConfigurationIsNotTaken)
+{
+    dialogWeb.bodies["http://one.test/rss/"] = "<rss><channel /></rss>";
+    Entry().addChild("path", GameFolder());
+    Configure();
+    const std::size_t requests = dialogWeb.requests.size();
+    shell.folder = "C:\\Games\\Tom & Jerry";
+    dialog->btnPathClick();
+    EXPECT_EQ(dir.File("Game"), Field("path"));
+    EXPECT_EQ(dir.File("Game"), dialogView.GetText(TfrmGameConf::edtGameDir));
+    EXPECT_EQ("Folder C:\\Games\\Tom & Jerry not taken: it cannot be written into Velmor.cfg (character '&')",
+              DialogLog().back());
+    EXPECT_EQ(requests, dialogWeb.requests.size());
+    EXPECT_TRUE(dialogView.IsEnabled(TfrmGameConf::btnOK));
+}
+
+// A launcher configuration past the size cap fails like a broken one, and
+// the log says it is too large.
+TEST_F(GameDialogTest, ALauncherConfigurationPastTheSizeCapIsNotRead)
+{
+    std::string config = LauncherConfig;
+    config.insert(config.find("<empty>") + 7, std::string(XmlElement::defaultLoadLimit + 1 - config.size(), ' '));
+    Entry().addChild("path", GameFolder(config));
+    Configure();
+    EXPECT_EQ(std::vector<std::string>(
+                  {dir.File("Game") + "/AlphaLauncher.cfg: File too large (more than 1048576 bytes)"}),
+              DialogLog());
+    EXPECT_TRUE(Pane().empty());
+    EXPECT_FALSE(dialogView.IsEnabled(TfrmGameConf::cbRegion));
+    EXPECT_TRUE(dialogWeb.requests.empty());
+}
+
 TEST_F(GameDialogTest, IntervalIsBroughtIntoRangeAndStored)
 {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include "tests/service/core/SchedulingTestSupport.h"
 #include "xml/XmlElement.h"
+#include "xml/XmlException.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,42 @@ TEST_F(GameListMerge, AConfigurationThatFailsToLoadLeavesTheListAsItWas)
     EXPECT_THROW(Merge(2000), std::exception);
     ASSERT_EQ(1u, list.childCount());
     EXPECT_EQ("1000", Field(Entry(list, 0), "time"));
+}
+
+// A valid file grown past the cap by one byte of an unknown field fails like
+// a broken one, and the log says which file was too large.
+TEST_F(GameListMerge, AFilePastTheSizeCapFailsLikeABrokenOneWithALogLine)
+{
+    const std::string entry = R"(<game name="Alpha"><note></note></game>)";
+    const std::size_t cap = XmlElement::defaultLoadLimit;
+    for (const bool definitionsFile : {false, true}) {
+        for (const std::size_t size : {cap, cap + 1}) {
+            std::string configuration = Configuration(entry);
+            std::string definitions = kDefinitions;
+            std::string& grown = definitionsFile ? definitions : configuration;
+            const std::string at = definitionsFile ? "<games>" : "<note>";
+            grown.insert(grown.find(at) + at.size(), std::string(size - grown.size(), ' '));
+            ASSERT_EQ(size, grown.size());
+            Write(Configuration(R"(<game name="Beta"/>)"));
+            ASSERT_EQ(1, Merge(1000));
+            Write(configuration, definitions);
+            const std::string file = dir.file(definitionsFile ? "Velmorcfg.cfg" : "Velmor.cfg");
+            LogCursor log;
+            if (size == cap) {
+                EXPECT_EQ(1, Merge(2000)) << file;
+                EXPECT_TRUE(log.Lines().empty()) << file;
+                continue;
+            }
+            EXPECT_THROW(Merge(2000), XmlException) << file;
+            // Only a cap on Velmor.cfg leaves the previous list.
+            ASSERT_EQ(1u, list.childCount()) << file;
+            EXPECT_EQ(definitionsFile ? "-" : "1000", Field(Entry(list, 0), "time")) << file;
+            const std::vector<LogLine> lines = log.Lines();
+            ASSERT_EQ(1u, lines.size()) << file;
+            EXPECT_EQ("MergeGameList", lines[0].function);
+            EXPECT_EQ(file + ": File too large (more than 1048576 bytes)", lines[0].message);
+        }
+    }
 }
 
 TEST_F(GameListMerge, DeepNestingInsideAnEntryIsCarried)

@@ -128,8 +128,3 @@ TEST(SelectPatches, LinkWithControlCharactersIsPassedOver)
     EXPECT_TRUE(selection.urls.empty());
     EXPECT_EQ(selection.passedOver.size(), 1u);
 }
-
-TEST(PrintableText, ControlCharactersBecomeQuestionMarks)
-{
-    EXPECT_EQ(PrintableText("a\r\nb\x7f"), "a??b?");
-}

@@ -91,6 +91,42 @@ TEST(Processes, FindsProgramsByTheEndOfTheirPathWhateverTheCase)
     EXPECT_FALSE(processes.findProcess(missing, kSearchAccess));
 }
 
+// A player may run a program of the launcher's name from a folder of their
+// own: only the program at the configured path is found, under any spelling
+// of that path.
+TEST(Processes, FindsAProgramAtItsFullPathOnly)
+{
+    CreateDirectoryA((TestLogDir() + "\\Game").c_str(), nullptr);
+    CreateDirectoryA((TestLogDir() + "\\Decoy").c_str(), nullptr);
+    StartedProcess decoy = StartProbe("Decoy\\PathProbe.exe", "wait 30000");
+    ProbeGuard guardDecoy{decoy};
+    WaitForInputIdle(decoy.process.get(), 2000);
+    Sleep(300);
+    const std::string configured = TestLogDir() + "\\Game\\PathProbe.exe";
+
+    Processes withDecoy;
+    EXPECT_FALSE(withDecoy.findProcessAt(configured, kSearchAccess));
+    // The decoy is there for a search by name.
+    std::string tail = "\\pathprobe.exe";
+    UniqueHandle byName = withDecoy.findProcess(tail, kSearchAccess);
+    ASSERT_TRUE(byName);
+    EXPECT_EQ(GetProcessId(byName.get()), decoy.id);
+
+    StartedProcess launcher = StartProbe("Game\\PathProbe.exe", "wait 30000");
+    ProbeGuard guardLauncher{launcher};
+    WaitForInputIdle(launcher.process.get(), 2000);
+    Sleep(300);
+    std::string otherSpelling = configured;
+    std::replace(otherSpelling.begin(), otherSpelling.end(), '\\', '/');
+    otherSpelling.replace(otherSpelling.find("/Game/"), 6, "//game/./");
+    Processes withBoth;
+    for (const std::string& path : {configured, otherSpelling, "\\\\?\\" + configured}) {
+        UniqueHandle found = withBoth.findProcessAt(path, kSearchAccess);
+        ASSERT_TRUE(found) << path;
+        EXPECT_EQ(GetProcessId(found.get()), launcher.id) << path;
+    }
+}
+
 TEST(Processes, DoesNotSeeProcessesStartedAfterItsSnapshot)
 {
     Processes processes;

@@ -141,7 +141,7 @@ protected:
     void Run(const std::string& patchInfoUrl)
     {
         AutoResetEvent done;
-        TDownloader run(done, GameEntry(patchInfoUrl), logReadPos);
+        TDownloader run(done, GameEntry(patchInfoUrl), logReadPos, keptFeeds);
         ASSERT_EQ(done.Wait(30000), WaitResult::Signaled);
     }
     void Run() { Run(serverUrl); }
@@ -157,6 +157,7 @@ protected:
     std::string serverUrl;
     std::string patch;
     long long logReadPos = 0;
+    KeptFeeds keptFeeds;
     NewLines log{StateDir() + "\\Velmor.log"};
     NewLines requests{StateDir() + "\\nginx\\access.log"};
 };
@@ -258,16 +259,20 @@ TEST_F(UpdateRun, FileNamesThatCouldLeaveUpdatesAreNeverWritten)
     EXPECT_EQ(log.Find("Downloading new patch"), "");
 }
 
-TEST_F(UpdateRun, FeedFailuresAreLoggedWithTheirPrefix)
+TEST_F(UpdateRun, FeedFailuresAreLoggedWithTheirPrefixAndReason)
 {
+    LoopbackServer endless(LoopbackServer::Behaviour::EndlessText);
     struct Case {
         const char* what;
         std::string url;
         const char* prefix;
+        const char* reason;
     } cases[] = {
-        {"missing feed", serverUrl, ":TDownloader::getValidPatches Exception: "},
-        {"redirect", base + "redirect/", ":TDownloader::getValidPatches Exception: "},
-        {"no rss", serverUrl + "bad/", ":TDownloader::getValidPatches XmlException: "},
+        {"missing feed", serverUrl, ":TDownloader::getValidPatches Exception: ", " 404 Not Found"},
+        {"redirect", base + "redirect/", ":TDownloader::getValidPatches Exception: ", " 302 "},
+        {"no rss", serverUrl + "bad/", ":TDownloader::getValidPatches XmlException: ", " not in <"},
+        {"endless feed", endless.BaseUrl(), ":TDownloader::getValidPatches Exception: ",
+         "Answer too large: over 2097152 bytes"},
     };
     CreateDirectoryA((served + "\\bad").c_str(), nullptr);
     CreateDirectoryA((served + "\\bad\\rss").c_str(), nullptr);
@@ -277,9 +282,36 @@ TEST_F(UpdateRun, FeedFailuresAreLoggedWithTheirPrefix)
         NewLines caseLog(StateDir() + "\\Velmor.log");
         Run(c.url);
         EXPECT_NE(caseLog.Find(c.prefix), "");
-        EXPECT_NE(caseLog.Find(":TDownloader::Execute Could not download " + c.url + "rss/"), "");
+        const std::string line = caseLog.Find(":TDownloader::Execute Could not download " + c.url + "rss/: ");
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
     }
     EXPECT_EQ(requests.Find("/elsewhere/"), "");
+}
+
+TEST_F(UpdateRun, AnUnchangedFeedIsTakenFromTheKeptCopy)
+{
+    ServeStepPatch();
+    Run();
+    ASSERT_TRUE(ReadWholeFile(Final()) == patch);
+
+    // Unchanged: answered 304, and the kept text still chooses the patch.
+    DeleteFileA(Final().c_str());
+    NewLines second(StateDir() + "\\Velmor.log");
+    NewLines secondRequests(StateDir() + "\\nginx\\access.log");
+    Run();
+    EXPECT_NE(second.Find(":TDownloader::getValidPatches The feed of " + name + " is unchanged, using the kept copy"),
+              "");
+    EXPECT_NE(secondRequests.Find("GET /" + name + "/rss/ 304 "), "");
+    EXPECT_TRUE(ReadWholeFile(Final()) == patch);
+
+    // Changed: read and used anew.
+    ServeFeed(Item(kStep, serverUrl + "any.bin") + Item("nul.p_0.12_0.9_client.pkg", serverUrl + "x"));
+    NewLines third(StateDir() + "\\Velmor.log");
+    NewLines thirdRequests(StateDir() + "\\nginx\\access.log");
+    Run();
+    EXPECT_EQ(third.Find("is unchanged"), "");
+    EXPECT_EQ(third.Count(":TDownloader::getValidPatches Patch passed over, "), 1);
+    EXPECT_NE(thirdRequests.Find("GET /" + name + "/rss/ 200 "), "");
 }
 
 TEST_F(UpdateRun, BodyCutShortKeepsTheTemporaryName)
@@ -366,7 +398,7 @@ TEST_F(UpdateRun, DestroyingTheRunBreaksOffAHangingTransfer)
     ServeFeed(Item(kStep, server.BaseUrl() + "x"));
     AutoResetEvent done;
     {
-        TDownloader run(done, GameEntry(serverUrl), logReadPos);
+        TDownloader run(done, GameEntry(serverUrl), logReadPos, keptFeeds);
         ASSERT_TRUE(server.WaitForRequest(20000));
         Sleep(300);
         const auto start = std::chrono::steady_clock::now();
@@ -387,7 +419,7 @@ TEST_F(UpdateRun, ConstructionFailsWithoutWhatTheRunNeeds)
     noExe.parse("<game><name>g</name><launcher>Launcher</launcher><patch_info_url>u</patch_info_url><path>" +
                 gameDir + "</path></game>");
     try {
-        TDownloader run(done, *noExe.getChild("game"), logReadPos);
+        TDownloader run(done, *noExe.getChild("game"), logReadPos, keptFeeds);
         ADD_FAILURE() << "constructed without exe";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.message, "<exe> not in <game>");
@@ -395,10 +427,21 @@ TEST_F(UpdateRun, ConstructionFailsWithoutWhatTheRunNeeds)
 
     DeleteFileA((gameDir + "\\Launcher.cfg").c_str());
     try {
-        TDownloader run(done, GameEntry(serverUrl), logReadPos);
+        TDownloader run(done, GameEntry(serverUrl), logReadPos, keptFeeds);
         ADD_FAILURE() << "constructed without the launcher's configuration";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.message, "Could not open file");
+    }
+
+    // The player may write the launcher's configuration: one past the size
+    // cap is not read.
+    WriteWholeFile(gameDir + "\\Launcher.cfg", "<info><client_ver>0.9</client_ver>" +
+                                                    std::string(XmlElement::defaultLoadLimit, ' ') + "</info>");
+    try {
+        TDownloader run(done, GameEntry(serverUrl), logReadPos);
+        ADD_FAILURE() << "constructed with an oversize launcher configuration";
+    } catch (const XmlException& error) {
+        EXPECT_EQ(error.code, XmlException::FileTooLarge);
     }
     // No thread ran, so nothing was signalled.
     EXPECT_EQ(done.Wait(0), WaitResult::Timeout);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+// Whether a transfer keeps moving: every window of windowMs must bring at
+// least minBytes. The first window starts with the transfer, each later one
+// when the window before it has brought enough. Times are milliseconds on any
+// steady clock; byte counts are the transfer's running total.
+class TransferPace {
+public:
+    TransferPace(unsigned long long windowMs, long long minBytes, unsigned long long nowMs);
+
+    // True once a window has ended short of its bytes; a window that ended
+    // with enough gives way to the next, starting now.
+    bool Stalled(unsigned long long nowMs, long long totalBytes);
+    // How long a wait may last before the window ends and Stalled must look.
+    unsigned long long MsLeft(unsigned long long nowMs) const;
+    // Why a stalled transfer fails, e.g. "no data for 60 s (fewer than 1024
+    // bytes)".
+    std::string StallText() const;
+
+private:
+    unsigned long long windowMs_;
+    long long minBytes_;
+    unsigned long long windowStart_;
+    long long bytesAtWindowStart_ = 0;
+};
