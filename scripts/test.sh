@@ -25,9 +25,10 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows
 
-step "fuzzing the XML parser and the patch transfer for a fixed time"
+step "fuzzing the parsers that see the network for a fixed time"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target xml_fuzz patch_transfer_fuzz xml_tests xml_cfg_tests
+cmake --build --preset fuzz -j "$jobs" --target xml_fuzz patch_transfer_fuzz patch_selection_fuzz launcher_log_fuzz \
+  xml_tests xml_cfg_tests
 ctest --test-dir build/fuzz --output-on-failure
 
 echo

@@ -8,6 +8,7 @@
 #include "service/win/FullAppendFileStream.h"
 #include "http/HttpClient.h"
 #include "service/core/PatchTransfer.h"
+#include "win32/FolderContainment.h"
 #include "win32/UniqueHandle.h"
 
 #include <windows.h>
@@ -75,7 +76,8 @@ private:
 
 long long OursDownload(const std::string& url, const std::string& file)
 {
-    TFullAppendFileStream stream(file, TFullAppendFileStream::OpenMode::Create);
+    const FolderContainment containment(file.substr(0, file.find_last_of('\\')));
+    TFullAppendFileStream stream(file, TFullAppendFileStream::OpenMode::Create, containment);
     HttpClient client;
     client.SetUserAgent("Velmor/1.0");
     client.ClearCustomHeaders();

@@ -11,6 +11,8 @@ enum class ComponentKind {
     GroupBox,
     Button,
     DropDownList,
+    ReportList,     // rows of columns with a header; the caption names the
+                    // columns, "Title=width" separated by tabs
     Label,
     Edit,
     SpinEdit,

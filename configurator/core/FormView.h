@@ -36,7 +36,8 @@ public:
     virtual void SetEnabled(int id, bool enabled) = 0;
     virtual bool IsEnabled(int id) const = 0;
 
-    // Drop-down lists.
+    // Drop-down lists, and report lists: there an item is a row, its columns
+    // separated by tabs.
     virtual void ClearItems(int id) = 0;
     virtual void AddItem(int id, const std::string& text) = 0;
     virtual void SelectItem(int id, int index) = 0;

@@ -18,4 +18,8 @@ public:
     // folder's path when the user chose one.
     virtual bool BrowseForFolder(const std::string& title, XmlElement& game,
                                  const std::string& launcherName, std::string& folder) = 0;
+
+    // A line saying which accounts other than administrators can change the
+    // file or folder (or why that cannot be read); empty when none can.
+    virtual std::string NonAdminWritersNotice(const std::string& fileName) = 0;
 };

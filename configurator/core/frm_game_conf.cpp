@@ -191,6 +191,14 @@ void TfrmGameConf::LoadLauncherSettings()
     } catch (const XmlException& error) {
         view.AddLine(memLog, launcherConfigPath + ": " + error.message);
     }
+
+    // The service runs the launcher with its own rights: whoever can change
+    // the launcher or its folder can act with them.
+    for (const std::string& changeable : {JoinPath(gameDir, LauncherName + ".exe"), gameDir}) {
+        const std::string notice = shell.NonAdminWritersNotice(changeable);
+        if (!notice.empty())
+            view.AddLine(memLog, notice);
+    }
 }
 
 void TfrmGameConf::cbRegionSelect()

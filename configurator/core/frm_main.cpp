@@ -2,6 +2,7 @@
 
 #include "configurator/core/FileSink.h"
 #include "configurator/core/ScmHandle.h"
+#include "configurator/core/ServiceStateRows.h"
 #include "base/FileReplace.h"
 #include "base/PlainFileName.h"
 #include "base/ProgramDir.h"
@@ -174,7 +175,19 @@ void TfrmMain::CheckServiceStatus()
         else
             CheckUntilSettled(manager.get());
     }
+    ShowGameStates();
     view.SetEnabled(timCheckStatus, true);
+}
+
+void TfrmMain::ShowGameStates()
+{
+    std::vector<std::string> rows = ServiceStateRows::Read(FilePath("Velmor.state"));
+    if (rows == shownStates)
+        return;
+    view.ClearItems(lvStates);
+    for (const std::string& row : rows)
+        view.AddItem(lvStates, row);
+    shownStates.swap(rows);
 }
 
 // A service on its way between states is looked at again until it has
@@ -457,26 +470,27 @@ void TfrmMain::btnSaveClick()
 const FormDesign& TfrmMain::Layout()
 {
     static const ComponentDesign components[] = {
-        {FormView::form, ComponentKind::Form, "frmMain", "Velmor - Configurator", nullptr, true, 0, 0, 438, 239, AnchorTopLeft},
+        {FormView::form, ComponentKind::Form, "frmMain", "Velmor - Configurator", nullptr, true, 0, 0, 500, 349, AnchorTopLeft},
         {gbService, ComponentKind::GroupBox, "gbService", "Service control box", nullptr, true, 8, 4, 184, 88, AnchorTopLeft},
         {btnStart, ComponentKind::Button, "btnStart", "Start", nullptr, true, 18, 24, 78, 25, AnchorTopLeft},
         {btnStop, ComponentKind::Button, "btnStop", "Stop", nullptr, true, 104, 24, 78, 25, AnchorTopLeft},
         {btnInstall, ComponentKind::Button, "btnInstall", "Install", "Install the Tolvex service", false, 18, 56, 78, 25, AnchorTopLeft},
         {btnUninstall, ComponentKind::Button, "btnUninstall", "Uninstall", "Uninstall the Tolvex service", true, 104, 56, 78, 25, AnchorTopLeft},
-        {gbGameSelector, ComponentKind::GroupBox, "gbGameSelector", "Game selector", nullptr, true, 200, 4, 230, 88, AnchorTopLeft},
-        {cbGame, ComponentKind::DropDownList, "cbGame", "", nullptr, false, 210, 24, 210, 200, AnchorTopLeft},
-        {btnConfig, ComponentKind::Button, "btnConfig", "No game definitions loaded", nullptr, false, 210, 56, 210, 25, AnchorTopLeft},
-        {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 98, 336, 116, AnchorTopLeft},
-        {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 352, 98, 78, 25, AnchorTopLeft},
+        {gbGameSelector, ComponentKind::GroupBox, "gbGameSelector", "Game selector", nullptr, true, 200, 4, 292, 88, AnchorTopLeft},
+        {cbGame, ComponentKind::DropDownList, "cbGame", "", nullptr, false, 210, 24, 272, 200, AnchorTopLeft},
+        {btnConfig, ComponentKind::Button, "btnConfig", "No game definitions loaded", nullptr, false, 210, 56, 272, 25, AnchorTopLeft},
+        {lvStates, ComponentKind::ReportList, "lvStates", "Game=124\tVersion=60\tLast check=92\tOutcome=112\tNext check=92", nullptr, true, 8, 98, 484, 104, AnchorTopLeft},
+        {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 208, 398, 116, AnchorTopLeft},
+        {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 414, 208, 78, 25, AnchorTopLeft},
         {sbMain + 0, ComponentKind::StatusPanel, "sbMain[0]", "Velmor", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelCentredRaised},
         {sbMain + 1, ComponentKind::StatusPanel, "sbMain[1]", "---", nullptr, true, 0, 0, 120, 0, AnchorTopLeft, PanelPlain},
         {sbMain + 2, ComponentKind::StatusPanel, "sbMain[2]", "Status", nullptr, true, 0, 0, 44, 0, AnchorTopLeft, PanelCentredRaised},
-        {sbMain + 3, ComponentKind::StatusPanel, "sbMain[3]", "", nullptr, true, 0, 0, 130, 0, AnchorTopLeft, PanelPlain},
+        {sbMain + 3, ComponentKind::StatusPanel, "sbMain[3]", "", nullptr, true, 0, 0, 200, 0, AnchorTopLeft, PanelPlain},
         {sbMain + 4, ComponentKind::StatusPanel, "sbMain[4]", "PID", nullptr, true, 0, 0, 36, 0, AnchorTopLeft, PanelCentredRaised},
         {sbMain + 5, ComponentKind::StatusPanel, "sbMain[5]", "", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelPlain},
         {timCheckStatus, ComponentKind::Timer, "timCheckStatus", "", nullptr, true, 0, 0, 0, 0, AnchorTopLeft, PanelPlain, 1000},
     };
-    static const FormDesign design = {"Velmor - Configurator", ApplicationTitle, 438, 239, false, components,
+    static const FormDesign design = {"Velmor - Configurator", ApplicationTitle, 500, 349, false, components,
                                   static_cast<int>(sizeof components / sizeof components[0])};
     return design;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TfrmGameConf;
 
@@ -31,6 +32,7 @@ public:
         cbGame,
         btnConfig,
         timCheckStatus = 150,
+        lvStates = 160,
     };
 
     // The window's design.
@@ -81,6 +83,7 @@ private:
     void ShowDeliveredNotification();
     void ShowMarkedForDeletion();
     std::uint32_t ShowServiceState(const ServiceControl::Status& status);
+    void ShowGameStates();
 
     FormView& view;
     ServiceControl& scm;
@@ -92,4 +95,7 @@ private:
 
     XmlElement ServiceConfig;
     XmlElement GameDefs;
+    // The state list's rows as last shown: the list is refilled only when
+    // the service's state file says something new.
+    std::vector<std::string> shownStates;
 };

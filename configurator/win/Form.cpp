@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -36,6 +37,19 @@ std::string WindowText(HWND window)
     length = GetWindowTextA(window, &text[0], length + 1);
     text.resize(static_cast<std::size_t>(length));
     return text;
+}
+
+// A report list's row or caption, cut at its tabs; always at least one part.
+std::vector<std::string> SplitAtTabs(const std::string& text)
+{
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == '\t')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
 }
 
 bool IsOurForm(HWND window)
@@ -140,9 +154,15 @@ void Form::CreateComponents()
             className = "COMBOBOX";
             style |= CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
             break;
+        case ComponentKind::ReportList:
+            className = WC_LISTVIEWA;
+            style |= LVS_REPORT | LVS_NOSORTHEADER | LVS_SINGLESEL | WS_TABSTOP;
+            exStyle = WS_EX_CLIENTEDGE;
+            break;
         }
         const int width = c->kind == ComponentKind::SpinEdit ? c->width - SpinArrowsWidth : c->width;
-        HWND control = CreateWindowExA(exStyle, className, c->caption, style, c->x, c->y, width, c->height, window_,
+        const char* caption = c->kind == ComponentKind::ReportList ? nullptr : c->caption;
+        HWND control = CreateWindowExA(exStyle, className, caption, style, c->x, c->y, width, c->height, window_,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(c->id)), instance, nullptr);
         if (control == nullptr)
             throw std::runtime_error(std::string("CreateWindowEx ") + c->name + "=" + std::to_string(GetLastError()));
@@ -161,6 +181,8 @@ void Form::CreateComponents()
             SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
         if (c->kind == ComponentKind::Edit)
             SetWindowSubclass(control, &Form::EditClickProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        if (c->kind == ComponentKind::ReportList)
+            AddColumns(control, c->caption);
         EnableWindow(control, c->enabled ? TRUE : FALSE);
         controls_[c->id] = placed;
     }
@@ -350,12 +372,51 @@ bool Form::IsEnabled(int id) const
 
 void Form::ClearItems(int id)
 {
-    SendMessageA(Find(id).window, CB_RESETCONTENT, 0, 0);
+    const Placed& placed = Find(id);
+    if (placed.design->kind == ComponentKind::ReportList)
+        SendMessageA(placed.window, LVM_DELETEALLITEMS, 0, 0);
+    else
+        SendMessageA(placed.window, CB_RESETCONTENT, 0, 0);
 }
 
 void Form::AddItem(int id, const std::string& text)
 {
-    SendMessageA(Find(id).window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    const Placed& placed = Find(id);
+    if (placed.design->kind != ComponentKind::ReportList) {
+        SendMessageA(placed.window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        return;
+    }
+    const std::vector<std::string> cells = SplitAtTabs(text);
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(SendMessageA(placed.window, LVM_GETITEMCOUNT, 0, 0));
+    item.pszText = const_cast<char*>(cells[0].c_str());
+    const LRESULT row = SendMessageA(placed.window, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    if (row < 0)
+        return;
+    for (std::size_t column = 1; column < cells.size(); ++column) {
+        LVITEMA cell = {};
+        cell.iSubItem = static_cast<int>(column);
+        cell.pszText = const_cast<char*>(cells[column].c_str());
+        SendMessageA(placed.window, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+    }
+}
+
+// The caption of a report list: "Title=width" per column, separated by tabs.
+void Form::AddColumns(HWND list, const char* caption)
+{
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    const std::vector<std::string> columns = SplitAtTabs(caption);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::size_t equals = columns[i].rfind('=');
+        std::string title = columns[i].substr(0, equals);
+        LVCOLUMNA column = {};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        column.pszText = &title[0];
+        column.cx = equals == std::string::npos ? 80 : std::atoi(columns[i].c_str() + equals + 1);
+        column.iSubItem = static_cast<int>(i);
+        SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+    }
 }
 
 void Form::SelectItem(int id, int index)

@@ -63,6 +63,7 @@ private:
     void Raise(const std::function<void(Args...)>& handler, Args... args);
     void CreateComponents();
     void CreateStatusBar();
+    static void AddColumns(HWND list, const char* caption);
     void AddHints();
     void Layout(int width, int height);
     const Placed& Find(int id) const;

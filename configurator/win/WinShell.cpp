@@ -1,5 +1,6 @@
 #include "configurator/win/WinShell.h"
 
+#include "win32/FileSecurity.h"
 #include "win32/ShellStart.h"
 #include "win32/UniqueHandle.h"
 #include "xml/XmlElement.h"
@@ -89,4 +90,9 @@ bool WinShell::BrowseForFolder(const std::string& title, XmlElement& game, const
         return false;
     folder = path;
     return true;
+}
+
+std::string WinShell::NonAdminWritersNotice(const std::string& fileName)
+{
+    return ::NonAdminWritersNotice(fileName);
 }

@@ -142,8 +142,15 @@ LauncherLogRead ReadLauncherLog(const std::string& fileName, long long& position
 
 void ResetLauncherLogFile(const std::string& fileName, long long& position)
 {
-    if (std::FILE* file = std::fopen(fileName.c_str(), "wb")) {
+    std::FILE* file = std::fopen(fileName.c_str(), "wb");
+    if (file)
         std::fclose(file);
+    PlaceAfterLauncherLogReset(file != nullptr, fileName, position);
+}
+
+void PlaceAfterLauncherLogReset(bool emptied, const std::string& fileName, long long& position)
+{
+    if (emptied) {
         position = 0;
         return;
     }

@@ -49,3 +49,8 @@ LauncherLogRead ReadLauncherLog(const std::string& fileName, long long& position
 // line. A log that cannot be emptied is read from its current end; one that
 // cannot be read either leaves position as it is.
 void ResetLauncherLogFile(const std::string& fileName, long long& position);
+
+// The position after an attempt to empty the log made elsewhere: its start
+// when it was emptied, else its current end (unchanged when it cannot be
+// measured).
+void PlaceAfterLauncherLogReset(bool emptied, const std::string& fileName, long long& position);

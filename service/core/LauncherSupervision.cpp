@@ -1,5 +1,28 @@
 #include "service/core/LauncherSupervision.h"
 
+#include <algorithm>
+
+namespace {
+
+// Asks the launcher to close until it has ended or the bound is reached; a
+// stop arriving meanwhile shortens the bound. The launcher is never killed.
+bool CloseWithinBound(LauncherSupervision::Host& host, const LauncherTiming& timing, unsigned& waitedMs)
+{
+    waitedMs = 0;
+    for (;;) {
+        const unsigned limit = host.Terminated() ? timing.stopCloseLimitMs : timing.closeLimitMs;
+        if (waitedMs >= limit)
+            return false;
+        host.CloseLauncherWindows();
+        const unsigned wait = std::min(timing.closeWaitMs, limit - waitedMs);
+        if (host.WaitForLauncher(wait))
+            return true;
+        waitedMs += wait;
+    }
+}
+
+}
+
 LauncherSupervision::Outcome LauncherSupervision::Run(Host& host, const LauncherTiming& timing)
 {
     bool ended = false;
@@ -23,11 +46,11 @@ LauncherSupervision::Outcome LauncherSupervision::Run(Host& host, const Launcher
         host.OnPatchingEnded();
 
     if (!ended) {
-        // The launcher is never killed: it is asked to close until it does.
-        do
-            host.CloseLauncherWindows();
-        while (!host.WaitForLauncher(timing.closeWaitMs));
-        host.OnLauncherClosed();
+        unsigned waitedMs = 0;
+        if (CloseWithinBound(host, timing, waitedMs))
+            host.OnLauncherClosed();
+        else
+            host.OnLauncherLeftRunning(waitedMs);
     } else if (host.RestartAnnounced()) {
         host.OnReconnectFailed();
     } else {

@@ -8,6 +8,11 @@ struct LauncherTiming {
     unsigned passMs = 10000;          // wait for the launcher per pass
     unsigned restartPauseMs = 20000;  // before looking for a restarted launcher
     unsigned closeWaitMs = 10000;     // after each close request
+    // How long close requests go on before the launcher is left running. A
+    // stop of the service is noticed within a pass, so the stop ends within
+    // about a minute; after patching the launcher gets longer to finish.
+    unsigned stopCloseLimitMs = 50000;
+    unsigned closeLimitMs = 600000;
 };
 
 class LauncherSupervision {
@@ -35,6 +40,8 @@ public:
         virtual void OnStopRequested() = 0;
         virtual void OnPatchingEnded() = 0;
         virtual void OnLauncherClosed() = 0;
+        // The launcher did not end within the closing bound and runs on.
+        virtual void OnLauncherLeftRunning(unsigned waitedMs) = 0;
         virtual void OnReconnectFailed() = 0;
         virtual void OnEndedPrematurely() = 0;
     };
@@ -47,6 +54,8 @@ public:
     };
 
     // Runs the passes, then closes a still running launcher (close requests
-    // until it has ended) and gives the outcome.
+    // until it has ended or the closing bound is reached: the stop's bound
+    // once the service is stopping, else the longer one) and gives the
+    // outcome.
     static Outcome Run(Host& host, const LauncherTiming& timing = LauncherTiming());
 };

@@ -70,7 +70,9 @@ PatchSelection SelectPatches(XmlElement& feed, const std::string& clientVer)
             const PatchTitle patch = ParsePatchTitle(title);
             if (!patch.isPatch)
                 continue;
-            if (patch.base == clientVer && patch.target > step.version)
+            // A step must lead forward too: one back to an older version
+            // would be undone by the next full patch, again and again.
+            if (patch.base == clientVer && patch.target > clientVer && patch.target > step.version)
                 TakeItem(step, patch.target, *item, title, selection);
             else if (patch.target > clientVer && patch.base == fullBase && patch.target > full.version)
                 TakeItem(full, patch.target, *item, title, selection);

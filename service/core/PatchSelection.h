@@ -20,8 +20,8 @@ struct PassedOverPatch {
 };
 
 struct PatchSelection {
-    // At most one URL: the best step patch from clientVer, else the best full
-    // patch above it.
+    // At most one URL: the best step patch from clientVer to a higher version,
+    // else the best full patch above it.
     std::vector<std::string> urls;
     // Candidates whose file name could not be written safely, or whose link
     // carries control characters.

@@ -46,3 +46,9 @@ PatchTitle ParsePatchTitle(const std::string& title)
     result.base = normalizeVersion(base);
     return result;
 }
+
+bool ReachedPatchTarget(const std::string& patchFileName, const std::string& installedVersion)
+{
+    const PatchTitle patch = ParsePatchTitle(patchFileName);
+    return !patch.isPatch || normalizeVersion(installedVersion) == patch.target;
+}

@@ -19,3 +19,9 @@ struct PatchTitle {
 };
 
 PatchTitle ParsePatchTitle(const std::string& title);
+
+// Whether a launcher that reported a patch applied really reached the version
+// the patch's file name leads to. installedVersion is client_ver as the
+// launcher wrote it. A file name that names no target cannot be checked and
+// counts as reached.
+bool ReachedPatchTarget(const std::string& patchFileName, const std::string& installedVersion);

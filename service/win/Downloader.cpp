@@ -5,7 +5,10 @@
 #include "service/core/LauncherSupervision.h"
 #include "service/core/PatchSelection.h"
 #include "service/core/PatchTransfer.h"
+#include "win32/FileSecurity.h"
+#include "win32/FolderContainment.h"
 #include "win32/Processes.h"
+#include "base/NumberText.h"
 #include "base/PrintableText.h"
 #include "base/ProgramDir.h"
 #include "base/UserMessage.h"
@@ -53,8 +56,9 @@ UniqueHandle FindLauncher(const std::string& launcherPath)
 // says it belongs and never past the body's announced end.
 class TDownloader::PatchFileSink : public HttpBodySink {
 public:
-    PatchFileSink(std::unique_ptr<TFullAppendFileStream>& stream, const std::string& tempFile, long long held)
-        : stream_(stream), tempFile_(tempFile), transfer_(held)
+    PatchFileSink(std::unique_ptr<TFullAppendFileStream>& stream, const std::string& tempFile, long long held,
+                  const FolderContainment& containment)
+        : stream_(stream), tempFile_(tempFile), containment_(containment), transfer_(held)
     {
     }
 
@@ -64,7 +68,8 @@ public:
             PatchTransfer::Placement::StartOver) {
             WRITE_LOG("TDownloader::Execute", "The server sent the whole file; " + tempFile_ + " starts over");
             stream_.reset();
-            stream_.reset(new TFullAppendFileStream(tempFile_, TFullAppendFileStream::OpenMode::Create));
+            stream_.reset(
+                new TFullAppendFileStream(tempFile_, TFullAppendFileStream::OpenMode::Create, containment_));
         }
     }
 
@@ -81,6 +86,7 @@ public:
 private:
     std::unique_ptr<TFullAppendFileStream>& stream_;
     const std::string& tempFile_;
+    const FolderContainment& containment_;
     PatchTransfer transfer_;
 };
 
@@ -129,6 +135,12 @@ public:
                   run_.launcherExe + " has stopped working. Asking it to shutdown gracefully.");
     }
     void OnLauncherClosed() override { WRITE_LOG("TDownloader::ApplyPatches", run_.launcherExe + " has terminated"); }
+    void OnLauncherLeftRunning(unsigned waitedMs) override
+    {
+        WRITE_LOG("TDownloader::ApplyPatches", run_.launcherExe + " did not close within " +
+                                                   std::to_string(waitedMs / 1000) +
+                                                   " seconds of close requests; it is left running");
+    }
     void OnReconnectFailed() override
     {
         SendUserMessage("Reconnecting failed",
@@ -148,8 +160,9 @@ private:
 };
 
 TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& game_, long long& logReadPos_,
-                         KeptFeeds& keptFeeds_)
-    : doneEvent(doneEvent_), logReadPos(logReadPos_), keptFeeds(keptFeeds_), webClient(new HttpClient), game(game_)
+                         KeptFeeds& keptFeeds_, RepeatedFailures& failures_, GameStateBook& states_)
+    : doneEvent(doneEvent_), logReadPos(logReadPos_), keptFeeds(keptFeeds_), failures(failures_), states(states_),
+      webClient(new HttpClient), game(game_), checkTime(CurrentUnixTime())
 {
     WRITE_LOG("TDownloader::TDownloader", "");
 
@@ -163,9 +176,8 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& game_, lo
     path = ChildValue(game, "path");
     updatesDir = path + "\\Updates";
 
-    XmlElement launcherConfig;
-    launcherConfig.load(path + "\\" + launcher + ".cfg");
-    clientVer = normalizeVersion(launcherConfig.getChild("info")->getChild("client_ver")->getValue());
+    installedVer = ReadClientVersion();
+    clientVer = normalizeVersion(installedVer);
 
     Start();
 }
@@ -188,7 +200,44 @@ void TDownloader::StopAndWait()
 
 void TDownloader::DoTerminate()
 {
+    // Whatever the state file meets, the caller waiting for the run must go on.
+    try {
+        SaveState();
+    } catch (...) {
+        WRITE_LOG("TDownloader::DoTerminate", "The state of " + name + " could not be recorded");
+    }
     doneEvent.Set();
+}
+
+std::string TDownloader::ReadClientVersion() const
+{
+    XmlElement launcherConfig;
+    launcherConfig.load(path + "\\" + launcher + ".cfg");
+    return launcherConfig.getChild("info")->getChild("client_ver")->getValue();
+}
+
+void TDownloader::SaveState()
+{
+    GameState state;
+    state.name = name;
+    try {
+        installedVer = ReadClientVersion();
+    } catch (const XmlException&) {
+        // The version the run started with is the last one known.
+    }
+    state.installedVersion = installedVer;
+    state.lastCheck = checkTime;
+    state.outcome = runOutcome;
+    state.patch = handledPatch;
+    try {
+        state.nextCheck = ReadNumber(ChildValue(game, "time").c_str());
+    } catch (const XmlException&) {
+        // An entry that never merged has no due time.
+    }
+    states.Record(state);
+    const std::string stateFile = JoinPath(ProgramDir, "Velmor.state");
+    if (!states.Save(stateFile))
+        WRITE_LOG("TDownloader::DoTerminate", "Could not write " + stateFile);
 }
 
 void TDownloader::Execute()
@@ -201,12 +250,15 @@ void TDownloader::Execute()
         urls = getValidPatches();
     } catch (const std::exception& error) {
         WRITE_LOG("TDownloader::Execute", "Could not download " + patchInfoUrl + "rss/: " + error.what());
+        runOutcome = "Feed not read";
         return;
     }
 
     for (const std::string& url : urls) {
         if (Terminated())
             break;
+        if (PatchHeldBack(url))
+            continue;
         DownloadPatch(url);
     }
     urls.clear();
@@ -249,23 +301,23 @@ void TDownloader::DownloadPatch(const std::string& url)
         return;
 
     webClient->SetRange("");
+    const FolderContainment containment(path);
     std::unique_ptr<TFullAppendFileStream> stream;
     long long held = 0;
-    if (FileExists(tempFile)) {
-        WRITE_LOG("TDownloader::Execute", "Continuing download: " + url);
-        SendUserMessage("Continuing download", fileName, false);
-        stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Resume));
-        held = stream->Seek(0, TFullAppendFileStream::SeekOrigin::End);
-        webClient->SetCustomHeader("Range", "bytes=" + std::to_string(held) + "-");
-    } else {
-        WRITE_LOG("TDownloader::Execute", "Downloading new patch: " + url);
-        SendUserMessage("Downloading new patch", fileName, false);
-        stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Create));
-        webClient->ClearCustomHeaders();
-    }
-
     try {
-        PatchFileSink sink(stream, tempFile, held);
+        if (FileExists(tempFile)) {
+            WRITE_LOG("TDownloader::Execute", "Continuing download: " + url);
+            SendUserMessage("Continuing download", fileName, false);
+            stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Resume, containment));
+            held = stream->Seek(0, TFullAppendFileStream::SeekOrigin::End);
+            webClient->SetCustomHeader("Range", "bytes=" + std::to_string(held) + "-");
+        } else {
+            WRITE_LOG("TDownloader::Execute", "Downloading new patch: " + url);
+            SendUserMessage("Downloading new patch", fileName, false);
+            stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Create, containment));
+            webClient->ClearCustomHeaders();
+        }
+        PatchFileSink sink(stream, tempFile, held, containment);
         bool heldAll = false;
         try {
             webClient->Get(url, sink);
@@ -290,13 +342,21 @@ void TDownloader::DownloadPatch(const std::string& url)
         }
         if (heldAll)
             WRITE_LOG("TDownloader::Execute", fileName + " was complete already");
+        stream.reset();
+        // The rename must not carry the file out through a link put in
+        // place meanwhile.
+        std::string refusal = containment.LinkRefusal(finalFile);
+        if (refusal.empty())
+            refusal = containment.ExistingRefusal(updatesDir);
+        if (!refusal.empty())
+            throw PlatformError(refusal);
     } catch (const PlatformError& error) {
         WRITE_LOG("TDownloader::Execute", std::string("Download failed: ") + error.what());
         SendUserMessage("Download failed", fileName + "\r\n" + error.what(), false);
+        runOutcome = "Download failed";
         return;
     }
 
-    stream.reset();
     if (!MoveFileA(tempFile.c_str(), finalFile.c_str())) {
         const DWORD error = GetLastError();
         WRITE_LOG("TDownloader::Execute", fileName + " downloaded, but could not be renamed");
@@ -319,6 +379,17 @@ long long TDownloader::RemoteFileSize(const std::string& url)
     }
 }
 
+bool TDownloader::PatchHeldBack(const std::string& url)
+{
+    handledPatch = PatchFileName(url);
+    if (failures.MayApply(name, handledPatch))
+        return false;
+    WRITE_LOG("TDownloader::Execute", handledPatch + " failed " + std::to_string(RepeatedFailures::kLimit) +
+                                          " times in a row for " + name + ": not downloaded or applied again");
+    runOutcome = "Patch held back";
+    return true;
+}
+
 // By name, unlike the launcher a run follows: any running program of either
 // name only holds the patching back, which errs on the safe side, and the
 // game's program need not lie in the game's folder itself.
@@ -330,6 +401,7 @@ bool TDownloader::GameOrLauncherRunning()
     if (!launcherProcess && !gameProcess)
         return false;
     const std::string& running = launcherProcess ? launcherExe : exe;
+    runOutcome = "Game running";
     SendUserMessage("Restart " + name,
                     "I can't patch while " + running + " is running. Restart " + name + " to start the patching.",
                     false);
@@ -338,16 +410,27 @@ bool TDownloader::GameOrLauncherRunning()
 
 void TDownloader::ApplyPatches()
 {
-    ResetLauncherLog();
     const std::string launcherPath = path + "\\" + launcherExe;
     const std::string launcherLog = LauncherLogPath();
+    // The log is emptied and read with the service's rights: never through a
+    // link that leads out of the game's folder.
+    const std::string logRefusal = FolderContainment(path).ExistingRefusal(launcherLog);
+    if (!logRefusal.empty()) {
+        SendUserMessage("Patching failed",
+                        WRITE_LOG("TDownloader::ApplyPatches", "The launcher's log cannot be used: " + logRefusal),
+                        false);
+        return;
+    }
+    ResetLauncherLog();
     WRITE_LOG("TDownloader::ApplyPatches", "Starting " + launcherPath);
+    ReportChangeableLauncher(launcherPath);
     ShellRunResult start = ShellRun(launcherPath, "", nullptr);
     if (!start.started) {
         SendUserMessage("Patching failed",
                         WRITE_LOG("TDownloader::ApplyPatches", "Failed to start patching using " + launcherPath +
                                                                    ". GetLastError=" + std::to_string(start.error)),
                         false);
+        CountApplication(false);
         return;
     }
     UniqueHandle process = std::move(start.process);
@@ -363,6 +446,7 @@ void TDownloader::ApplyPatches()
                                           launcherExe + " was found: the patching is not followed. Please check " +
                                           launcherLog),
                             false);
+            CountApplication(false);
             return;
         }
         WRITE_LOG("TDownloader::ApplyPatches", "The shell gave no process for " + launcherPath +
@@ -374,11 +458,14 @@ void TDownloader::ApplyPatches()
     const LauncherSupervision::Outcome outcome = LauncherSupervision::Run(host);
     host.CloseLauncher();
 
+    bool applied = false;
     switch (outcome) {
     case LauncherSupervision::Outcome::Aborted:
+        // The service's own stop, no fault of the patch: not counted.
+        runOutcome = "Patching aborted";
         SendUserMessage("Patching aborted",
                         WRITE_LOG("TDownloader::ApplyPatches", "Velmor is terminating as requested by user"), false);
-        break;
+        return;
     case LauncherSupervision::Outcome::EndedWithoutMarker:
         SendUserMessage("Patching failed",
                         launcherExe + " seems to have terminated without finalizing the patching. Please check " +
@@ -392,11 +479,62 @@ void TDownloader::ApplyPatches()
                         false);
         break;
     case LauncherSupervision::Outcome::Done:
+        if (!LauncherReachedTarget())
+            break;
+        applied = true;
         SendUserMessage("Patching done",
                         WRITE_LOG("TDownloader::ApplyPatches",
                                   "The patching of " + name + " is done. You can now start playing."),
                         false);
         break;
+    }
+    CountApplication(applied);
+}
+
+// A launcher may report success and leave the game as it was: the next check
+// would then fetch and hand over the same patch again, without end.
+bool TDownloader::LauncherReachedTarget()
+{
+    try {
+        installedVer = ReadClientVersion();
+    } catch (const XmlException& error) {
+        SendUserMessage("Patching failed",
+                        WRITE_LOG("TDownloader::ApplyPatches", launcherExe +
+                                                                   " reported success, but the version of " + name +
+                                                                   " could not be read: " + error.message),
+                        false);
+        return false;
+    }
+    if (ReachedPatchTarget(handledPatch, installedVer))
+        return true;
+    SendUserMessage("Patching failed",
+                    WRITE_LOG("TDownloader::ApplyPatches",
+                              launcherExe + " reported success, but " + name + " is still at version " +
+                                  installedVer + " instead of the one " + handledPatch + " leads to"),
+                    false);
+    return false;
+}
+
+void TDownloader::CountApplication(bool applied)
+{
+    runOutcome = applied ? "Patching done" : "Patching failed";
+    if (!failures.Record(name, handledPatch, applied))
+        return;
+    SendUserMessage("Start " + launcherExe + " by hand",
+                    WRITE_LOG("TDownloader::ApplyPatches",
+                              handledPatch + " could not be applied to " + name + " " +
+                                  std::to_string(RepeatedFailures::kLimit) +
+                                  " times in a row. Velmor will not try it again; please start " + launcherExe +
+                                  " by hand to patch " + name + "."),
+                    false);
+}
+
+void TDownloader::ReportChangeableLauncher(const std::string& launcherPath)
+{
+    for (const std::string& changeable : {launcherPath, path}) {
+        const std::string notice = NonAdminWritersNotice(changeable);
+        if (!notice.empty())
+            WRITE_LOG("TDownloader::ReportChangeableLauncher", notice);
     }
 }
 
@@ -407,7 +545,18 @@ std::string TDownloader::LauncherLogPath() const
 
 void TDownloader::ResetLauncherLog()
 {
-    ResetLauncherLogFile(LauncherLogPath(), logReadPos);
+    // Emptied as a new download is begun: created only where no name exists,
+    // an existing log emptied only once its open handle lies in the game's
+    // folder, so that no link swapped in after the check is followed.
+    const std::string launcherLog = LauncherLogPath();
+    bool emptied = false;
+    try {
+        const FolderContainment containment(path);
+        const TFullAppendFileStream emptiedLog(launcherLog, TFullAppendFileStream::OpenMode::Create, containment);
+        emptied = true;
+    } catch (const PlatformError&) {
+    }
+    PlaceAfterLauncherLogReset(emptied, launcherLog, logReadPos);
 }
 
 bool TDownloader::IsPatchingDone()
@@ -415,6 +564,14 @@ bool TDownloader::IsPatchingDone()
     // Bounded reads one after another, so that a large log never lies in
     // memory whole.
     const std::string launcherLog = LauncherLogPath();
+    const std::string refusal = FolderContainment(path).ExistingRefusal(launcherLog);
+    if (!refusal.empty()) {
+        // Replaced by a link meanwhile: the patching ends as failed.
+        WRITE_LOG("TDownloader::IsPatchingDone", "The log is not read: " + refusal);
+        stoppedByLauncher = true;
+        restartAnnounced = false;
+        return true;
+    }
     bool done = false;
     for (;;) {
         const long long before = logReadPos;

@@ -2,7 +2,9 @@
 
 #include "base/AutoResetEvent.h"
 #include "http/HttpClient.h"
+#include "service/core/GameStateBook.h"
 #include "service/core/KeptFeeds.h"
+#include "service/core/RepeatedFailures.h"
 #include "service/core/Thread.h"
 #include "xml/XmlElement.h"
 
@@ -17,10 +19,13 @@ class TDownloader : public Thread {
 public:
     // doneEvent stays the caller's; it is set once the run has ended.
     // logReadPos is the caller's too: how far the launcher's log has been
-    // read, kept from run to run by whoever makes the runs; so are the kept
-    // feeds. Throws XmlException when the game entry or the launcher's
-    // configuration lacks something the run needs.
-    TDownloader(AutoResetEvent& doneEvent, const XmlElement& game, long long& logReadPos, KeptFeeds& keptFeeds);
+    // read, kept from run to run by whoever makes the runs, as are the kept
+    // feeds, failures (the patches held back) and states (every game's last
+    // run, written to the state file when this run ends). Throws
+    // XmlException when the game entry or the launcher's configuration lacks
+    // something the run needs.
+    TDownloader(AutoResetEvent& doneEvent, const XmlElement& game, long long& logReadPos, KeptFeeds& keptFeeds,
+                RepeatedFailures& failures, GameStateBook& states);
     ~TDownloader() override;
 
     // Stops the run at once (a running transfer is broken off) and waits for
@@ -38,8 +43,16 @@ private:
     std::vector<std::string> getValidPatches();
     void DownloadPatch(const std::string& url);
     long long RemoteFileSize(const std::string& url);
+    bool PatchHeldBack(const std::string& url);
     bool GameOrLauncherRunning();
     void ApplyPatches();
+    bool LauncherReachedTarget();
+    void CountApplication(bool applied);
+    std::string ReadClientVersion() const;
+    void SaveState();
+    // Logs when accounts other than administrators can change the launcher
+    // or the game's folder: the launcher runs with the service's rights.
+    void ReportChangeableLauncher(const std::string& launcherPath);
     std::string LauncherLogPath() const;
     void ResetLauncherLog();
     bool IsPatchingDone();
@@ -47,6 +60,8 @@ private:
     AutoResetEvent& doneEvent;
     long long& logReadPos;
     KeptFeeds& keptFeeds;
+    RepeatedFailures& failures;
+    GameStateBook& states;
     std::string name;
     std::string launcher;
     std::string launcherExe;
@@ -57,6 +72,12 @@ private:
     std::unique_ptr<HttpClient> webClient;
     XmlElement game;
     std::string clientVer;
+    // For the state file: client_ver as the launcher wrote it, and what the
+    // run did with which patch.
+    std::string installedVer;
+    UnixTime checkTime = 0;
+    std::string runOutcome = "No new patch";
+    std::string handledPatch;
     XmlElement feed;
     bool stoppedByLauncher = false;
     bool restartAnnounced = false;

@@ -1,6 +1,7 @@
 #include "service/win/FullAppendFileStream.h"
 
 #include "base/PlatformError.h"
+#include "win32/FolderContainment.h"
 
 #include <windows.h>
 
@@ -15,13 +16,44 @@ namespace {
 
 }
 
-TFullAppendFileStream::TFullAppendFileStream(const std::string& fileName, OpenMode mode) : fileName_(fileName)
+TFullAppendFileStream::TFullAppendFileStream(const std::string& fileName, OpenMode mode,
+                                             const FolderContainment& containment)
+    : fileName_(fileName)
 {
+    std::string refusal = containment.LinkRefusal(fileName);
+    if (!refusal.empty())
+        throw PlatformError(refusal);
+    // A new file is made only where no name exists, so that not even a
+    // dangling link is followed; an existing one is emptied only once its
+    // open handle is known to lie inside the folder.
     const bool resume = mode == OpenMode::Resume;
-    file_.reset(CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, resume ? FILE_SHARE_READ : 0, nullptr,
-                            resume ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file_)
-        ThrowFileError(resume ? "Opening" : "Creating", fileName, GetLastError());
+    // Delete rights only where no one else may open the file anyway: they
+    // would keep readers out of a resumed one.
+    const DWORD access = GENERIC_READ | GENERIC_WRITE | (resume ? 0 : DELETE);
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+    bool created = false;
+    if (!resume) {
+        file_.reset(CreateFileA(fileName.c_str(), access, 0, nullptr, CREATE_NEW, flags, nullptr));
+        created = static_cast<bool>(file_);
+        if (!file_ && GetLastError() != ERROR_FILE_EXISTS)
+            ThrowFileError("Creating", fileName, GetLastError());
+    }
+    if (!file_) {
+        file_.reset(CreateFileA(fileName.c_str(), access, resume ? FILE_SHARE_READ : 0, nullptr, OPEN_EXISTING,
+                                flags, nullptr));
+        if (!file_)
+            ThrowFileError(resume ? "Opening" : "Creating", fileName, GetLastError());
+    }
+    refusal = containment.HandleRefusal(file_.get(), fileName);
+    if (!refusal.empty()) {
+        if (created) {
+            FILE_DISPOSITION_INFO disposition = {TRUE};
+            SetFileInformationByHandle(file_.get(), FileDispositionInfo, &disposition, sizeof disposition);
+        }
+        throw PlatformError(refusal);
+    }
+    if (!resume && !created && !SetEndOfFile(file_.get()))
+        ThrowFileError("Emptying", fileName, GetLastError());
 }
 
 long long TFullAppendFileStream::Seek(long long offset, SeekOrigin origin)

@@ -2,6 +2,8 @@
 
 #include "win32/UniqueHandle.h"
 
+class FolderContainment;
+
 #include <cstddef>
 #include <string>
 
@@ -12,12 +14,15 @@ class TFullAppendFileStream {
 public:
     enum class OpenMode {
         Resume,  // the existing file, read and write; others may read, not write
-        Create,  // a new empty file (replacing one of that name), read and write, not shared
+        Create,  // a new empty file (emptying one of that name), read and write, not shared
     };
     enum class SeekOrigin { Begin, Current, End };
 
-    // Throws PlatformError when the file can be neither opened nor created.
-    TFullAppendFileStream(const std::string& fileName, OpenMode mode);
+    // Throws PlatformError when the file can be neither opened nor created,
+    // or when it is not, or not only, inside the containment's folder (a
+    // junction or symbolic link on the way, or the open file found
+    // elsewhere); a file created for nothing is removed again.
+    TFullAppendFileStream(const std::string& fileName, OpenMode mode, const FolderContainment& containment);
     TFullAppendFileStream(const TFullAppendFileStream&) = delete;
     TFullAppendFileStream& operator=(const TFullAppendFileStream&) = delete;
 

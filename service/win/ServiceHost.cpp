@@ -9,9 +9,19 @@
 #include "service/win/WinWrappers.h"
 #include "service/core/WriteLog.h"
 
+#include <chrono>
+#include <thread>
+
 ServiceHost* ServiceHost::instance_ = nullptr;
 
 namespace {
+
+// While the stop handler runs, progress is reported every second; the hint
+// leaves room for a late report without the manager taking the service for
+// hung.
+const std::chrono::milliseconds kStopProgressInterval(1000);
+const DWORD kStopWaitHintMs = 5000;
+const DWORD kStartWaitHintMs = 1000;
 
 std::string SystemMessage(DWORD code)
 {
@@ -162,14 +172,7 @@ void ServiceHost::RunHandlers()
         switch (NextControl()) {
         case SERVICE_CONTROL_STOP: {
             ReportStatus(SERVICE_STOP_PENDING);
-            bool stopped = false;
-            try {
-                ServiceStop(stopped);
-            } catch (...) {
-                stopped = false;
-                LOG_EXCEPTION("ServiceHost::RunHandlers", "ServiceStop failed: ");
-            }
-            if (stopped) {
+            if (RunStopHandler()) {
                 ReportStatus(SERVICE_STOPPED);
                 return;
             }
@@ -209,9 +212,44 @@ DWORD ServiceHost::NextControl()
     return code;
 }
 
+bool ServiceHost::RunStopHandler()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopHandlerRunning_ = true;
+    }
+    std::thread progress(&ServiceHost::ReportStopProgress, this);
+    bool stopped = false;
+    try {
+        ServiceStop(stopped);
+    } catch (...) {
+        stopped = false;
+        LOG_EXCEPTION("ServiceHost::RunHandlers", "ServiceStop failed: ");
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopHandlerRunning_ = false;
+    }
+    stopHandlerEnded_.notify_one();
+    progress.join();
+    return stopped;
+}
+
+void ServiceHost::ReportStopProgress()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopHandlerEnded_.wait_for(lock, kStopProgressInterval, [this] { return !stopHandlerRunning_; }))
+        ReportStatusLocked(SERVICE_STOP_PENDING, NO_ERROR);
+}
+
 void ServiceHost::ReportStatus(DWORD state, DWORD exitCode)
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    ReportStatusLocked(state, exitCode);
+}
+
+void ServiceHost::ReportStatusLocked(DWORD state, DWORD exitCode)
+{
     const bool pending = state == SERVICE_START_PENDING || state == SERVICE_STOP_PENDING;
     status_.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
     status_.dwCurrentState = state;
@@ -219,13 +257,20 @@ void ServiceHost::ReportStatus(DWORD state, DWORD exitCode)
     status_.dwWin32ExitCode = exitCode;
     status_.dwServiceSpecificExitCode = exitCode == ERROR_SERVICE_SPECIFIC_ERROR ? 1 : 0;
     status_.dwCheckPoint = pending ? status_.dwCheckPoint + 1 : 0;
-    status_.dwWaitHint = pending ? 1000 : 0;
+    status_.dwWaitHint = state == SERVICE_STOP_PENDING ? kStopWaitHintMs
+                         : state == SERVICE_START_PENDING ? kStartWaitHintMs
+                                                          : 0;
     if (statusHandle_)
         SetServiceStatus(statusHandle_, &status_);
 }
 
 DWORD ServiceHost::CurrentState()
 {
+    return CurrentStatus().dwCurrentState;
+}
+
+SERVICE_STATUS ServiceHost::CurrentStatus()
+{
     std::lock_guard<std::mutex> lock(mutex_);
-    return status_.dwCurrentState;
+    return status_;
 }

@@ -45,6 +45,8 @@ public:
 
     // The state last reported to the service control manager.
     DWORD CurrentState();
+    // The whole status last reported.
+    SERVICE_STATUS CurrentStatus();
 
 protected:
     virtual LPHANDLER_FUNCTION GetServiceController() = 0;
@@ -64,7 +66,12 @@ private:
     void Install(bool silent);
     void Uninstall(bool silent);
     DWORD NextControl();
+    // Runs the stop handler while a second thread reports stop-pending
+    // progress, so that the manager sees a long stop alive.
+    bool RunStopHandler();
+    void ReportStopProgress();
     void ReportStatus(DWORD state, DWORD exitCode = NO_ERROR);
+    void ReportStatusLocked(DWORD state, DWORD exitCode);
 
     std::string name_;
     std::string displayName_;
@@ -72,6 +79,8 @@ private:
     std::mutex mutex_;
     std::condition_variable controlArrived_;
     std::deque<DWORD> controls_;
+    std::condition_variable stopHandlerEnded_;
+    bool stopHandlerRunning_ = false;
     SERVICE_STATUS_HANDLE statusHandle_ = nullptr;
     SERVICE_STATUS status_{};
 

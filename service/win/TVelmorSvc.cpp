@@ -35,7 +35,8 @@ void TVelmorSvc::ServiceStart(bool& started)
         throw PlatformError(WRITE_LOG("TVelmorSvc::ServiceStart", "The service is already running"));
     WRITE_LOG("TVelmorSvc::ServiceStart", "");
     workerThread.reset(new TServThread([this](AutoResetEvent& doneEvent, const XmlElement& game) {
-        return std::unique_ptr<Thread>(new TDownloader(doneEvent, game, launcherLogReadPos, keptFeeds));
+        return std::unique_ptr<Thread>(
+            new TDownloader(doneEvent, game, launcherLogReadPos, keptFeeds, repeatedFailures, gameStates));
     }));
     started = true;
 }

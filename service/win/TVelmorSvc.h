@@ -1,6 +1,8 @@
 #pragma once
 
+#include "service/core/GameStateBook.h"
 #include "service/core/KeptFeeds.h"
+#include "service/core/RepeatedFailures.h"
 #include "service/win/ServiceHost.h"
 
 #include <memory>
@@ -35,6 +37,11 @@ private:
     // The last feed of each game, for asking whether it changed; like the
     // read position it outlives the runs and the workers.
     KeptFeeds keptFeeds;
+    // Kept like the read position, in memory only: the patches held back
+    // after failing again and again, and every game's last run for the
+    // state file.
+    RepeatedFailures repeatedFailures;
+    GameStateBook gameStates;
 };
 
 // The one service object. It lives until the program ends: a worker thread

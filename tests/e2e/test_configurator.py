@@ -56,12 +56,13 @@ def serve(nginx, path, text):
     target.chmod(0o644)
 
 
-def game_folder(velmor, servers):
+def game_folder(velmor, servers, launcher=False):
+    """The game's folder; with launcher, the test launcher patches it."""
     # Short names: Wine's folder browser does not find its way down to
     # folders with long names.
     folder = velmor.wine.root / ("g" + velmor.dir.name[-8:]) / "Ashes"
-    folder.mkdir(parents=True, exist_ok=True)
-    (folder / "QLauncher.exe").write_bytes(b"MZ")
+    (folder / "Updates").mkdir(parents=True, exist_ok=True)
+    (folder / "QLauncher.exe").write_bytes(TEST_LAUNCHER.read_bytes() if launcher else b"MZ")
     urls = "".join(f"<item>{url}</item>" for url in servers)
     (folder / "QLauncher.cfg").write_text(
         f'<?xml version="1.0"?><info><client_ver>0.9</client_ver><region>eu</region>'
@@ -81,7 +82,9 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     serve(nginx, "software/Velmor/Velmorcfg.cfg", DEFINITIONS)
     for region in ("na", "Eu", "EU"):
         serve(nginx, f"{region}/rss/index.xml", feed(nginx.url(region + "/")))
-    folder = game_folder(velmor, [base + "na/", base + "Eu", base + "asia/"])
+    # The step the service's first run will take.
+    serve(nginx, "Eu/files/q_0.11_0.9_client.pkg", "patch " * 100)
+    folder = game_folder(velmor, [base + "na/", base + "Eu", base + "asia/"], launcher=True)
 
     # First start in an empty folder.
     tool.start()
@@ -94,7 +97,7 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert not tool.enabled(BTN_SAVE)
     assert not tool.enabled(BTN_INSTALL)
     assert [tool.panel(i) for i in range(6)] == ["Velmor", "Not installed", "Status", "", "PID", ""]
-    assert tool.driver("rect", tool.main).split("\t")[:2] == ["438", "239"]
+    assert tool.driver("rect", tool.main).split("\t")[:2] == ["500", "349"]
     ua = [line for line in nginx.access_log() if "Velmorcfg.cfg" in line]
     assert ua and "ua=Mozilla/3.0 (compatible; Indy Library)" in ua[0]
 
@@ -151,7 +154,14 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert tool.panel(5) == str(velmor.pid())
     assert tool.enabled(BTN_STOP) and not tool.enabled(BTN_START)
     assert tool.enabled(BTN_UNINSTALL) and not tool.enabled(BTN_INSTALL)
+    # The service's first run patches the game and writes its state beside
+    # the log, where the window's state list reads it.
+    state = velmor.dir / "Velmor.state"
+    wait_until(lambda: state.exists() and 'outcome="Patching done"' in state.read_text(), 120, 0.5,
+               "the patched run in Velmor.state")
+    assert 'name="Ashes of Quorvane" version="0.11"' in state.read_text()
     if os.environ.get("VELMOR_SCREENSHOTS"):
+        time.sleep(2)  # the list follows the file with the status check, once a second
         tool.screenshot(tool.main, SCREENSHOTS / "main-window.png")
 
     # Stop. Our service stops within the first check under Wine, so the

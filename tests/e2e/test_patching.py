@@ -5,7 +5,12 @@ pause before following a restarted launcher), so each scenario starts the
 service once or twice and reads everything it needs from that run: Velmor.log,
 the player's messages, nginx's access log and the files left behind.
 """
-from conftest import wait_until
+import os
+import signal
+import time
+import xml.etree.ElementTree as ElementTree
+
+from conftest import SERVICE, STOP_PENDING, prefix_processes, wait_until
 from patching_bed import TEST_LAUNCHER, bed, caption_of  # noqa: F401 (bed is a fixture)
 from sample_game import SampleGame, same_bytes
 
@@ -25,6 +30,13 @@ def restart_nginx(nginx, tmp_path, conf):
 
 def requests_for(nginx, uri):
     return [line for line in nginx.access_log() if line.split(" ")[1] == uri]
+
+
+def game_states(velmor):
+    """Velmor.state beside the log: every game's last run, by name."""
+    root = ElementTree.parse(velmor.dir / "Velmor.state").getroot()
+    assert root.tag == "velmor_state"
+    return {game.get("name"): game.attrib for game in root}
 
 
 def test_a_run_patches_the_game_and_the_next_cycle_takes_the_next_step(bed, velmor, nginx):
@@ -65,6 +77,10 @@ def test_a_run_patches_the_game_and_the_next_cycle_takes_the_next_step(bed, velm
     ]
     # The launcher was asked to close, and was not killed.
     assert any(line.endswith("Close request received, closing") for line in game.launcher_log())
+    state = game_states(velmor)["Demo Game"]
+    assert (state["version"], state["outcome"], state["patch"]) == ("0.10", "Patching done", first.name)
+    # The next check is one interval (120 minutes) after this one.
+    assert abs(int(state["next_check"]) - int(state["last_check"]) - 120 * 60) <= 60
     # One plain GET of the feed with the program's User-Agent, one of the patch.
     title = done.title.split(" - ")[0]
     feed_requests = requests_for(nginx, "/eu/rss/")
@@ -298,3 +314,138 @@ def test_a_stop_during_supervision_aborts_after_the_launcher_has_closed(bed, vel
     assert any(line.endswith("Close request ignored") for line in lines)
     assert lines[-1].endswith("Launcher closed")
     assert game.client_ver() == "0.9"
+
+
+def test_a_patch_the_launcher_never_applies_is_held_back_after_three_failures(bed, velmor, nginx):
+    # The launcher says it patched and leaves the version as it was: without
+    # a check every cycle would fetch the patch and hand it over again.
+    game = bed.add_game(client_ver="0.9", interval=1, after="exit", keep_version=1)
+    patch = bed.region("eu").add_patch("demo_0.10_0.9_client.pkg", 1000)
+    bed.run()
+
+    held = bed.wait_message("Start DemoLauncher.exe by hand", timeout=240)
+    assert held.text == (f"{patch.name} could not be applied to Demo Game 3 times in a row. Velmor will not "
+                         "try it again; please start DemoLauncher.exe by hand to patch Demo Game.")
+    failed = bed.messages("Patching failed")
+    assert [m.text for m in failed] == [
+        f"DemoLauncher.exe reported success, but Demo Game is still at version 0.9 instead of the one "
+        f"{patch.name} leads to"] * 3
+    assert not bed.messages("Patching done")
+    assert game.client_ver() == "0.9"
+
+    # The next check finds the same patch in the feed and leaves it alone.
+    velmor.wait_for_log(EXECUTE, "^" + patch.name + " failed 3 times in a row for Demo Game: not downloaded "
+                        "or applied again$", timeout=90)
+    wait_until(lambda: game_states(velmor)["Demo Game"]["outcome"] == "Patch held back", 30, 0.2,
+               "the held-back run in Velmor.state")
+    assert len(requests_for(nginx, bed.region("eu").file_uri(patch.name))) == 3
+    assert len(bed.messages("Start DemoLauncher.exe by hand")) == 1
+    state = game_states(velmor)["Demo Game"]
+    assert (state["version"], state["patch"]) == ("0.9", patch.name)
+
+
+def test_a_launcher_that_ignores_close_requests_is_left_running_when_the_service_stops(bed, velmor, wine):
+    game = bed.add_game(outcome="none", patch_delay=600, ignore_close=600)
+    bed.region("eu").add_patch("demo_0.10_0.9_client.pkg", 1000)
+    # Wine gives a folder that others may write to an entry for everyone.
+    game.dir.chmod(0o777)
+    bed.run()
+    velmor.wait_for_log(APPLY, "^Starting to patch Demo Game$", timeout=60)
+    # Wine's files belong to the user's own account, which is no administrator's.
+    rights = "TDownloader::ReportChangeableLauncher"
+    notice = ", and the game's launcher runs with the service's rights"
+    assert bed.log_messages(rights) == [
+        game.windows_dir + "\\DemoLauncher.exe can be changed by accounts that are not administrators"
+        " (S-1-5-21-0-0-0-1000)" + notice,
+        game.windows_dir + " can be changed by accounts that are not administrators"
+        " (S-1-5-21-0-0-0-1000, Everyone)" + notice,
+    ]
+
+    try:
+        began = time.monotonic()
+        wine.sc("stop", SERVICE)
+        pending = []
+        while True:
+            status = velmor.status()
+            if status.get("state") != STOP_PENDING:
+                break
+            pending.append((status["checkpoint"], status["waithint"]))
+            assert time.monotonic() - began < 90, "the stop was not given up on"
+            time.sleep(1)
+        stopped_after = time.monotonic() - began
+        # The manager saw the long stop alive: rising check points, each with a hint.
+        checkpoints = [checkpoint for checkpoint, _ in pending]
+        assert checkpoints == sorted(checkpoints) and checkpoints[-1] - checkpoints[0] >= 30
+        assert all(hint > 0 for _, hint in pending)
+        assert 45 < stopped_after < 75
+
+        applied = bed.log_messages(APPLY)
+        assert applied[-3:] == [
+            "Velmor is stopping. Asking DemoLauncher.exe to shutdown.",
+            "DemoLauncher.exe did not close within 50 seconds of close requests; it is left running",
+            "Velmor is terminating as requested by user",
+        ]
+        lines = game.launcher_log()
+        assert lines[-1].endswith("Close request ignored")
+        assert any(game.dir.name.encode() in cmdline and b"DemoLauncher.exe" in cmdline
+                   for _, cmdline in prefix_processes(wine.prefix))
+    finally:
+        # The launcher that was left running would pass for a running game in later runs.
+        for pid, cmdline in prefix_processes(wine.prefix):
+            if game.dir.name.encode() in cmdline and b"DemoLauncher.exe" in cmdline:
+                os.kill(pid, signal.SIGKILL)
+
+
+# Links that players could place in a game folder, which is theirs to write:
+# the service, with the system's rights, must neither write nor read through
+# them out of the folder. Wine shows Unix symbolic links in its drives as the
+# Windows side sees links: a linked folder carries the reparse-point
+# attribute, a linked file does not, and an open file's final path is its
+# target's.
+LINKED_PATCH = "demo_0.10_0.9_client.pkg"
+
+
+def test_no_file_is_written_or_read_through_a_link_out_of_the_game_folder(bed, velmor, tmp_path):
+    outside = tmp_path / "outside"
+    outside.mkdir()
+    (outside / "victim.bin").write_bytes(b"precious")
+    secret = "Update complete\r\n".encode("utf-16-le")
+    (outside / "secret.log").write_bytes(secret)
+    before = sorted(p.name for p in outside.iterdir())
+
+    linked_updates = bed.add_game(name="Linked Updates", launcher="LinkedUpdates", exe="A.exe")
+    linked_partial = bed.add_game(name="Linked Partial", launcher="LinkedPartial", exe="B.exe")
+    dangling_partial = bed.add_game(name="Dangling Partial", launcher="DanglingPartial", exe="C.exe")
+    linked_log = bed.add_game(name="Linked Log", launcher="LinkedLog", exe="D.exe")
+    bed.region("eu").add_patch(LINKED_PATCH, 1000)
+
+    linked_updates.updates_dir.rmdir()
+    linked_updates.updates_dir.symlink_to(outside, target_is_directory=True)
+    (linked_partial.updates_dir / (LINKED_PATCH + ".download")).symlink_to(outside / "victim.bin")
+    (dangling_partial.updates_dir / (LINKED_PATCH + ".download")).symlink_to(outside / "created.bin")
+    linked_log.log_path.symlink_to(outside / "secret.log")
+
+    bed.run()
+    bed.wait_for_cycle_end(timeout=120)
+
+    failed = [m for m in bed.log_messages(EXECUTE) if m.startswith("Download failed: ")]
+    assert failed == [
+        "Download failed: " + linked_updates.windows_dir + "\\Updates is a junction or symbolic link",
+        "Download failed: " + linked_partial.windows_dir + "\\Updates\\" + LINKED_PATCH + ".download leads out of "
+        + linked_partial.windows_dir,
+        # Never created through the dangling link: the name is taken.
+        "Download failed: Creating " + dangling_partial.windows_dir + "\\Updates\\" + LINKED_PATCH
+        + ".download failed, error 2",
+    ]
+    assert bed.log_messages(APPLY) == [
+        "The launcher's log cannot be used: " + linked_log.windows_dir + "\\LinkedLog.log leads out of "
+        + linked_log.windows_dir,
+    ]
+    assert [m.text for m in bed.messages("Patching failed")] == bed.log_messages(APPLY)
+    # Outside, nothing new, nothing changed; the launcher never ran.
+    assert sorted(p.name for p in outside.iterdir()) == before
+    assert (outside / "victim.bin").read_bytes() == b"precious"
+    assert (outside / "secret.log").read_bytes() == secret
+    assert not linked_log.applied_dir.exists()
+    # The patch itself was downloaded where it belongs.
+    assert (linked_log.updates_dir / LINKED_PATCH).stat().st_size == 1000

@@ -259,6 +259,7 @@ def test_interactive_install_upgrade_and_uninstall(setup, wine):
 
         # Uninstalled from its entry, answering that nothing is kept.
         (setup.dir / "Velmor.cfg").write_bytes(SERVICE_CONFIG.encode())
+        (setup.dir / "Velmor.state").write_bytes(b'<?xml version="1.0" encoding="UTF-8"?><velmorstate/>')
         wine.popen(setup.dir / "Uninstall.exe")
         page_shows(UNINSTALL_TITLE, "will be uninstalled from the following folder")
         press(UNINSTALL_TITLE, IDOK)

@@ -78,6 +78,10 @@ bool Patcher::Apply(const std::string& fileName) const
         log_.Line("Could not move " + fileName + " to Applied, error " + std::to_string(GetLastError()));
         return false;
     }
+    if (!raiseVersion_) {
+        log_.Line("Client version left as it was");
+        return true;
+    }
     if (!SetClientVersion(version)) {
         log_.Line("Could not write client_ver to " + cfgFile_);
         return false;

@@ -8,11 +8,12 @@
 // Applies the patch files in the game's Updates folder the way a launcher
 // would, as far as the tests can see it: each file is moved to the folder
 // Applied beside Updates, and client_ver in the launcher's .cfg becomes the
-// target version that the file's name encodes.
+// target version that the file's name encodes (unless raiseVersion is false:
+// a launcher that says it patched and did not).
 class Patcher {
 public:
-    Patcher(std::string gameDir, std::string cfgFile, const LauncherLog& log)
-        : gameDir_(std::move(gameDir)), cfgFile_(std::move(cfgFile)), log_(log) {}
+    Patcher(std::string gameDir, std::string cfgFile, const LauncherLog& log, bool raiseVersion = true)
+        : gameDir_(std::move(gameDir)), cfgFile_(std::move(cfgFile)), log_(log), raiseVersion_(raiseVersion) {}
 
     // False when a file could not be applied (the reason is in the log).
     bool ApplyAll() const;
@@ -29,4 +30,5 @@ private:
     std::string gameDir_;
     std::string cfgFile_;
     const LauncherLog& log_;
+    bool raiseVersion_;
 };

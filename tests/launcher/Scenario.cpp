@@ -43,6 +43,8 @@ void Apply(Scenario& scenario, const std::string& key, const std::string& value)
         scenario.ignoreCloseSeconds = number;
     else if (key == "no_apply")
         scenario.applyUpdates = number == 0;
+    else if (key == "keep_version")
+        scenario.raiseVersion = number == 0;
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 //   ignore_close=N                     close requests in the first N seconds
 //                                      of the process are ignored
 //   no_apply=1                         leave Updates alone (with outcome=complete)
+//   keep_version=1                     move the patch files to Applied but
+//                                      leave client_ver as it was, and still
+//                                      report success (with outcome=complete)
 struct Scenario {
     enum class Outcome { Complete, Error, Stop, None };
 
@@ -28,6 +31,7 @@ struct Scenario {
     unsigned restartedDelaySeconds = 5;
     unsigned ignoreCloseSeconds = 0;
     bool applyUpdates = true;
+    bool raiseVersion = true;
 
     static Scenario Parse(const std::string& text);
     static Scenario Load(const std::string& fileName);  // defaults when missing

@@ -64,7 +64,7 @@ void FinishPatching(const Launcher& self)
 {
     switch (self.scenario.outcome) {
     case Scenario::Outcome::Complete: {
-        const Patcher patcher(self.dir, self.dir + "\\" + self.base + ".cfg", self.log);
+        const Patcher patcher(self.dir, self.dir + "\\" + self.base + ".cfg", self.log, self.scenario.raiseVersion);
         const bool applied = !self.scenario.applyUpdates || patcher.ApplyAll();
         self.log.Line(applied ? "Update complete" : "ERROR: the patch files could not be applied");
         break;

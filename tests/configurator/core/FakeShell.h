@@ -4,6 +4,7 @@
 #include "xml/XmlElement.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,12 @@ public:
         if (chooses)
             chosen = folder;
         return chooses;
+    }
+
+    std::map<std::string, std::string> notices;  // by file name
+    std::string NonAdminWritersNotice(const std::string& fileName) override
+    {
+        const auto notice = notices.find(fileName);
+        return notice == notices.end() ? std::string() : notice->second;
     }
 };

@@ -120,6 +120,19 @@ TEST_F(GameDialogTest, FailedProbeKeepsOkDisabled)
     EXPECT_EQ("http://Two.test/patches/", Field("patch_info_url"));
 }
 
+TEST_F(GameDialogTest, ALauncherOrFolderOthersCanChangeIsPointedOut)
+{
+    dialogWeb.bodies["http://one.test/rss/"] = "<rss><channel /></rss>";
+    const std::string folder = GameFolder();
+    Entry().addChild("path", folder);
+    shell.notices[folder + "/AlphaLauncher.exe"] = "the launcher can be changed";
+    shell.notices[folder] = "the folder can be changed";
+    Configure();
+    EXPECT_EQ(std::vector<std::string>({"the launcher can be changed", "the folder can be changed"}), DialogLog());
+    // Only a warning: the game can still be configured.
+    EXPECT_TRUE(dialogView.IsEnabled(TfrmGameConf::btnOK));
+}
+
 TEST_F(GameDialogTest, LauncherConfigurationProblemsAreLogged)
 {
     struct Case {

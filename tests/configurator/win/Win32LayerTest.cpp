@@ -13,6 +13,7 @@
 #include <commctrl.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -30,7 +31,7 @@ class FormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
+        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
         InitCommonControlsEx(&controls);
         if (!HaveDesktop())
             GTEST_SKIP() << "no display";
@@ -42,8 +43,8 @@ TEST_F(FormTest, MainFormStartsAsDesigned)
     Form form(TfrmMain::Layout(), nullptr);
     RECT client;
     GetClientRect(form.Handle(), &client);
-    EXPECT_EQ(438, client.right);
-    EXPECT_EQ(239, client.bottom);
+    EXPECT_EQ(500, client.right);
+    EXPECT_EQ(349, client.bottom);
     EXPECT_EQ(0, GetWindowLongA(form.Handle(), GWL_STYLE) & WS_THICKFRAME);
     EXPECT_EQ("Velmor - Configurator", form.GetText(FormView::form));
     EXPECT_EQ("No game definitions loaded", form.GetText(TfrmMain::btnConfig));
@@ -58,7 +59,7 @@ TEST_F(FormTest, MainFormStartsAsDesigned)
     ASSERT_NE(nullptr, bar);
     int edges[8] = {};
     ASSERT_EQ(6, SendMessageA(bar, SB_GETPARTS, 8, reinterpret_cast<LPARAM>(edges)));
-    const int expected[6] = {50, 170, 214, 344, 380, 430};
+    const int expected[6] = {50, 170, 214, 414, 450, 500};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(expected[i], edges[i]) << i;
     char text[64] = {};
@@ -86,6 +87,30 @@ TEST_F(FormTest, ControlsShowWhatTheyAreTold)
     for (int i = 0; i < 2000; ++i)
         form.AddLine(TfrmMain::memLog, line);
     EXPECT_EQ(before.size() + 2000 * (2 + line.size()), form.GetText(TfrmMain::memLog).size());
+    // The state list: a row per item, its columns cut at the tabs.
+    HWND list = form.Control(TfrmMain::lvStates);
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    EXPECT_EQ(5, SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+    form.AddItem(TfrmMain::lvStates, "Demo\t0.10\t12-15 18:30\tPatching done\t12-15 20:30");
+    form.AddItem(TfrmMain::lvStates, "Other");
+    ASSERT_EQ(2, SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    auto cell = [list](int row, int column) {
+        char text[64] = {};
+        LVITEMA item = {};
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        return std::string(text);
+    };
+    EXPECT_EQ("Demo", cell(0, 0));
+    EXPECT_EQ("Patching done", cell(0, 3));
+    EXPECT_EQ("12-15 20:30", cell(0, 4));
+    EXPECT_EQ("Other", cell(1, 0));
+    EXPECT_EQ("", cell(1, 1));
+    form.ClearItems(TfrmMain::lvStates);
+    EXPECT_EQ(0, SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+
     form.SetText(TfrmMain::sbMain + 5, "4711");
     EXPECT_EQ("4711", form.GetText(TfrmMain::sbMain + 5));
     form.SetEnabled(TfrmMain::timCheckStatus, false);

@@ -15,8 +15,10 @@ using Outcome = LauncherSupervision::Outcome;
 // give their time in the trace, so the pass, pause and close constants show.
 class ScriptedLauncher : public LauncherSupervision::Host {
 public:
-    // Results of the waits in order; past the end the launcher has ended.
+    // Results of the waits in order; past the end the launcher has ended,
+    // unless it never ends.
     std::deque<bool> waits;
+    bool neverEnds = false;
     // What each read of the log finds; past the end nothing.
     std::deque<std::function<bool(ScriptedLauncher&)>> reads;
     std::deque<bool> finds;
@@ -30,7 +32,7 @@ public:
     bool WaitForLauncher(unsigned milliseconds) override
     {
         ++waitCount_;
-        const bool ended = waits.empty() ? true : waits.front();
+        const bool ended = waits.empty() ? !neverEnds : waits.front();
         if (!waits.empty())
             waits.pop_front();
         trace.push_back("wait " + std::to_string(milliseconds) + (ended ? " ended" : " timeout"));
@@ -63,6 +65,10 @@ public:
     void OnStopRequested() override { trace.push_back("stopping"); }
     void OnPatchingEnded() override { trace.push_back("patching ended"); }
     void OnLauncherClosed() override { trace.push_back("has terminated"); }
+    void OnLauncherLeftRunning(unsigned waitedMs) override
+    {
+        trace.push_back("left running after " + std::to_string(waitedMs));
+    }
     void OnReconnectFailed() override { trace.push_back("reconnect failed"); }
     void OnEndedPrematurely() override { trace.push_back("terminated prematurely"); }
 
@@ -72,6 +78,8 @@ public:
         timing.passMs = 1;
         timing.restartPauseMs = 2;
         timing.closeWaitMs = 3;
+        timing.stopCloseLimitMs = 7;
+        timing.closeLimitMs = 10;
         return LauncherSupervision::Run(*this, timing);
     }
 
@@ -110,6 +118,8 @@ TEST(LauncherSupervision, DefaultTimesAreTheRealOnes)
     EXPECT_EQ(timing.passMs, 10000u);
     EXPECT_EQ(timing.restartPauseMs, 20000u);
     EXPECT_EQ(timing.closeWaitMs, 10000u);
+    EXPECT_EQ(timing.stopCloseLimitMs, 50000u);
+    EXPECT_EQ(timing.closeLimitMs, 600000u);
 }
 
 TEST(LauncherSupervision, DoneWhileTheLauncherRunsIsClosedUntilItEnds)
@@ -212,3 +222,38 @@ TEST(LauncherSupervision, StopRequestAfterTheLauncherEnded)
     EXPECT_EQ(launcher.Run(), Outcome::Aborted);
     EXPECT_EQ(launcher.trace, (Trace{"wait 1 ended", "read", "stopping", "terminated prematurely"}));
 }
+
+struct IgnoredCloseCase {
+    const char* name;
+    std::deque<std::function<bool(ScriptedLauncher&)>> reads;
+    int terminateAfterWaits;
+    Outcome outcome;
+    Trace trace;
+};
+
+class LauncherIgnoringCloseRequests : public testing::TestWithParam<IgnoredCloseCase> {};
+
+TEST_P(LauncherIgnoringCloseRequests, IsLeftRunningAtTheBound)
+{
+    ScriptedLauncher launcher;
+    launcher.neverEnds = true;
+    launcher.reads = GetParam().reads;
+    launcher.terminateAfterWaits = GetParam().terminateAfterWaits;
+    EXPECT_EQ(launcher.Run(), GetParam().outcome);
+    EXPECT_EQ(launcher.trace, GetParam().trace);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherIgnoringCloseRequests, testing::Values(
+    // After patching: the long bound, the last wait cut to what is left.
+    IgnoredCloseCase{"AfterPatching", {Complete}, -1, Outcome::Done,
+                     {"wait 1 timeout", "read", "patching ended", "close", "wait 3 timeout", "close",
+                      "wait 3 timeout", "close", "wait 3 timeout", "close", "wait 1 timeout",
+                      "left running after 10"}},
+    IgnoredCloseCase{"OnAStop", {}, 1, Outcome::Aborted,
+                     {"wait 1 timeout", "read", "stopping", "close", "wait 3 timeout", "close", "wait 3 timeout",
+                      "close", "wait 1 timeout", "left running after 7"}},
+    // A stop while closing after patching: the stop's bound is already past.
+    IgnoredCloseCase{"StopWhileClosingAfterPatching", {Complete}, 4, Outcome::Done,
+                     {"wait 1 timeout", "read", "patching ended", "close", "wait 3 timeout", "close",
+                      "wait 3 timeout", "close", "wait 3 timeout", "left running after 9"}}),
+    [](const testing::TestParamInfo<IgnoredCloseCase>& param) { return std::string(param.param.name); });

@@ -54,6 +54,11 @@ TEST(SelectPatches, StepAndFullCandidates)
          {"http://h/first/p_0.10_0.9_client.pkg"}},
         {"another base and no full patch", Feed(Item("p_0.11_0.8_client.pkg", "http://h/")), {}},
         {"a full patch to the installed version", Feed(Item("p_0.9_client.pkg", "http://h/")), {}},
+        {"a step from the installed version back to an older one, or to itself",
+         Feed(Item("p_0.5_0.9_client.pkg", "http://h/") + Item("p_0.9_0.9_client.pkg", "http://h/")), {}},
+        {"a step back does not hide a full patch forward",
+         Feed(Item("p_0.5_0.9_client.pkg", "http://h/") + Item("p_0.10_client.pkg", "http://h/")),
+         {"http://h/p_0.10_client.pkg"}},
         {"a full patch to an older version", Feed(Item("p_0.8_client.pkg", "http://h/")), {}},
         {"the highest full patch",
          Feed(Item("p_0.10_client.pkg", "http://h/") + Item("p_0.12_client.pkg", "http://h/") +

@@ -155,6 +155,24 @@ TEST_F(ServiceThreadTest, TheStopIsReportedPendingWhileTheStopHandlerRuns)
     EXPECT_EQ(host.CurrentState(), static_cast<DWORD>(SERVICE_STOPPED));
 }
 
+TEST_F(ServiceThreadTest, ALongStopReportsRisingProgress)
+{
+    host.holdStop = true;
+    Run();
+    ASSERT_TRUE(WaitForState(SERVICE_RUNNING));
+    host.Controller(SERVICE_CONTROL_STOP);
+    WaitForStops(1);
+    const SERVICE_STATUS first = host.CurrentStatus();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const SERVICE_STATUS later = host.CurrentStatus();
+    host.holdStop = false;
+    thread.join();
+    EXPECT_EQ(later.dwCurrentState, static_cast<DWORD>(SERVICE_STOP_PENDING));
+    EXPECT_GE(later.dwCheckPoint, first.dwCheckPoint + 2);
+    EXPECT_GE(later.dwWaitHint, 2000u);
+    EXPECT_EQ(host.CurrentStatus().dwCheckPoint, 0u);
+}
+
 TEST_F(ServiceThreadTest, ShutdownEndsWithoutTheStopHandler)
 {
     Run();

@@ -141,7 +141,7 @@ protected:
     void Run(const std::string& patchInfoUrl)
     {
         AutoResetEvent done;
-        TDownloader run(done, GameEntry(patchInfoUrl), logReadPos, keptFeeds);
+        TDownloader run(done, GameEntry(patchInfoUrl), logReadPos, keptFeeds, failures, states);
         ASSERT_EQ(done.Wait(30000), WaitResult::Signaled);
     }
     void Run() { Run(serverUrl); }
@@ -158,6 +158,8 @@ protected:
     std::string patch;
     long long logReadPos = 0;
     KeptFeeds keptFeeds;
+    RepeatedFailures failures;
+    GameStateBook states;
     NewLines log{StateDir() + "\\Velmor.log"};
     NewLines requests{StateDir() + "\\nginx\\access.log"};
 };
@@ -398,7 +400,7 @@ TEST_F(UpdateRun, DestroyingTheRunBreaksOffAHangingTransfer)
     ServeFeed(Item(kStep, server.BaseUrl() + "x"));
     AutoResetEvent done;
     {
-        TDownloader run(done, GameEntry(serverUrl), logReadPos, keptFeeds);
+        TDownloader run(done, GameEntry(serverUrl), logReadPos, keptFeeds, failures, states);
         ASSERT_TRUE(server.WaitForRequest(20000));
         Sleep(300);
         const auto start = std::chrono::steady_clock::now();
@@ -419,7 +421,7 @@ TEST_F(UpdateRun, ConstructionFailsWithoutWhatTheRunNeeds)
     noExe.parse("<game><name>g</name><launcher>Launcher</launcher><patch_info_url>u</patch_info_url><path>" +
                 gameDir + "</path></game>");
     try {
-        TDownloader run(done, *noExe.getChild("game"), logReadPos, keptFeeds);
+        TDownloader run(done, *noExe.getChild("game"), logReadPos, keptFeeds, failures, states);
         ADD_FAILURE() << "constructed without exe";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.message, "<exe> not in <game>");
@@ -427,7 +429,7 @@ TEST_F(UpdateRun, ConstructionFailsWithoutWhatTheRunNeeds)
 
     DeleteFileA((gameDir + "\\Launcher.cfg").c_str());
     try {
-        TDownloader run(done, GameEntry(serverUrl), logReadPos, keptFeeds);
+        TDownloader run(done, GameEntry(serverUrl), logReadPos, keptFeeds, failures, states);
         ADD_FAILURE() << "constructed without the launcher's configuration";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.message, "Could not open file");
@@ -438,7 +440,7 @@ TEST_F(UpdateRun, ConstructionFailsWithoutWhatTheRunNeeds)
     WriteWholeFile(gameDir + "\\Launcher.cfg", "<info><client_ver>0.9</client_ver>" +
                                                     std::string(XmlElement::defaultLoadLimit, ' ') + "</info>");
     try {
-        TDownloader run(done, GameEntry(serverUrl), logReadPos);
+        TDownloader run(done, GameEntry(serverUrl), logReadPos, keptFeeds, failures, states);
         ADD_FAILURE() << "constructed with an oversize launcher configuration";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.code, XmlException::FileTooLarge);

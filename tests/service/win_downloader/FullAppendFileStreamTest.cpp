@@ -1,6 +1,7 @@
 #include "service/win/FullAppendFileStream.h"
 
 #include "base/PlatformError.h"
+#include "win32/FolderContainment.h"
 #include "tests/service/win_downloader/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,8 @@ class FullAppendFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char dir[MAX_PATH];
-        ASSERT_GT(GetTempPathA(MAX_PATH, dir), 0u);
-        fileName = std::string(dir) + "velmor-append-" +
+        ASSERT_FALSE(tempDir.empty());
+        fileName = tempDir + "\\velmor-append-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".download";
         DeleteFileA(fileName.c_str());
     }
@@ -34,7 +34,16 @@ protected:
         return static_cast<bool>(other);
     }
 
+    static std::string TempDir()
+    {
+        char dir[MAX_PATH];
+        const DWORD length = GetTempPathA(MAX_PATH, dir);
+        return length > 0 && length < MAX_PATH ? std::string(dir, length - 1) : std::string();
+    }
+
+    std::string tempDir = TempDir();
     std::string fileName;
+    FolderContainment containment{tempDir};
 };
 
 }
@@ -43,7 +52,7 @@ TEST_F(FullAppendFile, ResumeKeepsTheBytesAndWritesAfterThem)
 {
     WriteWholeFile(fileName, "0123456789");
     {
-        TFullAppendFileStream stream(fileName, Mode::Resume);
+        TFullAppendFileStream stream(fileName, Mode::Resume, containment);
         EXPECT_EQ(stream.Seek(0, Origin::End), 10);
         stream.Write("abc", 3);
         EXPECT_EQ(stream.Size(), 13);
@@ -55,7 +64,7 @@ TEST_F(FullAppendFile, SetSizeNeitherTruncatesNorExtends)
 {
     WriteWholeFile(fileName, "0123456789");
     {
-        TFullAppendFileStream stream(fileName, Mode::Resume);
+        TFullAppendFileStream stream(fileName, Mode::Resume, containment);
         stream.SetSize(0);
         stream.SetSize(1 << 20);
         EXPECT_EQ(stream.Size(), 10);
@@ -71,7 +80,7 @@ TEST_F(FullAppendFile, CreateReplacesAnEarlierFileWithAnEmptyOne)
 {
     WriteWholeFile(fileName, "old content");
     {
-        TFullAppendFileStream stream(fileName, Mode::Create);
+        TFullAppendFileStream stream(fileName, Mode::Create, containment);
         EXPECT_EQ(stream.Size(), 0);
         stream.Write("new", 3);
     }
@@ -81,27 +90,27 @@ TEST_F(FullAppendFile, CreateReplacesAnEarlierFileWithAnEmptyOne)
 TEST_F(FullAppendFile, ResumeLetsOthersReadButNotWrite)
 {
     WriteWholeFile(fileName, "x");
-    TFullAppendFileStream stream(fileName, Mode::Resume);
+    TFullAppendFileStream stream(fileName, Mode::Resume, containment);
     EXPECT_TRUE(OthersCanOpen(GENERIC_READ));
     EXPECT_FALSE(OthersCanOpen(GENERIC_WRITE));
 }
 
 TEST_F(FullAppendFile, NewDownloadIsNotShared)
 {
-    TFullAppendFileStream stream(fileName, Mode::Create);
+    TFullAppendFileStream stream(fileName, Mode::Create, containment);
     EXPECT_FALSE(OthersCanOpen(GENERIC_READ));
     EXPECT_FALSE(OthersCanOpen(GENERIC_WRITE));
 }
 
 TEST_F(FullAppendFile, FilesThatCannotBeOpenedThrow)
 {
-    EXPECT_THROW(TFullAppendFileStream(fileName, Mode::Resume), PlatformError);
-    EXPECT_THROW(TFullAppendFileStream(fileName + "\\no-such-dir\\x", Mode::Create), PlatformError);
+    EXPECT_THROW(TFullAppendFileStream(fileName, Mode::Resume, containment), PlatformError);
+    EXPECT_THROW(TFullAppendFileStream(fileName + "\\no-such-dir\\x", Mode::Create, containment), PlatformError);
 
     // Another process holding the file for writing keeps a resume out.
     WriteWholeFile(fileName, "x");
     UniqueHandle writer(CreateFileA(fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(static_cast<bool>(writer));
-    EXPECT_THROW(TFullAppendFileStream(fileName, Mode::Resume), PlatformError);
+    EXPECT_THROW(TFullAppendFileStream(fileName, Mode::Resume, containment), PlatformError);
 }

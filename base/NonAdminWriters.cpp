@@ -1,0 +1,65 @@
+#include "base/NonAdminWriters.h"
+
+#include <algorithm>
+
+namespace {
+
+// Writing or appending data (adding files or folders to a folder), deleting
+// it or what it holds, and rewriting its list or its owner; the generic
+// rights that include them.
+const std::uint32_t kChangeRights = 0x00000002u |  // FILE_WRITE_DATA, FILE_ADD_FILE
+                                    0x00000004u |  // FILE_APPEND_DATA, FILE_ADD_SUBDIRECTORY
+                                    0x00000040u |  // FILE_DELETE_CHILD
+                                    0x00010000u |  // DELETE
+                                    0x00040000u |  // WRITE_DAC
+                                    0x00080000u |  // WRITE_OWNER
+                                    0x10000000u |  // GENERIC_ALL
+                                    0x40000000u;   // GENERIC_WRITE
+
+bool IsAdministrative(const std::string& sid)
+{
+    static const char* const kAdministrative[] = {
+        "S-1-5-18",      // the system
+        "S-1-5-32-544",  // the administrators
+        "S-1-3-0",       // the creator owner, a placeholder for inheritance
+        "S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464",  // the installer service
+    };
+    return std::find(std::begin(kAdministrative), std::end(kAdministrative), sid) != std::end(kAdministrative);
+}
+
+std::string AccountName(const std::string& sid)
+{
+    static const char* const kNames[][2] = {
+        {"S-1-1-0", "Everyone"},
+        {"S-1-5-32-545", "Users"},
+        {"S-1-5-11", "Authenticated Users"},
+        {"S-1-5-4", "INTERACTIVE"},
+    };
+    for (const auto& name : kNames)
+        if (sid == name[0])
+            return name[1];
+    return sid;
+}
+
+void Add(std::vector<std::string>& writers, const std::string& sid)
+{
+    if (sid.empty() || IsAdministrative(sid))
+        return;
+    const std::string name = AccountName(sid);
+    if (std::find(writers.begin(), writers.end(), name) == writers.end())
+        writers.push_back(name);
+}
+
+}
+
+std::vector<std::string> NonAdminWriters(const SecurityFacts& facts)
+{
+    std::vector<std::string> writers;
+    if (facts.nullDacl)
+        Add(writers, "S-1-1-0");
+    Add(writers, facts.ownerSid);
+    for (const AccessEntry& entry : facts.entries)
+        if (entry.allow && !entry.inheritOnly && (entry.mask & kChangeRights) != 0)
+            Add(writers, entry.sid);
+    return writers;
+}

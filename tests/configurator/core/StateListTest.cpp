@@ -1,0 +1,109 @@
+// The main window's state list: what the service's state file says about each
+// game, refreshed with the status check; a file it cannot read shows nothing.
+#include "tests/configurator/core/MainFixture.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const TwoGames =
+    "<velmor_state>\r\n"
+    "  <game name=\"Demo Game\" version=\"0.10\" last_check=\"1765823400\" outcome=\"Patching done\"\r\n"
+    "        patch=\"demo_0.10_0.9_client.pkg\" next_check=\"1765830600\" />\r\n"
+    "  <game name=\"Other\" version=\"2.1\" last_check=\"1765823460\" outcome=\"Patch held back\"\r\n"
+    "        patch=\"o_2.2_2.1_client.pkg\" next_check=\"0\" />\r\n"
+    "</velmor_state>\r\n";
+
+class StateListTest : public MainFixture {
+protected:
+    // The times show in local time: the tests' local time is UTC.
+    void SetUp() override
+    {
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+
+    const std::vector<std::string>& Rows() const { return view.Items(TfrmMain::lvStates); }
+
+};
+
+// The boxes a window showed, besides the one about the game definitions that
+// these tests do not serve.
+std::vector<std::string> Boxes(const FakeView& shown)
+{
+    std::vector<std::string> captions;
+    for (const auto& box : shown.messages)
+        if (box.second != "Failed downloading game definitions")
+            captions.push_back(box.second);
+    for (const auto& box : shown.systemMessages)
+        captions.push_back(box.second);
+    return captions;
+}
+
+}  // namespace
+
+TEST_F(StateListTest, EveryGameOfTheStateFileIsARowRefreshedWithTheStatusCheck)
+{
+    dir.Write("Velmor.state", TwoGames);
+    Start();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{
+                          "Demo Game\t0.10\t12-15 18:30\tPatching done\t12-15 20:30",
+                          "Other\t2.1\t12-15 18:31\tPatch held back\t",
+                      }));
+
+    // The service's next run rewrites the file; the next tick shows it.
+    dir.Write("Velmor.state", "<velmor_state><game name=\"Demo Game\" version=\"0.11\" last_check=\"1765830600\" "
+                              "outcome=\"Patching failed\" patch=\"p\" next_check=\"1765837800\" /></velmor_state>");
+    view.Tick();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{
+                          "Demo Game\t0.11\t12-15 20:30\tPatching failed\t12-15 22:30"}));
+
+    // The file gone: an empty list, and no box.
+    std::remove(dir.File("Velmor.state").c_str());
+    view.Tick();
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Boxes(view), std::vector<std::string>());
+}
+
+TEST_F(StateListTest, AStateFileThatCannotBeReadShowsAnEmptyList)
+{
+    struct Case {
+        const char* what;
+        std::string content;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"cut off", std::string(TwoGames).substr(0, 120), {}},
+        {"not XML", "Velmor", {}},
+        {"another document", "<velmor><games><game name=\"A\" /></games></velmor>", {}},
+        {"empty", "", {}},
+        {"oversized", "<velmor_state>" + std::string(300 * 1024, ' ') + "<game name=\"A\" /></velmor_state>", {}},
+        {"fields missing or not numbers", "<velmor_state><game name=\"A\" last_check=\"soon\" /></velmor_state>",
+         {"A\t\t\t\t"}},
+        {"line breaks and tabs that would add columns or lines",
+         "<velmor_state><game name=\"A&#9;B\" version=\"1\t2\" outcome=\"x\r\ny\" /></velmor_state>",
+         {"A&#9;B\t1 2\t\tx  y\t"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDir fresh;
+        FakeView freshView(TfrmMain::Layout());
+        fresh.Write("Velmor.state", c.content);
+        TfrmMain form(freshView, scm, web, shell, settings, fresh.File("Velmorcfg.exe"));
+        EXPECT_EQ(freshView.Items(TfrmMain::lvStates), c.rows);
+        EXPECT_EQ(Boxes(freshView), std::vector<std::string>());
+    }
+}
+
+TEST_F(StateListTest, AnUnchangedFileLeavesTheListAlone)
+{
+    dir.Write("Velmor.state", TwoGames);
+    Start();
+    // A refill every second would make the list flicker and lose the
+    // administrator's selection.
+    view.AddItem(TfrmMain::lvStates, "marker");
+    view.Tick();
+    EXPECT_EQ(Rows().size(), 3u);
+}

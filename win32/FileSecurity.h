@@ -1,0 +1,15 @@
+#pragma once
+
+#include "base/NonAdminWriters.h"
+
+#include <string>
+
+// Reads the owner and the access list of a file or folder. False with the
+// system error code when they cannot be read.
+bool ReadFileSecurity(const std::string& fileName, SecurityFacts& facts, unsigned long& error);
+
+// A line for the log when accounts other than administrators can change the
+// file or folder, whose launcher then runs with the service's rights: who
+// they are, or why the rights could not be read. Empty when only
+// administrators can.
+std::string NonAdminWritersNotice(const std::string& fileName);

@@ -1,0 +1,93 @@
+#include "win32/FolderContainment.h"
+
+#include "base/PathInside.h"
+#include "win32/UniqueHandle.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The path the system resolves an open file to; empty when it cannot tell.
+std::u16string FinalPathOf(HANDLE file)
+{
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length = GetFinalPathNameByHandleW(file, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return std::u16string();
+        if (length < buffer.size())
+            return std::u16string(buffer.begin(), buffer.begin() + length);
+        // Too small: length is the size needed, with the terminator; the
+        // system bounds it.
+        buffer.resize(length);
+    }
+    return std::u16string();
+}
+
+UniqueHandle OpenForAttributes(const std::string& fileName, DWORD flags)
+{
+    return UniqueHandle(CreateFileA(fileName.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+}
+
+bool IsReparsePoint(const std::string& fileName)
+{
+    const DWORD attributes = GetFileAttributesA(fileName.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+}
+
+FolderContainment::FolderContainment(std::string folder) : folder_(std::move(folder)) {}
+
+std::string FolderContainment::LinkRefusal(const std::string& fileName) const
+{
+    const std::string prefix = folder_ + "\\";
+    if (fileName.compare(0, prefix.size(), prefix) != 0)
+        return fileName + " does not lie in " + folder_;
+    for (std::size_t at = fileName.find('\\', prefix.size());; at = fileName.find('\\', at + 1)) {
+        const std::string part = fileName.substr(0, at);
+        if (IsReparsePoint(part))
+            return part + " is a junction or symbolic link";
+        if (at == std::string::npos)
+            return std::string();
+    }
+}
+
+std::string FolderContainment::HandleRefusal(HANDLE file, const std::string& fileName) const
+{
+    FILE_ATTRIBUTE_TAG_INFO tag = {};
+    if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag))
+        return "the attributes of " + fileName + " cannot be read, error " + std::to_string(GetLastError());
+    if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return fileName + " is a junction or symbolic link";
+    const UniqueHandle folder = OpenForAttributes(folder_, 0);
+    const std::u16string folderPath = folder ? FinalPathOf(folder.get()) : std::u16string();
+    if (folderPath.empty())
+        return "the location of " + folder_ + " cannot be read, error " + std::to_string(GetLastError());
+    const std::u16string filePath = FinalPathOf(file);
+    if (filePath.empty())
+        return "the location of " + fileName + " cannot be read, error " + std::to_string(GetLastError());
+    if (!PathLiesInside(filePath, folderPath))
+        return fileName + " leads out of " + folder_;
+    return std::string();
+}
+
+std::string FolderContainment::ExistingRefusal(const std::string& fileName) const
+{
+    const std::string refusal = LinkRefusal(fileName);
+    if (!refusal.empty())
+        return refusal;
+    const UniqueHandle file = OpenForAttributes(fileName, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!file) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return std::string();
+        return fileName + " cannot be opened, error " + std::to_string(error);
+    }
+    return HandleRefusal(file.get(), fileName);
+}

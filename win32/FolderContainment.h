@@ -1,0 +1,30 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Keeps a program's files inside one folder that others can write to: a
+// junction or symbolic link placed there must not carry a write or a read
+// elsewhere. Every check gives the reason for a refusal, empty when the file
+// may be used.
+class FolderContainment {
+public:
+    explicit FolderContainment(std::string folder);
+
+    const std::string& Folder() const { return folder_; }
+
+    // Checks, before an open, every existing component of fileName below the
+    // folder: none may be a reparse point. fileName must be the folder, a
+    // backslash and the rest.
+    std::string LinkRefusal(const std::string& fileName) const;
+    // Checks an open file: no reparse point itself, and its final path lies
+    // inside the folder's.
+    std::string HandleRefusal(HANDLE file, const std::string& fileName) const;
+    // Both checks on an existing file or folder, opened for its attributes
+    // only; a missing one passes.
+    std::string ExistingRefusal(const std::string& fileName) const;
+
+private:
+    std::string folder_;
+};
