@@ -11,13 +11,13 @@ import pathlib
 import shutil
 import statistics
 import sys
-import tempfile
 import time
 
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parents[1] / "tests" / "e2e"))
 
-from conftest import HangingServer, Nginx, Velmor, Wine, prefix_processes, wait_until  # noqa: E402
+from conftest import Velmor, wait_until  # noqa: E402
+from wine_process import bench_world, cpu_ms, linux_pid, peak_mib, rss_split_mib  # noqa: E402
 from sample_game import SampleGame, feed_xml, write_service_files  # noqa: E402
 
 TOOLS = pathlib.Path(os.environ["BENCH_TOOLS"])
@@ -28,48 +28,6 @@ MIN_SERVICE = "VelmorMinSvc"  # the bare do-nothing service
 DLL_SERVICE = "VelmorMinDllSvc"  # the same with Velmor.exe's system DLLs loaded
 PENDING_SERVICE = "VelmorMinPendSvc"  # the same reporting stop pending from its handler
 HTTP_SERVICE = "VelmorMinHttpSvc"  # the same fetching the cycle's feeds with WinHTTP
-
-
-def linux_pid(wine, program):
-    marker = os.fsencode(program)
-
-    def find():
-        for pid, cmdline in prefix_processes(wine.prefix):
-            if cmdline.split(b"\0")[0].endswith(marker):
-                return pid
-        return None
-
-    return wait_until(find, 30, 0.05, f"the process {program}")
-
-
-def cpu_ms(pid):
-    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-    ticks = int(fields[11]) + int(fields[12])  # utime + stime of every thread
-    return ticks * 1000 / os.sysconf("SC_CLK_TCK")
-
-
-def peak_mib(pid):
-    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
-        if line.startswith("VmHWM:"):
-            return int(line.split()[1]) / 1024
-    raise AssertionError("no VmHWM")
-
-
-def rss_split_mib(pid):
-    """Resident memory now, split into mapped files (Wine's DLLs, locale
-    tables) and anonymous memory (heaps, stacks)."""
-    files = anonymous = 0
-    name = ""
-    for line in pathlib.Path(f"/proc/{pid}/smaps").read_text().splitlines():
-        head = line.split()
-        if "-" in head[0] and not head[0].endswith(":"):
-            name = head[5] if len(head) > 5 else ""
-        elif head[0] == "Rss:":
-            if name.startswith("/"):
-                files += int(head[1])
-            else:
-                anonymous += int(head[1])
-    return files / 1024, anonymous / 1024
 
 
 def svcbench(wine, *args):
@@ -110,13 +68,8 @@ def row(name, velmor, peers, form, compare, target):
 
 
 def main():
-    root = pathlib.Path(tempfile.mkdtemp(prefix="velmor-bench-"))
-    root.chmod(0o755)
-    wine = Wine(root)
-    hanging = HangingServer()
-    nginx = None
-    try:
-        wine.boot()
+    with bench_world("velmor-bench-") as world:
+        root, wine, hanging, nginx = world.root, world.wine, world.server, world.nginx
         directory = root / "velmor"
         directory.mkdir()
         velmor = Velmor(wine, directory)
@@ -178,9 +131,6 @@ def main():
             hanging_stops.append(service.stop())
 
         # 4. Peak memory over a cycle of many games, each fetching an empty feed.
-        (root / "nginx").mkdir()
-        nginx = Nginx(root / "nginx")
-        nginx.start()
         feed = nginx.root / "eu" / "rss" / "index.xml"
         feed.parent.mkdir(parents=True)
         feed.write_text(feed_xml([]))
@@ -233,12 +183,6 @@ def main():
         print(f"(the cycle of {GAMES} games took {cycle_seconds:.1f} s and fetched {fetched} feeds; "
               f"all stops in ms: sleeping {stops}, hanging {hanging_stops}, minimal {peer_stops}, "
               f"min+pending {pending_stops})")
-    finally:
-        if nginx:
-            nginx.stop()
-        hanging.close()
-        wine.close()
-        shutil.rmtree(root, ignore_errors=True)
 
 
 if __name__ == "__main__":

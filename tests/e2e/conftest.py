@@ -29,6 +29,9 @@ nginx (test)        nginx on a free loopback port serving .root (a folder);
                     .url(path), .access_log() -> [str], .port.
 hanging_server (test)  A loopback TCP server that accepts and never answers;
                     .url(path), .port, .connections (count so far).
+misbehaving_server (test)  A loopback HTTP server whose answers break the
+                    rules, one way per path (tests/e2e/misbehaving_server.py):
+                    .url(path), .requests(mode), .sent(mode).
 
 prefix_processes(prefix) lists the Linux processes of a prefix (pid, cmdline).
 parse_log_line(bytes) and read_log(path) check the log layout
@@ -44,11 +47,12 @@ import signal
 import socket
 import subprocess
 import tempfile
-import threading
 import time
 from collections import namedtuple
 
 import pytest
+
+from misbehaving_server import MisbehavingServer
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
 BUILD = pathlib.Path(os.environ.get("VELMOR_BUILD_DIR", REPO / "build" / "windows"))
@@ -435,50 +439,13 @@ def nginx(wine, request):
     server.stop()
 
 
-class HangingServer:
-    """Accepts connections on loopback and never answers them."""
-
-    def __init__(self):
-        self._listener = socket.socket()
-        self._listener.bind(("127.0.0.1", 0))
-        self._listener.listen(16)
-        self.port = self._listener.getsockname()[1]
-        self._accepted = []
-        self._lock = threading.Lock()
-        self._thread = threading.Thread(target=self._serve, daemon=True)
-        self._thread.start()
-
-    def _serve(self):
-        while True:
-            try:
-                connection, _ = self._listener.accept()
-            except OSError:
-                return
-            with self._lock:
-                self._accepted.append(connection)
-
-    @property
-    def connections(self):
-        with self._lock:
-            return len(self._accepted)
-
-    def url(self, path=""):
-        return f"http://127.0.0.1:{self.port}/{path.lstrip('/')}"
-
-    def close(self):
-        try:
-            self._listener.shutdown(socket.SHUT_RDWR)  # wakes the blocked accept
-        except OSError:
-            pass
-        self._listener.close()
-        with self._lock:
-            for connection in self._accepted:
-                connection.close()
-        self._thread.join(5)
+@pytest.fixture
+def misbehaving_server():
+    server = MisbehavingServer()
+    yield server
+    server.close()
 
 
 @pytest.fixture
-def hanging_server():
-    server = HangingServer()
-    yield server
-    server.close()
+def hanging_server(misbehaving_server):
+    return misbehaving_server  # silent on every path it has no mode for

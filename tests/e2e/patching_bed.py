@@ -15,6 +15,8 @@ import os
 import pathlib
 import re
 
+import pytest
+
 from conftest import BUILD, wait_until
 from sample_game import PatchServer, SampleGame, write_service_files
 
@@ -83,3 +85,11 @@ class PatchingBed:
     def wait_for_cycle_end(self, start: int = 0, timeout: float = 30):
         """The end of a cycle: the download manager's "Work done" line."""
         return self.velmor.wait_for_log("TDownloadManager::Execute", r"^Work done$", timeout=timeout, start=start)
+
+
+@pytest.fixture
+def bed(velmor, nginx):
+    """A PatchingBed around the test's service and nginx."""
+    if not TEST_LAUNCHER.exists():
+        pytest.exit(f"build output missing: {TEST_LAUNCHER} (build the windows preset first)", returncode=2)
+    return PatchingBed(velmor, nginx)

@@ -10,23 +10,14 @@ import signal
 import time
 import xml.etree.ElementTree as ElementTree
 
-import pytest
-
 from conftest import SERVICE, STOP_PENDING, prefix_processes, wait_until
-from patching_bed import TEST_LAUNCHER, PatchingBed, caption_of
+from patching_bed import TEST_LAUNCHER, bed, caption_of  # noqa: F401 (bed is a fixture)
 from sample_game import SampleGame, same_bytes
 
 MiB = 1 << 20
 EXECUTE = "TDownloader::Execute"
 APPLY = "TDownloader::ApplyPatches"
 DISCOVERY = "TDownloader::getValidPatches"
-
-
-@pytest.fixture
-def bed(velmor, nginx):
-    if not TEST_LAUNCHER.exists():
-        pytest.exit(f"build output missing: {TEST_LAUNCHER} (build the windows preset first)", returncode=2)
-    return PatchingBed(velmor, nginx)
 
 
 def restart_nginx(nginx, tmp_path, conf):
