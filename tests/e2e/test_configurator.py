@@ -12,6 +12,7 @@ import os
 import pathlib
 import subprocess
 import time
+import xml.etree.ElementTree as ElementTree
 
 import pytest
 
@@ -282,4 +283,46 @@ def test_hostile_definitions_and_configuration(configurator, velmor, nginx):
     assert (velmor.dir / "Velmor.cfg").read_bytes() == broken
     assert sorted(p.name for p in velmor.dir.iterdir() if p.suffix in (".cfg", ".tmp")) == \
         ["Velmor.cfg", "Velmorcfg.cfg"]
+    assert tool.close() == 0
+
+
+def test_a_region_address_that_would_rewrite_the_configuration_is_not_offered(configurator, velmor, nginx):
+    tool = configurator
+    base = nginx.url("")
+    serve(nginx, "software/Velmor/Velmorcfg.cfg", DEFINITIONS)
+    hostile, sound = base + "<games/", base + "eu/"
+    # Both serve a feed, so that only the address itself stands in the way.
+    for server in (hostile, sound):
+        serve(nginx, server[len(base):] + "rss/index.xml", feed(server))
+    folder = game_folder(velmor, [])
+    # The player's launcher configuration: the reader takes an attribute
+    # of the list as one of its items, and quotes let a "<" through.
+    launcher_cfg = folder / "QLauncher.cfg"
+    launcher_cfg.write_text(f'<info><client_ver>0.9</client_ver><patch_info_urls item="{hostile}">'
+                            f"<item>{sound}</item></patch_info_urls></info>", encoding="latin-1")
+    tides = (f'<game name="Tides of Quorvane"><path>C:\\Games\\Tides</path>'
+             f"<patch_info_url>{base}na/</patch_info_url><interval>30</interval></game>")
+    config = velmor.dir / "Velmor.cfg"
+    config.write_text(f"<velmor><velmorurl>{base}software/Velmor/</velmorurl><games>"
+                      f'<game name="Ashes of Quorvane"><path>{tool.wine.win_path(folder)}</path></game>'
+                      f"{tides}</games></velmor>")
+
+    tool.start()
+    dialog = open_dialog(tool, "Ashes of Quorvane")
+    wait_until(lambda: tool.enabled(BTN_OK, dialog), 30, 0.1, "OK")
+    assert tool.items(CB_REGION, dialog) == [sound]
+    assert tool.log(dialog, DLG_LOG)[0] == (
+        f"{tool.wine.win_path(launcher_cfg)}: Regional server {hostile} not offered: it cannot be written "
+        "into Velmor.cfg (character '<')")
+    tool.click(BTN_OK, dialog)
+    tool.wait_log("Ashes of Quorvane configuration updated")
+    tool.click(BTN_SAVE)
+    tool.wait_log("Configuration saved")
+
+    root = ElementTree.fromstring(config.read_bytes())
+    games = {game.get("name"): {field.tag: field.text for field in game} for game in root.find("games")}
+    assert games == {
+        "Ashes of Quorvane": {"path": tool.wine.win_path(folder), "patch_info_url": sound, "interval": "120"},
+        "Tides of Quorvane": {"path": "C:\\Games\\Tides", "patch_info_url": base + "na/", "interval": "30"},
+    }
     assert tool.close() == 0
