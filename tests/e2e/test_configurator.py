@@ -12,6 +12,7 @@ import os
 import pathlib
 import subprocess
 import time
+import xml.etree.ElementTree as ElementTree
 
 import pytest
 
@@ -283,3 +284,116 @@ def test_hostile_definitions_and_configuration(configurator, velmor, nginx):
     assert sorted(p.name for p in velmor.dir.iterdir() if p.suffix in (".cfg", ".tmp")) == \
         ["Velmor.cfg", "Velmorcfg.cfg"]
     assert tool.close() == 0
+
+
+def test_a_region_address_that_would_rewrite_the_configuration_is_not_offered(configurator, velmor, nginx):
+    tool = configurator
+    base = nginx.url("")
+    serve(nginx, "software/Velmor/Velmorcfg.cfg", DEFINITIONS)
+    hostile, sound = base + "<games/", base + "eu/"
+    # Both serve a feed, so that only the address itself stands in the way.
+    for server in (hostile, sound):
+        serve(nginx, server[len(base):] + "rss/index.xml", feed(server))
+    folder = game_folder(velmor, [])
+    # The player's launcher configuration: the reader takes an attribute
+    # of the list as one of its items, and quotes let a "<" through.
+    launcher_cfg = folder / "QLauncher.cfg"
+    launcher_cfg.write_text(f'<info><client_ver>0.9</client_ver><patch_info_urls item="{hostile}">'
+                            f"<item>{sound}</item></patch_info_urls></info>", encoding="latin-1")
+    tides = (f'<game name="Tides of Quorvane"><path>C:\\Games\\Tides</path>'
+             f"<patch_info_url>{base}na/</patch_info_url><interval>30</interval></game>")
+    config = velmor.dir / "Velmor.cfg"
+    config.write_text(f"<velmor><velmorurl>{base}software/Velmor/</velmorurl><games>"
+                      f'<game name="Ashes of Quorvane"><path>{tool.wine.win_path(folder)}</path></game>'
+                      f"{tides}</games></velmor>")
+
+    tool.start()
+    dialog = open_dialog(tool, "Ashes of Quorvane")
+    wait_until(lambda: tool.enabled(BTN_OK, dialog), 30, 0.1, "OK")
+    assert tool.items(CB_REGION, dialog) == [sound]
+    assert tool.log(dialog, DLG_LOG)[0] == (
+        f"{tool.wine.win_path(launcher_cfg)}: Regional server {hostile} not offered: it cannot be written "
+        "into Velmor.cfg (character '<')")
+    tool.click(BTN_OK, dialog)
+    tool.wait_log("Ashes of Quorvane configuration updated")
+    tool.click(BTN_SAVE)
+    tool.wait_log("Configuration saved")
+
+    root = ElementTree.fromstring(config.read_bytes())
+    games = {game.get("name"): {field.tag: field.text for field in game} for game in root.find("games")}
+    assert games == {
+        "Ashes of Quorvane": {"path": tool.wine.win_path(folder), "patch_info_url": sound, "interval": "120"},
+        "Tides of Quorvane": {"path": "C:\\Games\\Tides", "patch_info_url": base + "na/", "interval": "30"},
+    }
+    assert tool.close() == 0
+
+
+def test_a_save_that_runs_out_of_space_halfway_leaves_the_configuration_as_it_was(configurator, velmor, nginx,
+                                                                                 request):
+    tool = configurator
+    base = nginx.url("")
+    serve(nginx, "software/Velmor/Velmorcfg.cfg", DEFINITIONS)
+    serve(nginx, "na/rss/index.xml", feed(base + "na/"))
+    folder = game_folder(velmor, [base + "na/"])
+    # The program folder on a file system of its own, just large enough for
+    # the programs and their files.
+    held = {path.name: path.read_bytes() for path in velmor.dir.iterdir()}
+    size = sum(len(data) for data in held.values()) + (1 << 20)
+    subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", str(velmor.dir)], check=True)
+
+    def unmount():
+        tool.close()
+        if subprocess.run(["umount", str(velmor.dir)]).returncode != 0:
+            subprocess.run(["umount", "-l", str(velmor.dir)], check=True)
+    request.addfinalizer(unmount)
+    for name, data in held.items():
+        (velmor.dir / name).write_bytes(data)
+    # Other games' entries, which a save writes back with line breaks and
+    # indents: the new file is pages longer than the old one, and would not
+    # fit in its place either.
+    others = "".join(f'<game name="Other Game {i}"><path>C:\\Games\\Other{i}</path>'
+                     f"<patch_info_url>{base}other{i}/</patch_info_url><interval>{30 + i}</interval></game>"
+                     for i in range(300))
+    config = velmor.dir / "Velmor.cfg"
+    config.write_text(f"<velmor><velmorurl>{base}software/Velmor/</velmorurl><games>"
+                      f'<game name="Ashes of Quorvane"><path>{tool.wine.win_path(folder)}</path></game>'
+                      f"{others}</games></velmor>")
+    original = config.read_bytes()
+
+    tool.start()
+    dialog = open_dialog(tool, "Ashes of Quorvane")
+    wait_until(lambda: tool.enabled(BTN_OK, dialog), 30, 0.1, "OK")
+    tool.click(BTN_OK, dialog)
+    tool.wait_log("Ashes of Quorvane configuration updated")
+    # One page left: the save's first bytes fit, the rest does not. A
+    # temporary file left over with a second name keeps what the save wrote
+    # into it once the program has removed it.
+    def free():
+        stat = os.statvfs(velmor.dir)
+        return stat.f_bavail * stat.f_frsize
+    page = os.statvfs(velmor.dir).f_frsize
+    filler = velmor.dir / "filler"
+    filler.write_bytes(bytes(free() - page))
+    assert free() == page
+    leftover = velmor.dir / "Velmor.tmp"
+    leftover.write_bytes(b"")
+    written = velmor.dir / "written"
+    os.link(leftover, written)
+    tool.click(BTN_SAVE)
+    tool.wait_log("Could not save configuration")
+
+    assert config.read_bytes() == original
+    assert not leftover.exists()
+    assert tool.enabled(BTN_SAVE)
+
+    # With room again, the same save goes through: its file is more than
+    # the page there was, and the failed one stopped within it.
+    filler.unlink()
+    tool.click(BTN_SAVE)
+    tool.wait_log("Configuration saved")
+    saved = config.read_bytes()
+    partial = written.read_bytes()
+    assert 0 < len(partial) < len(saved) and saved.startswith(partial)
+    games = ElementTree.fromstring(saved).find("games")
+    assert [game.get("name") for game in games] == ["Ashes of Quorvane"] + [
+        f"Other Game {i}" for i in range(300)]

@@ -6,6 +6,8 @@ service once or twice and reads everything it needs from that run: Velmor.log,
 the player's messages, nginx's access log and the files left behind.
 """
 import os
+import pathlib
+import re
 import signal
 import time
 import xml.etree.ElementTree as ElementTree
@@ -449,3 +451,33 @@ def test_no_file_is_written_or_read_through_a_link_out_of_the_game_folder(bed, v
     assert not linked_log.applied_dir.exists()
     # The patch itself was downloaded where it belongs.
     assert (linked_log.updates_dir / LINKED_PATCH).stat().st_size == 1000
+
+
+def peak_resident_mib(wine, velmor):
+    """The highest resident memory so far of the service's process (VmHWM)."""
+    marker = velmor.dir.name.encode()
+    found = [pid for pid, cmdline in prefix_processes(wine.prefix)
+             if marker in cmdline and b"Velmor.exe" in cmdline]
+    assert len(found) == 1, found
+    status = (pathlib.Path("/proc") / str(found[0]) / "status").read_text()
+    return int(re.search(r"^VmHWM:\s+(\d+) kB$", status, re.MULTILINE)[1]) / 1024
+
+
+def test_a_launcher_log_of_tens_of_mib_is_read_in_bounded_memory(bed, velmor, wine):
+    # The launcher writes one line of 30 MiB, then its end marker.
+    game = bed.add_game(long_line_mib=30)
+    bed.region("eu").add_patch("demo_0.10_0.9_client.pkg", 1000)
+    bed.run()
+
+    bed.wait_message("Patching done", timeout=90)
+    assert game.log_path.stat().st_size > 30 * MiB
+    assert game.client_ver() == "0.10"
+    watched = bed.log_messages("TDownloader::IsPatchingDone")
+    assert watched[-1].endswith(" Update complete")
+    # A run with a log of a few lines peaks at about 29 MiB under Wine 8, and
+    # so does this one; whatever held the log, or its long line, whole would
+    # add at least its 30 MiB (a reader without the bound on a line's piece
+    # peaked at 87 MiB). 50 MiB leaves room for Wine's own variation.
+    assert peak_resident_mib(wine, velmor) < 50
+    # Nor does the service's own log take the long line over.
+    assert velmor.log_path.stat().st_size < MiB

@@ -270,3 +270,27 @@ def test_stop_while_an_update_run_waits_on_a_server_that_never_answers(velmor, h
     lines = velmor.log()[before:]
     assert lines[-1].ticks - lines[0].ticks < 2000
     assert velmor.state() == STOPPED
+
+
+def test_a_full_log_moves_whole_to_velmor_log_1_as_the_service_starts(velmor):
+    velmor.install()
+    # Valid lines of this session, past the 10 MiB at which the log moves on.
+    line = (f"{int(time.time()):10d}.0000000001 7(8) Velmor.cpp(43):WinMain "
+            + "an earlier run " * 8 + "\r\n").encode()
+    full = line * ((10 * (1 << 20)) // len(line) + 1)
+    velmor.log_path.write_bytes(full)
+    assert len(read_log(velmor.log_path)) == len(full) // len(line)
+    older = velmor.dir / "Velmor.log.1"
+    older.write_bytes(b"the log before that\r\n")
+
+    velmor.start()
+    velmor.wait_for_log("TServThread::Execute", r"^Sleeping ")
+    assert older.read_bytes() == full
+    # The new log begins with the first line the service wrote.
+    assert functions_and_messages(velmor.log())[:5] == [
+        ("WinMain", f'Start: "{velmor.win_dir}\\Velmor.exe"'),
+        ("WinMain", "Application->Initialize()"),
+        ("TVelmorSvc::TVelmorSvc", ""),
+        ("TVelmorSvc::GetServiceController", ""),
+        ("TVelmorSvc::ServiceStart", ""),
+    ]

@@ -45,6 +45,8 @@ void Apply(Scenario& scenario, const std::string& key, const std::string& value)
         scenario.applyUpdates = number == 0;
     else if (key == "keep_version")
         scenario.raiseVersion = number == 0;
+    else if (key == "long_line_mib")
+        scenario.longLineMiB = number < 1024 ? number : 1024;  // the size in units stays within 32 bits
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 //   keep_version=1                     move the patch files to Applied but
 //                                      leave client_ver as it was, and still
 //                                      report success (with outcome=complete)
+//   long_line_mib=N                    before the end marker, one line of about
+//                                      N MiB of UTF-16 text, written at once
 struct Scenario {
     enum class Outcome { Complete, Error, Stop, None };
 
@@ -32,6 +34,7 @@ struct Scenario {
     unsigned ignoreCloseSeconds = 0;
     bool applyUpdates = true;
     bool raiseVersion = true;
+    unsigned longLineMiB = 0;
 
     static Scenario Parse(const std::string& text);
     static Scenario Load(const std::string& fileName);  // defaults when missing

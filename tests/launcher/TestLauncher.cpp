@@ -92,6 +92,10 @@ void RunPatchStep(HWND window, const Launcher& self)
         return;
     }
     self.log.Line("Patching started");
+    if (self.scenario.longLineMiB != 0) {
+        // Each character becomes one 2-byte UTF-16 unit.
+        self.log.Line(std::string(self.scenario.longLineMiB * 512u * 1024u, 'x'));
+    }
     FinishPatching(self);
     if (self.scenario.exitAfterMarker)
         DestroyWindow(window);
