@@ -431,6 +431,11 @@ void Form::AddLine(int id, const std::string& line)
     const std::string added = (length > 0 ? "\r\n" : "") + line;
     SendMessageA(memo, EM_SETSEL, static_cast<WPARAM>(length), length);
     SendMessageA(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
+    // The caret at the new line's start: the pane shows that line from its
+    // first character, not the tail of a line wider than the pane.
+    const LRESULT lineStart = length + static_cast<LRESULT>(added.size() - line.size());
+    SendMessageA(memo, EM_SETSEL, static_cast<WPARAM>(lineStart), lineStart);
+    SendMessageA(memo, EM_SCROLLCARET, 0, 0);
 }
 
 void Form::ShowMessage(const std::string& text, const std::string& caption)

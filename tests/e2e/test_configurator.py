@@ -121,7 +121,14 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert tool.text(SE_INTERVAL, dialog) == "45"
     assert tool.items(CB_REGION, dialog) == [base + "na/", base + "Eu/", base + "asia/"]
     assert tool.text(CB_REGION, dialog) == base + "Eu/"
-    assert tool.log(dialog, DLG_LOG) == [base + "Eu/files/q0.pkg", base + "Eu/files/q1.pkg"]
+    # Wine makes every file's owner the user whose rights the configurator
+    # has, so the launcher and its folder are always named as changeable.
+    changeable = (" can be changed by accounts that are not administrators (S-1-5-21-0-0-0-1000), and the game's "
+                  "launcher runs with the service's rights")
+    game_dir = tool.wine.win_path(folder)
+    assert sorted(tool.log(dialog, DLG_LOG)) == sorted([
+        base + "Eu/files/q0.pkg", base + "Eu/files/q1.pkg",
+        game_dir + "\\QLauncher.exe" + changeable, game_dir + changeable])
     assert tool.log(dialog, MEM_LAUNCHER) == ["client_ver=0.9", "region=eu", "patch_info_urls:",
                                               " " + base + "na/", " " + base + "Eu", " " + base + "asia/"]
     assert tool.enabled(BTN_OK, dialog)
