@@ -9,6 +9,7 @@
 // normalizes again to something else, or two versions of decimal fields that
 // compare otherwise than their numbers.
 #include "base/PlainFileName.h"
+#include "base/PrintableText.h"
 #include "service/core/PatchSelection.h"
 #include "service/core/VersionRules.h"
 #include "xml/XmlElement.h"
