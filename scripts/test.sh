@@ -29,7 +29,7 @@ step "fuzzing the parsers that see the network for a fixed time"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target xml_fuzz patch_transfer_fuzz patch_selection_fuzz launcher_log_fuzz \
   xml_tests xml_cfg_tests
-ctest --test-dir build/fuzz --output-on-failure
+ctest --test-dir build/fuzz --output-on-failure -j "$jobs"
 
 echo
 echo "All tests passed."
