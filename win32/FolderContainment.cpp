@@ -1,6 +1,7 @@
 #include "win32/FolderContainment.h"
 
 #include "base/PathInside.h"
+#include "base/PlatformError.h"
 #include "win32/UniqueHandle.h"
 
 #include <utility>
@@ -79,15 +80,37 @@ std::string FolderContainment::HandleRefusal(HANDLE file, const std::string& fil
 
 std::string FolderContainment::ExistingRefusal(const std::string& fileName) const
 {
-    const std::string refusal = LinkRefusal(fileName);
-    if (!refusal.empty())
-        return refusal;
-    const UniqueHandle file = OpenForAttributes(fileName, FILE_FLAG_OPEN_REPARSE_POINT);
-    if (!file) {
+    std::string refusal;
+    const UniqueHandle file =
+        OpenChecked(fileName, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, refusal);
+    if (!file && refusal.empty()) {
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return std::string();
-        return fileName + " cannot be opened, error " + std::to_string(error);
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+            return fileName + " cannot be opened, error " + std::to_string(error);
     }
-    return HandleRefusal(file.get(), fileName);
+    return refusal;
+}
+
+UniqueHandle FolderContainment::OpenToRead(const std::string& fileName) const
+{
+    std::string refusal;
+    UniqueHandle file = OpenChecked(fileName, GENERIC_READ, FILE_FLAG_OPEN_REPARSE_POINT, refusal);
+    if (!refusal.empty())
+        throw PlatformError(refusal);
+    return file;
+}
+
+UniqueHandle FolderContainment::OpenChecked(const std::string& fileName, DWORD access, DWORD flags,
+                                            std::string& refusal) const
+{
+    refusal = LinkRefusal(fileName);
+    if (!refusal.empty())
+        return UniqueHandle();
+    UniqueHandle file(CreateFileA(fileName.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
+    if (!file)
+        return file;
+    refusal = HandleRefusal(file.get(), fileName);
+    if (!refusal.empty())
+        file.reset();
+    return file;
 }

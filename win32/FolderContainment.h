@@ -1,5 +1,7 @@
 #pragma once
 
+#include "win32/UniqueHandle.h"
+
 #include <windows.h>
 
 #include <string>
@@ -24,7 +26,15 @@ public:
     // Both checks on an existing file or folder, opened for its attributes
     // only; a missing one passes.
     std::string ExistingRefusal(const std::string& fileName) const;
+    // Opens a file to read, shared with its writers, after both checks.
+    // Throws PlatformError with the refusal; an empty handle when the file
+    // cannot be opened (missing, or held by another program).
+    UniqueHandle OpenToRead(const std::string& fileName) const;
 
 private:
+    // The open between the checks. An empty handle with an empty refusal:
+    // the open itself failed, and GetLastError tells why.
+    UniqueHandle OpenChecked(const std::string& fileName, DWORD access, DWORD flags, std::string& refusal) const;
+
     std::string folder_;
 };

@@ -303,6 +303,11 @@ XmlElement& XmlElement::load(const std::string& fileName, std::size_t limit)
     std::ifstream file(fileName, std::ios::binary);
     if (!file)
         throw XmlException(0, "Could not open file");
+    return load(file, limit);
+}
+
+XmlElement& XmlElement::load(std::istream& file, std::size_t limit)
+{
     // The first block decides: a small file is read at once; a larger one is
     // sized by its length and read straight into the text. The block loop
     // picks up whatever the length did not tell (a file that grew), and
@@ -330,7 +335,6 @@ XmlElement& XmlElement::load(const std::string& fileName, std::size_t limit)
         throw XmlException(0, "Could not open file");
     if (text.size() > limit)
         throw XmlException(XmlException::FileTooLarge, "File too large (more than " + std::to_string(limit) + " bytes)");
-    file.close();
     return parse(text);
 }
 

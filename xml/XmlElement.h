@@ -56,6 +56,8 @@ public:
     // limit bytes is not read: XmlException with code FileTooLarge.
     static constexpr std::size_t defaultLoadLimit = 1024 * 1024;
     XmlElement& load(const std::string& fileName, std::size_t limit = defaultLoadLimit);
+    // The same for a file already open, which must stand at its start.
+    XmlElement& load(std::istream& file, std::size_t limit = defaultLoadLimit);
 
     // Why text, written as a value, would not read back as that value and
     // nothing else; empty when it would. The writer escapes nothing and the

@@ -5,7 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <fstream>
+#include <istream>
 #include <string_view>
 
 namespace {
@@ -15,25 +16,26 @@ bool EndsWith(const std::u16string& text, std::u16string_view tail)
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// 64-bit offsets: long, which fseek takes, has 32 bits on Windows.
-bool SeekTo(std::FILE* file, long long offset)
+// Positions are 64-bit offsets from the start.
+bool SeekTo(std::istream& log, long long offset)
 {
-#ifdef _WIN32
-    return _fseeki64(file, offset, SEEK_SET) == 0 && _ftelli64(file) == offset;
-#else
-    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 && ftello(file) == offset;
-#endif
+    log.clear();
+    return static_cast<bool>(log.seekg(std::streamoff(offset))) && log.tellg() == std::streampos(offset);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// -1 when the stream cannot tell.
+long long StreamSize(std::istream& log)
+{
+    const std::streampos end = log.seekg(0, std::ios::end).tellg();
+    log.clear();
+    return end == std::streampos(-1) ? -1 : static_cast<long long>(end);
+}
 
 // Code units from the file through one buffer, so that a call reads only
 // what was added since the last consumed line.
 class UnitReader {
 public:
-    explicit UnitReader(std::FILE* file) : file_(file) {}
+    explicit UnitReader(std::istream& log) : log_(log) {}
 
     // Up to and including the next line feed, at most maxUnits units; empty
     // at the end of the file. A lone last byte is no unit yet.
@@ -55,7 +57,8 @@ private:
     bool Fill()
     {
         unsigned char bytes[2 * kUnits];
-        const std::size_t units = std::fread(bytes, 2, kUnits, file_);
+        log_.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+        const std::size_t units = static_cast<std::size_t>(log_.gcount()) / 2;
         for (std::size_t i = 0; i < units; ++i)
             buffer_[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
         next_ = 0;
@@ -64,7 +67,7 @@ private:
     }
 
     static const std::size_t kUnits = 2048;
-    std::FILE* file_;
+    std::istream& log_;
     char16_t buffer_[kUnits];
     std::size_t next_ = 0;
     std::size_t end_ = 0;
@@ -91,21 +94,26 @@ LauncherLogMarker ClassifyLauncherLine(const std::u16string& line)
 
 LauncherLogRead ReadLauncherLog(const std::string& fileName, long long& position)
 {
+    std::ifstream log(fileName, std::ios::binary);
+    if (!log)
+        return LauncherLogRead();
+    return ReadLauncherLog(log, position);
+}
+
+LauncherLogRead ReadLauncherLog(std::istream& log, long long& position)
+{
     LauncherLogRead result;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
-    if (!file)
-        return result;
     result.opened = true;
 
     // A log shorter than what was read of it was replaced meanwhile.
-    const long long size = FileSize(fileName);
+    const long long size = StreamSize(log);
     if (size >= 0 && size < position) {
         result.replaced = true;
         position = 0;
     }
 
     errno = 0;
-    if (!SeekTo(file.get(), position)) {
+    if (!SeekTo(log, position)) {
         result.seekFailed = true;
         result.failedPosition = position;
         result.seekErrno = errno;
@@ -113,7 +121,7 @@ LauncherLogRead ReadLauncherLog(const std::string& fileName, long long& position
         return result;
     }
 
-    UnitReader reader(file.get());
+    UnitReader reader(log);
     long long offset = position;
     for (std::size_t units = 0; units < kLauncherLogUnitsPerRead && result.lines.size() < kLauncherLogLinesPerRead;) {
         std::u16string piece = reader.ReadPiece(kLauncherLogPieceUnits);

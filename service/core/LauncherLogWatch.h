@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct LauncherLogRead {
 // most kLauncherLogPieceUnits code units; of a longer line only its final
 // piece counts. Stops at the bounds above; the next call goes on from there.
 LauncherLogRead ReadLauncherLog(const std::string& fileName, long long& position);
+// The same for a log already open: the file that was checked is the one read.
+LauncherLogRead ReadLauncherLog(std::istream& log, long long& position);
 
 // Empties the log (creating it when missing) before the launcher starts, and
 // sets position back to its start so the new log is read from its first

@@ -7,6 +7,7 @@
 #include "service/core/PatchTransfer.h"
 #include "win32/FileSecurity.h"
 #include "win32/FolderContainment.h"
+#include "win32/HandleInputBuffer.h"
 #include "win32/Processes.h"
 #include "base/NumberText.h"
 #include "base/PrintableText.h"
@@ -19,6 +20,7 @@
 
 #include <windows.h>
 
+#include <istream>
 #include <memory>
 #include <utility>
 
@@ -211,8 +213,20 @@ void TDownloader::DoTerminate()
 
 std::string TDownloader::ReadClientVersion() const
 {
+    // Players may write the game's folder: the service reads the file it
+    // checked, never one a link leads to.
+    UniqueHandle file;
+    try {
+        file = FolderContainment(path).OpenToRead(path + "\\" + launcher + ".cfg");
+    } catch (const PlatformError& refusal) {
+        throw XmlException(0, std::string("The launcher's configuration is not read: ") + refusal.what());
+    }
+    if (!file)
+        throw XmlException(0, "Could not open file");
+    HandleInputBuffer buffer(std::move(file));
+    std::istream stream(&buffer);
     XmlElement launcherConfig;
-    launcherConfig.load(path + "\\" + launcher + ".cfg");
+    launcherConfig.load(stream);
     return launcherConfig.getChild("info")->getChild("client_ver")->getValue();
 }
 
@@ -564,18 +578,25 @@ bool TDownloader::IsPatchingDone()
     // Bounded reads one after another, so that a large log never lies in
     // memory whole.
     const std::string launcherLog = LauncherLogPath();
-    const std::string refusal = FolderContainment(path).ExistingRefusal(launcherLog);
-    if (!refusal.empty()) {
-        // Replaced by a link meanwhile: the patching ends as failed.
-        WRITE_LOG("TDownloader::IsPatchingDone", "The log is not read: " + refusal);
-        stoppedByLauncher = true;
-        restartAnnounced = false;
-        return true;
-    }
+    const FolderContainment containment(path);
     bool done = false;
     for (;;) {
+        UniqueHandle file;
+        try {
+            file = containment.OpenToRead(launcherLog);
+        } catch (const PlatformError& refusal) {
+            // Replaced by a link meanwhile: the patching ends as failed.
+            WRITE_LOG("TDownloader::IsPatchingDone", std::string("The log is not read: ") + refusal.what());
+            stoppedByLauncher = true;
+            restartAnnounced = false;
+            return true;
+        }
+        if (!file)
+            return false;
+        HandleInputBuffer buffer(std::move(file));
+        std::istream log(&buffer);
         const long long before = logReadPos;
-        const LauncherLogRead read = ReadLauncherLog(launcherLog, logReadPos);
+        const LauncherLogRead read = ReadLauncherLog(log, logReadPos);
         if (read.seekFailed) {
             WRITE_LOG("TDownloader::IsPatchingDone", "fseek(" + std::to_string(read.failedPosition) +
                                                          ") failed (errno=" + std::to_string(read.seekErrno) +

@@ -413,19 +413,23 @@ def test_no_file_is_written_or_read_through_a_link_out_of_the_game_folder(bed, v
     (outside / "victim.bin").write_bytes(b"precious")
     secret = "Update complete\r\n".encode("utf-16-le")
     (outside / "secret.log").write_bytes(secret)
-    before = sorted(p.name for p in outside.iterdir())
 
     linked_updates = bed.add_game(name="Linked Updates", launcher="LinkedUpdates", exe="A.exe")
     linked_partial = bed.add_game(name="Linked Partial", launcher="LinkedPartial", exe="B.exe")
     dangling_partial = bed.add_game(name="Dangling Partial", launcher="DanglingPartial", exe="C.exe")
     linked_log = bed.add_game(name="Linked Log", launcher="LinkedLog", exe="D.exe")
+    linked_config = bed.add_game(name="Linked Config", launcher="LinkedConfig", exe="E.exe")
     bed.region("eu").add_patch(LINKED_PATCH, 1000)
+    # A configuration the service could read, but only through the link.
+    linked_config.cfg_path.rename(outside / "LinkedConfig.cfg")
+    before = sorted(p.name for p in outside.iterdir())
 
     linked_updates.updates_dir.rmdir()
     linked_updates.updates_dir.symlink_to(outside, target_is_directory=True)
     (linked_partial.updates_dir / (LINKED_PATCH + ".download")).symlink_to(outside / "victim.bin")
     (dangling_partial.updates_dir / (LINKED_PATCH + ".download")).symlink_to(outside / "created.bin")
     linked_log.log_path.symlink_to(outside / "secret.log")
+    linked_config.cfg_path.symlink_to(outside / "LinkedConfig.cfg")
 
     bed.run()
     bed.wait_for_cycle_end(timeout=120)
@@ -444,6 +448,11 @@ def test_no_file_is_written_or_read_through_a_link_out_of_the_game_folder(bed, v
         + linked_log.windows_dir,
     ]
     assert [m.text for m in bed.messages("Patching failed")] == bed.log_messages(APPLY)
+    # Its version unknown, the game's run does not even start.
+    assert "XmlException=The launcher's configuration is not read: " + linked_config.windows_dir \
+        + "\\LinkedConfig.cfg leads out of " + linked_config.windows_dir \
+        in bed.log_messages("TDownloadManager::Execute")
+    assert "Checking for patches for Linked Config" not in bed.log_messages(EXECUTE)
     # Outside, nothing new, nothing changed; the launcher never ran.
     assert sorted(p.name for p in outside.iterdir()) == before
     assert (outside / "victim.bin").read_bytes() == b"precious"

@@ -1,0 +1,79 @@
+#include "win32/HandleInputBuffer.h"
+
+#include "base/PlatformError.h"
+#include "win32/FolderContainment.h"
+#include "tests/service/win_downloader/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cerrno>
+#include <istream>
+#include <string>
+
+namespace {
+
+// Files read through a handle opened once inside a folder, as the service
+// reads the launcher's log and configuration.
+class CheckedRead : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dir[MAX_PATH];
+        const DWORD length = GetTempPathA(MAX_PATH, dir);
+        ASSERT_TRUE(length > 0 && length < MAX_PATH);
+        folder = std::string(dir, length - 1);
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fileName = folder + "\\velmor-read-" + test + ".log";
+        for (std::size_t i = 0; content.size() < 100000; ++i)
+            content += std::to_string(i) + ",";
+        WriteWholeFile(fileName, content);
+    }
+    void TearDown() override { DeleteFileA(fileName.c_str()); }
+
+    std::string Read(std::istream& stream, std::size_t size)
+    {
+        std::string text(size, '\0');
+        stream.read(&text[0], static_cast<std::streamsize>(size));
+        text.resize(static_cast<std::size_t>(stream.gcount()));
+        return text;
+    }
+
+    std::string folder;
+    std::string fileName;
+    std::string content;
+};
+
+}
+
+TEST_F(CheckedRead, ReadsAndSeeksAcrossTheBuffer)
+{
+    HandleInputBuffer buffer(FolderContainment(folder).OpenToRead(fileName));
+    std::istream stream(&buffer);
+
+    EXPECT_EQ(Read(stream, 10), content.substr(0, 10));
+    // Told where the reader stands, not where the system read up to.
+    EXPECT_EQ(stream.tellg(), std::streampos(10));
+    EXPECT_EQ(stream.seekg(0, std::ios::end).tellg(), std::streampos(content.size()));
+    // Past the first buffer's end, and back into it.
+    stream.seekg(70000);
+    EXPECT_EQ(Read(stream, 5), content.substr(70000, 5));
+    stream.seekg(-3, std::ios::cur);
+    EXPECT_EQ(Read(stream, 3), content.substr(70002, 3));
+    stream.seekg(20);
+    EXPECT_EQ(Read(stream, content.size()), content.substr(20));
+    EXPECT_TRUE(stream.eof());
+
+    stream.clear();
+    errno = 0;
+    EXPECT_FALSE(stream.seekg(-2));
+    EXPECT_EQ(errno, EINVAL);
+}
+
+TEST_F(CheckedRead, MissingFileGivesNoHandleAndForeignFileIsRefused)
+{
+    const FolderContainment containment(folder);
+    EXPECT_FALSE(containment.OpenToRead(folder + "\\velmor-no-such-file.log"));
+    EXPECT_THROW(containment.OpenToRead("C:\\windows\\win.ini"), PlatformError);
+}
