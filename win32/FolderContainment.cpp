@@ -82,7 +82,8 @@ std::string FolderContainment::ExistingRefusal(const std::string& fileName) cons
 {
     std::string refusal;
     const UniqueHandle file =
-        OpenChecked(fileName, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, refusal);
+        OpenChecked(fileName, FILE_READ_ATTRIBUTES, kShareAll, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                    refusal);
     if (!file && refusal.empty()) {
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
@@ -94,19 +95,53 @@ std::string FolderContainment::ExistingRefusal(const std::string& fileName) cons
 UniqueHandle FolderContainment::OpenToRead(const std::string& fileName) const
 {
     std::string refusal;
-    UniqueHandle file = OpenChecked(fileName, GENERIC_READ, FILE_FLAG_OPEN_REPARSE_POINT, refusal);
+    UniqueHandle file = OpenChecked(fileName, GENERIC_READ, kShareAll, FILE_FLAG_OPEN_REPARSE_POINT, refusal);
     if (!refusal.empty())
         throw PlatformError(refusal);
     return file;
 }
 
-UniqueHandle FolderContainment::OpenChecked(const std::string& fileName, DWORD access, DWORD flags,
+DWORD FolderContainment::RenameInside(const std::string& fileName, const std::string& newName) const
+{
+    const std::string subfolder = fileName.substr(0, fileName.rfind('\\'));
+    std::string refusal;
+    // Not shared for deletion: the subfolder cannot be renamed or removed,
+    // to put a link in its place, while the file moves.
+    const UniqueHandle directory =
+        OpenChecked(subfolder, FILE_LIST_DIRECTORY | FILE_TRAVERSE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, refusal);
+    if (!refusal.empty())
+        throw PlatformError(refusal);
+    if (!directory)
+        return GetLastError();
+    const UniqueHandle file =
+        OpenChecked(fileName, DELETE | SYNCHRONIZE, FILE_SHARE_READ, FILE_FLAG_OPEN_REPARSE_POINT, refusal);
+    if (!refusal.empty())
+        throw PlatformError(refusal);
+    if (!file)
+        return GetLastError();
+
+    // The file that was checked moves, not whatever its name leads to now.
+    const std::string target = subfolder + "\\" + newName;
+    const int units = MultiByteToWideChar(CP_ACP, 0, target.data(), static_cast<int>(target.size()), nullptr, 0);
+    if (units <= 0)
+        return GetLastError();
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + units * sizeof(wchar_t));
+    FILE_RENAME_INFO* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->FileNameLength = static_cast<DWORD>(units * sizeof(wchar_t));
+    MultiByteToWideChar(CP_ACP, 0, target.data(), static_cast<int>(target.size()), rename->FileName, units);
+    if (!SetFileInformationByHandle(file.get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size())))
+        return GetLastError();
+    return 0;
+}
+
+UniqueHandle FolderContainment::OpenChecked(const std::string& fileName, DWORD access, DWORD share, DWORD flags,
                                             std::string& refusal) const
 {
     refusal = LinkRefusal(fileName);
     if (!refusal.empty())
         return UniqueHandle();
-    UniqueHandle file(CreateFileA(fileName.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
+    UniqueHandle file(CreateFileA(fileName.c_str(), access, share, nullptr, OPEN_EXISTING, flags, nullptr));
     if (!file)
         return file;
     refusal = HandleRefusal(file.get(), fileName);

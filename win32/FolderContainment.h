@@ -30,11 +30,19 @@ public:
     // Throws PlatformError with the refusal; an empty handle when the file
     // cannot be opened (missing, or held by another program).
     UniqueHandle OpenToRead(const std::string& fileName) const;
+    // Gives a file in a subfolder of the folder a new name in that same
+    // subfolder: the file checked is the one moved, and the subfolder is
+    // held open meanwhile, so that it cannot be swapped for a link after its
+    // check. An existing newName is not replaced. Throws PlatformError with
+    // a refusal; returns the system's error when the rename fails, 0 when
+    // it is done.
+    DWORD RenameInside(const std::string& fileName, const std::string& newName) const;
 
 private:
     // The open between the checks. An empty handle with an empty refusal:
     // the open itself failed, and GetLastError tells why.
-    UniqueHandle OpenChecked(const std::string& fileName, DWORD access, DWORD flags, std::string& refusal) const;
+    UniqueHandle OpenChecked(const std::string& fileName, DWORD access, DWORD share, DWORD flags,
+                             std::string& refusal) const;
 
     std::string folder_;
 };

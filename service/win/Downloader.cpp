@@ -318,6 +318,7 @@ void TDownloader::DownloadPatch(const std::string& url)
     const FolderContainment containment(path);
     std::unique_ptr<TFullAppendFileStream> stream;
     long long held = 0;
+    DWORD renameError = 0;
     try {
         if (FileExists(tempFile)) {
             WRITE_LOG("TDownloader::Execute", "Continuing download: " + url);
@@ -359,11 +360,7 @@ void TDownloader::DownloadPatch(const std::string& url)
         stream.reset();
         // The rename must not carry the file out through a link put in
         // place meanwhile.
-        std::string refusal = containment.LinkRefusal(finalFile);
-        if (refusal.empty())
-            refusal = containment.ExistingRefusal(updatesDir);
-        if (!refusal.empty())
-            throw PlatformError(refusal);
+        renameError = containment.RenameInside(tempFile, fileName);
     } catch (const PlatformError& error) {
         WRITE_LOG("TDownloader::Execute", std::string("Download failed: ") + error.what());
         SendUserMessage("Download failed", fileName + "\r\n" + error.what(), false);
@@ -371,12 +368,11 @@ void TDownloader::DownloadPatch(const std::string& url)
         return;
     }
 
-    if (!MoveFileA(tempFile.c_str(), finalFile.c_str())) {
-        const DWORD error = GetLastError();
+    if (renameError != 0) {
         WRITE_LOG("TDownloader::Execute", fileName + " downloaded, but could not be renamed");
         SendUserMessage("File downloaded",
                         "Could not rename\r\n" + tempFile + "\r\nto\r\n" + finalFile + "\r\nError=" +
-                            std::to_string(error),
+                            std::to_string(renameError),
                         false);
     }
     patchDownloaded = true;

@@ -14,9 +14,9 @@
 
 namespace {
 
-// Files read through a handle opened once inside a folder, as the service
-// reads the launcher's log and configuration.
-class CheckedRead : public ::testing::Test {
+// Files read and renamed through handles checked to lie inside a folder, as
+// the service treats the files in a game's folder.
+class ContainedFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -47,7 +47,7 @@ protected:
 
 }
 
-TEST_F(CheckedRead, ReadsAndSeeksAcrossTheBuffer)
+TEST_F(ContainedFile, ReadsAndSeeksAcrossTheBuffer)
 {
     HandleInputBuffer buffer(FolderContainment(folder).OpenToRead(fileName));
     std::istream stream(&buffer);
@@ -71,9 +71,38 @@ TEST_F(CheckedRead, ReadsAndSeeksAcrossTheBuffer)
     EXPECT_EQ(errno, EINVAL);
 }
 
-TEST_F(CheckedRead, MissingFileGivesNoHandleAndForeignFileIsRefused)
+TEST_F(ContainedFile, MissingFileGivesNoHandleAndForeignFileIsRefused)
 {
     const FolderContainment containment(folder);
     EXPECT_FALSE(containment.OpenToRead(folder + "\\velmor-no-such-file.log"));
     EXPECT_THROW(containment.OpenToRead("C:\\windows\\win.ini"), PlatformError);
+}
+
+TEST_F(ContainedFile, RenameInsideMovesTheFileWithinItsSubfolderOnly)
+{
+    const std::string subfolder = folder + "\\velmor-rename";
+    CreateDirectoryA(subfolder.c_str(), nullptr);
+    const std::string partial = subfolder + "\\patch.pkg.download";
+    const std::string done = subfolder + "\\patch.pkg";
+    DeleteFileA(done.c_str());
+    WriteWholeFile(partial, "patch");
+    const FolderContainment containment(folder);
+
+    EXPECT_EQ(containment.RenameInside(partial, "patch.pkg"), 0u);
+    EXPECT_EQ(ReadWholeFile(done), "patch");
+    EXPECT_EQ(GetFileAttributesA(partial.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // A name that is taken stays as it is; a missing file is an error too.
+    WriteWholeFile(partial, "second");
+    EXPECT_NE(containment.RenameInside(partial, "patch.pkg"), 0u);
+    EXPECT_EQ(ReadWholeFile(done), "patch");
+    EXPECT_EQ(ReadWholeFile(partial), "second");
+    DeleteFileA(partial.c_str());
+    EXPECT_EQ(containment.RenameInside(partial, "patch.pkg"), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+    // A file outside the folder is not moved.
+    EXPECT_THROW(FolderContainment(subfolder + "\\inner").RenameInside(done, "moved.pkg"), PlatformError);
+    EXPECT_EQ(ReadWholeFile(done), "patch");
+    DeleteFileA(done.c_str());
+    RemoveDirectoryA(subfolder.c_str());
 }
