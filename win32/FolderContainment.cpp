@@ -104,12 +104,16 @@ UniqueHandle FolderContainment::OpenToRead(const std::string& fileName) const
 DWORD FolderContainment::RenameInside(const std::string& fileName, const std::string& newName) const
 {
     const std::string subfolder = fileName.substr(0, fileName.rfind('\\'));
+    // Not shared for deletion: neither the folder nor the subfolder can be
+    // renamed or removed, to put a link in its place, while the file moves.
+    const DWORD holdShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    const UniqueHandle folder(CreateFileA(folder_.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE, holdShare, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder)
+        return GetLastError();
     std::string refusal;
-    // Not shared for deletion: the subfolder cannot be renamed or removed,
-    // to put a link in its place, while the file moves.
-    const UniqueHandle directory =
-        OpenChecked(subfolder, FILE_LIST_DIRECTORY | FILE_TRAVERSE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, refusal);
+    const UniqueHandle directory = OpenChecked(subfolder, FILE_LIST_DIRECTORY | FILE_TRAVERSE, holdShare,
+                                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, refusal);
     if (!refusal.empty())
         throw PlatformError(refusal);
     if (!directory)

@@ -31,9 +31,9 @@ public:
     // cannot be opened (missing, or held by another program).
     UniqueHandle OpenToRead(const std::string& fileName) const;
     // Gives a file in a subfolder of the folder a new name in that same
-    // subfolder: the file checked is the one moved, and the subfolder is
-    // held open meanwhile, so that it cannot be swapped for a link after its
-    // check. An existing newName is not replaced. Throws PlatformError with
+    // subfolder: the file checked is the one moved, and the folder and the
+    // subfolder are held open meanwhile, so that neither can be swapped for
+    // a link after the checks. An existing newName is not replaced. Throws PlatformError with
     // a refusal; returns the system's error when the rename fails, 0 when
     // it is done.
     DWORD RenameInside(const std::string& fileName, const std::string& newName) const;

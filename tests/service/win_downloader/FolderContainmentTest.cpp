@@ -101,8 +101,11 @@ TEST_F(ContainedFile, RenameInsideMovesTheFileWithinItsSubfolderOnly)
     EXPECT_EQ(containment.RenameInside(partial, "patch.pkg"), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 
     // A file outside the folder is not moved.
-    EXPECT_THROW(FolderContainment(subfolder + "\\inner").RenameInside(done, "moved.pkg"), PlatformError);
+    const std::string inner = subfolder + "\\inner";
+    CreateDirectoryA(inner.c_str(), nullptr);
+    EXPECT_THROW(FolderContainment(inner).RenameInside(done, "moved.pkg"), PlatformError);
     EXPECT_EQ(ReadWholeFile(done), "patch");
+    RemoveDirectoryA(inner.c_str());
     DeleteFileA(done.c_str());
     RemoveDirectoryA(subfolder.c_str());
 }
