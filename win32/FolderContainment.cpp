@@ -81,9 +81,8 @@ std::string FolderContainment::HandleRefusal(HANDLE file, const std::string& fil
 std::string FolderContainment::ExistingRefusal(const std::string& fileName) const
 {
     std::string refusal;
-    const UniqueHandle file =
-        OpenChecked(fileName, FILE_READ_ATTRIBUTES, kShareAll, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                    refusal);
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
+    const UniqueHandle file = OpenChecked(fileName, FILE_READ_ATTRIBUTES, kShareAll, flags, refusal);
     if (!file && refusal.empty()) {
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)

@@ -161,10 +161,8 @@ private:
     UniqueHandle process_;
 };
 
-TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& game_, long long& logReadPos_,
-                         KeptFeeds& keptFeeds_, RepeatedFailures& failures_, GameStateBook& states_)
-    : doneEvent(doneEvent_), logReadPos(logReadPos_), keptFeeds(keptFeeds_), failures(failures_), states(states_),
-      webClient(new HttpClient), game(game_), checkTime(CurrentUnixTime())
+TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& game_, UpdateRunMemory& memory_)
+    : doneEvent(doneEvent_), memory(memory_), webClient(new HttpClient), game(game_), checkTime(CurrentUnixTime())
 {
     WRITE_LOG("TDownloader::TDownloader", "");
 
@@ -248,9 +246,9 @@ void TDownloader::SaveState()
     } catch (const XmlException&) {
         // An entry that never merged has no due time.
     }
-    states.Record(state);
+    memory.gameStates.Record(state);
     const std::string stateFile = JoinPath(ProgramDir, "Velmor.state");
-    if (!states.Save(stateFile))
+    if (!memory.gameStates.Save(stateFile))
         WRITE_LOG("TDownloader::DoTerminate", "Could not write " + stateFile);
 }
 
@@ -286,10 +284,11 @@ std::vector<std::string> TDownloader::getValidPatches()
 {
     try {
         const std::string feedUrl = patchInfoUrl + "rss/";
-        const HttpTextAnswer answer = webClient->GetTextIfChanged(feedUrl, keptFeeds.ValidatorsFor(name, feedUrl));
+        const HttpTextAnswer answer =
+            webClient->GetTextIfChanged(feedUrl, memory.keptFeeds.ValidatorsFor(name, feedUrl));
         if (answer.notModified)
             WRITE_LOG("TDownloader::getValidPatches", "The feed of " + name + " is unchanged, using the kept copy");
-        feed.parse(keptFeeds.Settle(name, feedUrl, answer));
+        feed.parse(memory.keptFeeds.Settle(name, feedUrl, answer));
         PatchSelection selection = SelectPatches(feed, clientVer);
         for (const PassedOverPatch& patch : selection.passedOver)
             WRITE_LOG("TDownloader::getValidPatches", "Patch passed over, " + patch.reason + ": " +
@@ -392,7 +391,7 @@ long long TDownloader::RemoteFileSize(const std::string& url)
 bool TDownloader::PatchHeldBack(const std::string& url)
 {
     handledPatch = PatchFileName(url);
-    if (failures.MayApply(name, handledPatch))
+    if (memory.repeatedFailures.MayApply(name, handledPatch))
         return false;
     WRITE_LOG("TDownloader::Execute", handledPatch + " failed " + std::to_string(RepeatedFailures::kLimit) +
                                           " times in a row for " + name + ": not downloaded or applied again");
@@ -528,7 +527,7 @@ bool TDownloader::LauncherReachedTarget()
 void TDownloader::CountApplication(bool applied)
 {
     runOutcome = applied ? "Patching done" : "Patching failed";
-    if (!failures.Record(name, handledPatch, applied))
+    if (!memory.repeatedFailures.Record(name, handledPatch, applied))
         return;
     SendUserMessage("Start " + launcherExe + " by hand",
                     WRITE_LOG("TDownloader::ApplyPatches",
@@ -566,7 +565,7 @@ void TDownloader::ResetLauncherLog()
         emptied = true;
     } catch (const PlatformError&) {
     }
-    PlaceAfterLauncherLogReset(emptied, launcherLog, logReadPos);
+    PlaceAfterLauncherLogReset(emptied, launcherLog, memory.launcherLogReadPos);
 }
 
 bool TDownloader::IsPatchingDone()
@@ -591,8 +590,8 @@ bool TDownloader::IsPatchingDone()
             return false;
         HandleInputBuffer buffer(std::move(file));
         std::istream log(&buffer);
-        const long long before = logReadPos;
-        const LauncherLogRead read = ReadLauncherLog(log, logReadPos);
+        const long long before = memory.launcherLogReadPos;
+        const LauncherLogRead read = ReadLauncherLog(log, memory.launcherLogReadPos);
         if (read.seekFailed) {
             WRITE_LOG("TDownloader::IsPatchingDone", "fseek(" + std::to_string(read.failedPosition) +
                                                          ") failed (errno=" + std::to_string(read.seekErrno) +
@@ -624,7 +623,7 @@ bool TDownloader::IsPatchingDone()
                 break;
             }
         }
-        if (done || logReadPos == before)
+        if (done || memory.launcherLogReadPos == before)
             return done;
     }
 }

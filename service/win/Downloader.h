@@ -2,10 +2,8 @@
 
 #include "base/AutoResetEvent.h"
 #include "http/HttpClient.h"
-#include "service/core/GameStateBook.h"
-#include "service/core/KeptFeeds.h"
-#include "service/core/RepeatedFailures.h"
 #include "service/core/Thread.h"
+#include "service/core/UpdateRunMemory.h"
 #include "xml/XmlElement.h"
 
 #include <memory>
@@ -17,15 +15,12 @@
 // constructor returns; destroying the object stops the run and waits for it.
 class TDownloader : public Thread {
 public:
-    // doneEvent stays the caller's; it is set once the run has ended.
-    // logReadPos is the caller's too: how far the launcher's log has been
-    // read, kept from run to run by whoever makes the runs, as are the kept
-    // feeds, failures (the patches held back) and states (every game's last
-    // run, written to the state file when this run ends). Throws
-    // XmlException when the game entry or the launcher's configuration lacks
-    // something the run needs.
-    TDownloader(AutoResetEvent& doneEvent, const XmlElement& game, long long& logReadPos, KeptFeeds& keptFeeds,
-                RepeatedFailures& failures, GameStateBook& states);
+    // doneEvent stays the caller's; it is set once the run has ended. memory
+    // is the caller's too, kept from run to run by whoever makes the runs;
+    // this run writes the state file from its game states as it ends.
+    // Throws XmlException when the game entry or the launcher's
+    // configuration lacks something the run needs.
+    TDownloader(AutoResetEvent& doneEvent, const XmlElement& game, UpdateRunMemory& memory);
     ~TDownloader() override;
 
     // Stops the run at once (a running transfer is broken off) and waits for
@@ -58,10 +53,7 @@ private:
     bool IsPatchingDone();
 
     AutoResetEvent& doneEvent;
-    long long& logReadPos;
-    KeptFeeds& keptFeeds;
-    RepeatedFailures& failures;
-    GameStateBook& states;
+    UpdateRunMemory& memory;
     std::string name;
     std::string launcher;
     std::string launcherExe;

@@ -36,7 +36,7 @@ void TVelmorSvc::ServiceStart(bool& started)
     WRITE_LOG("TVelmorSvc::ServiceStart", "");
     workerThread.reset(new TServThread([this](AutoResetEvent& doneEvent, const XmlElement& game) {
         return std::unique_ptr<Thread>(
-            new TDownloader(doneEvent, game, launcherLogReadPos, keptFeeds, repeatedFailures, gameStates));
+            new TDownloader(doneEvent, game, runMemory));
     }));
     started = true;
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "service/core/GameStateBook.h"
-#include "service/core/KeptFeeds.h"
-#include "service/core/RepeatedFailures.h"
+#include "service/core/UpdateRunMemory.h"
 #include "service/win/ServiceHost.h"
 
 #include <memory>
@@ -29,19 +27,7 @@ protected:
 
 private:
     std::unique_ptr<TServThread> workerThread;
-    // How far the launcher's log has been read. It outlives each update run
-    // and each worker, as one value for the whole service process: a log
-    // that a run could not empty is read on from there by the next run.
-    // Only the one update run at a time touches it.
-    long long launcherLogReadPos = 0;
-    // The last feed of each game, for asking whether it changed; like the
-    // read position it outlives the runs and the workers.
-    KeptFeeds keptFeeds;
-    // Kept like the read position, in memory only: the patches held back
-    // after failing again and again, and every game's last run for the
-    // state file.
-    RepeatedFailures repeatedFailures;
-    GameStateBook gameStates;
+    UpdateRunMemory runMemory;
 };
 
 // The one service object. It lives until the program ends: a worker thread

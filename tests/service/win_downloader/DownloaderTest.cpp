@@ -154,7 +154,7 @@ protected:
     void Run(const std::string& patchInfoUrl)
     {
         AutoResetEvent done;
-        TDownloader run(done, GameEntry(patchInfoUrl), logReadPos, keptFeeds, failures, states);
+        TDownloader run(done, GameEntry(patchInfoUrl), memory);
         ASSERT_EQ(done.Wait(30000), WaitResult::Signaled);
     }
     void Run() { Run(serverUrl); }
@@ -169,11 +169,8 @@ protected:
     std::string served;
     std::string serverUrl;
     std::string patch;
-    long long logReadPos = 0;
     unsigned long long feedsServed = 0;
-    KeptFeeds keptFeeds;
-    RepeatedFailures failures;
-    GameStateBook states;
+    UpdateRunMemory memory;
     NewLines log{StateDir() + "\\Velmor.log"};
     NewLines requests{StateDir() + "\\nginx\\access.log"};
 };
@@ -414,7 +411,7 @@ TEST_F(UpdateRun, DestroyingTheRunBreaksOffAHangingTransfer)
     ServeFeed(Item(kStep, server.BaseUrl() + "x"));
     AutoResetEvent done;
     {
-        TDownloader run(done, GameEntry(serverUrl), logReadPos, keptFeeds, failures, states);
+        TDownloader run(done, GameEntry(serverUrl), memory);
         ASSERT_TRUE(server.WaitForRequest(20000));
         Sleep(300);
         const auto start = std::chrono::steady_clock::now();
@@ -435,7 +432,7 @@ TEST_F(UpdateRun, ConstructionFailsWithoutWhatTheRunNeeds)
     noExe.parse("<game><name>g</name><launcher>Launcher</launcher><patch_info_url>u</patch_info_url><path>" +
                 gameDir + "</path></game>");
     try {
-        TDownloader run(done, *noExe.getChild("game"), logReadPos, keptFeeds, failures, states);
+        TDownloader run(done, *noExe.getChild("game"), memory);
         ADD_FAILURE() << "constructed without exe";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.message, "<exe> not in <game>");
@@ -443,7 +440,7 @@ TEST_F(UpdateRun, ConstructionFailsWithoutWhatTheRunNeeds)
 
     DeleteFileA((gameDir + "\\Launcher.cfg").c_str());
     try {
-        TDownloader run(done, GameEntry(serverUrl), logReadPos, keptFeeds, failures, states);
+        TDownloader run(done, GameEntry(serverUrl), memory);
         ADD_FAILURE() << "constructed without the launcher's configuration";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.message, "Could not open file");
@@ -454,7 +451,7 @@ TEST_F(UpdateRun, ConstructionFailsWithoutWhatTheRunNeeds)
     WriteWholeFile(gameDir + "\\Launcher.cfg", "<info><client_ver>0.9</client_ver>" +
                                                     std::string(XmlElement::defaultLoadLimit, ' ') + "</info>");
     try {
-        TDownloader run(done, GameEntry(serverUrl), logReadPos, keptFeeds, failures, states);
+        TDownloader run(done, GameEntry(serverUrl), memory);
         ADD_FAILURE() << "constructed with an oversize launcher configuration";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.code, XmlException::FileTooLarge);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "service/core/GameStateBook.h"
+#include "service/core/KeptFeeds.h"
+#include "service/core/RepeatedFailures.h"
+
+// What the service keeps from one update run to the next, in memory only:
+// it outlives each run and each worker, one for the whole service process.
+// Only the one update run at a time touches it.
+struct UpdateRunMemory {
+    // How far the launcher's log has been read: a log that a run could not
+    // empty is read on from there by the next run.
+    long long launcherLogReadPos = 0;
+    // The last feed of each game, for asking whether it changed.
+    KeptFeeds keptFeeds;
+    // The patches held back after failing again and again.
+    RepeatedFailures repeatedFailures;
+    // Every game's last run, written to the state file as each run ends.
+    GameStateBook gameStates;
+};
