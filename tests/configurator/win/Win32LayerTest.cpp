@@ -87,6 +87,17 @@ TEST_F(FormTest, ControlsShowWhatTheyAreTold)
     for (int i = 0; i < 2000; ++i)
         form.AddLine(TfrmMain::memLog, line);
     EXPECT_EQ(before.size() + 2000 * (2 + line.size()), form.GetText(TfrmMain::memLog).size());
+    // The caret stands before the new line, so that a line wider than the
+    // pane is shown from its first character.
+    const std::string wide = "start" + std::string(300, 'x') + "end";
+    form.AddLine(TfrmMain::memLog, wide);
+    HWND memo = form.Control(TfrmMain::memLog);
+    const DWORD start = static_cast<DWORD>(form.GetText(TfrmMain::memLog).size() - wide.size());
+    DWORD selStart = 0;
+    DWORD selEnd = 0;
+    SendMessageA(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    EXPECT_EQ(start, selStart);
+    EXPECT_EQ(start, selEnd);
     // The state list: a row per item, its columns cut at the tabs.
     HWND list = form.Control(TfrmMain::lvStates);
     HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
