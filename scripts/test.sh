@@ -24,6 +24,10 @@ ctest --preset tsan -j "$jobs"
 step "Windows build, tests under Wine"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
+# The Wine unit tests share one prefix (tests/wine-run.sh); on a new machine
+# it is made here, on its own, before the tests start their own prefixes
+# side by side.
+tests/wine-run.sh cmd /c exit
 # Several at a time (the preset says how many): the end-to-end entries mostly
 # wait on the service's timers.
 ctest --preset windows
