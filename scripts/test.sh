@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-step() { echo; echo "==== $*"; }
+# Each step says how long the script has run so far.
+step() { echo; echo "==== [$((SECONDS / 60))m$((SECONDS % 60))s] $*"; }
 
 step "native build and tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
 cmake --preset native >/dev/null
@@ -23,6 +24,12 @@ ctest --preset tsan -j "$jobs"
 step "Windows build, tests under Wine"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
+# The Wine unit tests share one prefix (tests/wine-run.sh); on a new machine
+# it is made here, on its own, before the tests start their own prefixes
+# side by side.
+tests/wine-run.sh cmd /c exit
+# Several at a time (the preset says how many): the end-to-end entries mostly
+# wait on the service's timers.
 ctest --preset windows
 
 step "fuzzing the parsers that see the network for a fixed time"
@@ -32,4 +39,4 @@ cmake --build --preset fuzz -j "$jobs" --target xml_fuzz patch_transfer_fuzz pat
 ctest --test-dir build/fuzz --output-on-failure -j "$jobs"
 
 echo
-echo "All tests passed."
+echo "All tests passed in $((SECONDS / 60))m$((SECONDS % 60))s."
