@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -27,7 +28,10 @@ struct ProbeGuard {
     }
 };
 
-int TopLevelWindowsOf(DWORD processId)
+// The probe's own top-level windows: the system adds an input-method window
+// to each windowed process, which must not pass for the last one the probe
+// makes.
+int ProbeWindowsOf(DWORD processId)
 {
     struct Count {
         DWORD processId;
@@ -38,7 +42,9 @@ int TopLevelWindowsOf(DWORD processId)
             auto* c = reinterpret_cast<Count*>(context);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            if (owner == c->processId)
+            char className[32] = {};
+            GetClassNameA(window, className, sizeof className);
+            if (owner == c->processId && std::strcmp(className, "VelmorProbeWindow") == 0)
                 ++c->windows;
             return TRUE;
         },
@@ -195,9 +201,9 @@ TEST(CloseProcessWindows, PostsCloseToEveryTopLevelWindowOfTheProcessOnly)
     ProbeGuard guardTarget{target};
     StartedProcess bystander = StartProbe("BystanderProbe.exe", "windows 1");
     ProbeGuard guardBystander{bystander};
-    for (int i = 0; i < 200 && (TopLevelWindowsOf(target.id) < 3 || TopLevelWindowsOf(bystander.id) < 1); ++i)
+    for (int i = 0; i < 200 && (ProbeWindowsOf(target.id) < 3 || ProbeWindowsOf(bystander.id) < 1); ++i)
         Sleep(50);
-    ASSERT_GE(TopLevelWindowsOf(target.id), 3);
+    ASSERT_GE(ProbeWindowsOf(target.id), 3);
 
     const std::size_t before = LogLines().size();
     CloseProcessWindows(target.process.get());
