@@ -33,9 +33,9 @@ public:
     // Gives a file in a subfolder of the folder a new name in that same
     // subfolder: the file checked is the one moved, and the folder and the
     // subfolder are held open meanwhile, so that neither can be swapped for
-    // a link after the checks. An existing newName is not replaced. Throws PlatformError with
-    // a refusal; returns the system's error when the rename fails, 0 when
-    // it is done.
+    // a link after the checks. An existing newName is not replaced. Throws
+    // PlatformError with a refusal; returns the system's error when the
+    // rename fails, 0 when it is done.
     DWORD RenameInside(const std::string& fileName, const std::string& newName) const;
 
 private:

@@ -19,7 +19,6 @@ bool EndsWith(const std::u16string& text, std::u16string_view tail)
 // Positions are 64-bit offsets from the start.
 bool SeekTo(std::istream& log, long long offset)
 {
-    log.clear();
     return static_cast<bool>(log.seekg(std::streamoff(offset))) && log.tellg() == std::streampos(offset);
 }
 
@@ -104,6 +103,8 @@ LauncherLogRead ReadLauncherLog(std::istream& log, long long& position)
 {
     LauncherLogRead result;
     result.opened = true;
+    // A stream that an earlier call read to its end reads on.
+    log.clear();
 
     // A log shorter than what was read of it was replaced meanwhile.
     const long long size = StreamSize(log);

@@ -44,7 +44,8 @@ struct LauncherLogRead {
 // most kLauncherLogPieceUnits code units; of a longer line only its final
 // piece counts. Stops at the bounds above; the next call goes on from there.
 LauncherLogRead ReadLauncherLog(const std::string& fileName, long long& position);
-// The same for a log already open: the file that was checked is the one read.
+// The same for a log already open: the file that was checked is the one
+// read, by one call or by several in a row.
 LauncherLogRead ReadLauncherLog(std::istream& log, long long& position);
 
 // Empties the log (creating it when missing) before the launcher starts, and

@@ -570,26 +570,25 @@ void TDownloader::ResetLauncherLog()
 
 bool TDownloader::IsPatchingDone()
 {
-    // Bounded reads one after another, so that a large log never lies in
+    // Opened and checked once per pass, then read through that handle in
+    // bounded reads one after another, so that a large log never lies in
     // memory whole.
-    const std::string launcherLog = LauncherLogPath();
-    const FolderContainment containment(path);
+    UniqueHandle file;
+    try {
+        file = FolderContainment(path).OpenToRead(LauncherLogPath());
+    } catch (const PlatformError& refusal) {
+        // Replaced by a link meanwhile: the patching ends as failed.
+        WRITE_LOG("TDownloader::IsPatchingDone", std::string("The log is not read: ") + refusal.what());
+        stoppedByLauncher = true;
+        restartAnnounced = false;
+        return true;
+    }
+    if (!file)
+        return false;
+    HandleInputBuffer buffer(std::move(file));
+    std::istream log(&buffer);
     bool done = false;
     for (;;) {
-        UniqueHandle file;
-        try {
-            file = containment.OpenToRead(launcherLog);
-        } catch (const PlatformError& refusal) {
-            // Replaced by a link meanwhile: the patching ends as failed.
-            WRITE_LOG("TDownloader::IsPatchingDone", std::string("The log is not read: ") + refusal.what());
-            stoppedByLauncher = true;
-            restartAnnounced = false;
-            return true;
-        }
-        if (!file)
-            return false;
-        HandleInputBuffer buffer(std::move(file));
-        std::istream log(&buffer);
         const long long before = memory.launcherLogReadPos;
         const LauncherLogRead read = ReadLauncherLog(log, memory.launcherLogReadPos);
         if (read.seekFailed) {

@@ -302,6 +302,25 @@ TEST_F(LauncherLog, ShorterLogIsReadFromItsStart)
     EXPECT_EQ(position, Bytes(u"x Stop update process\n"));
 }
 
+TEST_F(LauncherLog, OneOpenLogIsReadOnAcrossCalls)
+{
+    std::ifstream log(fileName, std::ios::binary);
+    Append(u"12:00 one\n");
+    ASSERT_EQ(ReadLauncherLog(log, position).lines.size(), 1u);
+    Append(u"12:01 two\n");
+    LauncherLogRead read = ReadLauncherLog(log, position);
+    ASSERT_EQ(read.lines.size(), 1u);
+    EXPECT_EQ(read.lines[0].text, "12:01 two");
+
+    // Emptied and written anew under the open stream: still told.
+    std::ofstream(fileName, std::ios::binary | std::ios::trunc);
+    Append(u"x\n");
+    read = ReadLauncherLog(log, position);
+    EXPECT_TRUE(read.replaced);
+    ASSERT_EQ(read.lines.size(), 1u);
+    EXPECT_EQ(position, Bytes(u"x\n"));
+}
+
 TEST_F(LauncherLog, LogThatCannotBeEmptiedIsReadFromItsCurrentEnd)
 {
     // A folder in the log's place cannot be opened for writing, even by root.
