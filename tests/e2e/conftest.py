@@ -3,9 +3,9 @@
 Run with /usr/bin/python3 -m pytest tests/e2e. The windows preset's ctest
 runs each file (and each scenario set apart in tests/e2e/CMakeLists.txt) in a
 pytest of its own, several at once: a session shares no prefix, display,
-folder or port with another. The build outputs come from the environment that CTest passes
-(VELMOR_EXE, VELMOR_WTSAPI_STUB, VELMOR_SVCCONFIG, VELMOR_MSGBOX), or else
-from build/windows. VELMOR_E2E_KEEP=1 keeps the session's folder for a look.
+folder or port with another. The build outputs come from the environment
+that CTest passes (VELMOR_EXE, VELMOR_WTSAPI_STUB, VELMOR_SVCCONFIG,
+VELMOR_MSGBOX), or else from build/windows. VELMOR_E2E_KEEP=1 keeps the session's folder for a look.
 
 Fixtures
 --------
