@@ -16,6 +16,15 @@ const std::uint32_t kChangeRights = 0x00000002u |  // FILE_WRITE_DATA, FILE_ADD_
                                     0x10000000u |  // GENERIC_ALL
                                     0x40000000u;   // GENERIC_WRITE
 
+// Of those, what lets a folder's contents or the folder itself be renamed or
+// removed, or its list rewritten: adding files to a folder above replaces
+// nothing below it.
+const std::uint32_t kRenameRights = 0x00000040u |  // FILE_DELETE_CHILD
+                                    0x00010000u |  // DELETE
+                                    0x00040000u |  // WRITE_DAC
+                                    0x00080000u |  // WRITE_OWNER
+                                    0x10000000u;   // GENERIC_ALL
+
 bool IsAdministrative(const std::string& sid)
 {
     static const char* const kAdministrative[] = {
@@ -52,14 +61,28 @@ void Add(std::vector<std::string>& writers, const std::string& sid)
 
 }
 
-std::vector<std::string> NonAdminWriters(const SecurityFacts& facts)
+std::vector<std::string> NonAdminWriters(const SecurityFacts& facts, WriterReach reach)
 {
+    const std::uint32_t rights = reach == WriterReach::Object ? kChangeRights : kRenameRights;
     std::vector<std::string> writers;
     if (facts.nullDacl)
         Add(writers, "S-1-1-0");
     Add(writers, facts.ownerSid);
     for (const AccessEntry& entry : facts.entries)
-        if (entry.allow && !entry.inheritOnly && (entry.mask & kChangeRights) != 0)
+        if (entry.allow && !entry.inheritOnly && (entry.mask & rights) != 0)
             Add(writers, entry.sid);
     return writers;
+}
+
+std::string NonAdminWritersNotice(const std::string& path, const std::vector<std::string>& writers, WriterReach reach)
+{
+    if (writers.empty())
+        return std::string();
+    std::string names;
+    for (const std::string& writer : writers)
+        names += (names.empty() ? "" : ", ") + writer;
+    const char* change = reach == WriterReach::Object ? " can be changed by accounts that are not administrators ("
+                                                      : " lets accounts that are not administrators rename or "
+                                                        "remove it or what it holds (";
+    return path + change + names + "), and the game's launcher runs with the service's rights";
 }

@@ -19,9 +19,23 @@ struct SecurityFacts {
     std::vector<AccessEntry> entries;
 };
 
+// What a change to the object would reach.
+enum class WriterReach {
+    // The object itself: its data, what a folder holds, its name, its list.
+    Object,
+    // A folder above the one that matters: only whether what it holds can be
+    // renamed or removed (so that a folder of another's making takes its
+    // place), whether it can itself, or whether its list can be rewritten.
+    Above,
+};
+
 // The accounts other than the system, the administrators and the installer
-// service that can change, replace or delete the object, or rewrite who may:
-// well-known ones by name, others by SID, each once, in the order found.
-// Denying entries are not weighed, so the answer errs towards naming one
-// too many.
-std::vector<std::string> NonAdminWriters(const SecurityFacts& facts);
+// service that can make such a change: well-known ones by name, others by
+// SID, each once, in the order found. Denying entries are not weighed, so
+// the answer errs towards naming one too many.
+std::vector<std::string> NonAdminWriters(const SecurityFacts& facts, WriterReach reach = WriterReach::Object);
+
+// The log's line for a file or folder that those writers can change: the
+// game's launcher runs with the service's rights. Empty without writers.
+std::string NonAdminWritersNotice(const std::string& path, const std::vector<std::string>& writers,
+                                  WriterReach reach = WriterReach::Object);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "base/NonAdminWriters.h"
+
+#include <string>
+#include <vector>
+
+// Whether the service may start a game's launcher with its own rights: only
+// when nobody but administrators can change the launcher, put a program or
+// a library beside it, or swap its folder or a folder above for one of their
+// own making, unless an administrator allowed it for the game.
+class LauncherTrust {
+public:
+    // One file or folder the launcher's integrity rests on, and what the
+    // system said of who may change it.
+    struct Guard {
+        std::string path;
+        WriterReach reach = WriterReach::Object;
+        bool read = false;  // false: its rights could not be read
+        unsigned long error = 0;
+        SecurityFacts facts;
+    };
+
+    // The launcher, the game's folder and every folder above it up to its
+    // drive's or share's root, in that order, their rights not yet read.
+    static std::vector<Guard> GuardsOf(const std::string& gameFolder, const std::string& launcherPath);
+
+    LauncherTrust(const std::vector<Guard>& guards, bool allowedByAdministrator);
+
+    bool MayStart() const { return mayStart_; }
+    // One line for each guard others can change or whose rights could not be
+    // read, saying who or why.
+    const std::vector<std::string>& Notices() const { return notices_; }
+    // Who can change what, in one line for the player: "path (who); ...".
+    const std::string& Changers() const { return changers_; }
+
+private:
+    bool mayStart_ = true;
+    std::vector<std::string> notices_;
+    std::string changers_;
+};
