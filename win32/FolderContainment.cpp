@@ -93,8 +93,19 @@ std::string FolderContainment::ExistingRefusal(const std::string& fileName) cons
 
 UniqueHandle FolderContainment::OpenToRead(const std::string& fileName) const
 {
+    return OpenToReadSharing(fileName, kShareAll);
+}
+
+// Its reading rights include reading its security descriptor.
+UniqueHandle FolderContainment::OpenToHold(const std::string& fileName) const
+{
+    return OpenToReadSharing(fileName, FILE_SHARE_READ);
+}
+
+UniqueHandle FolderContainment::OpenToReadSharing(const std::string& fileName, DWORD share) const
+{
     std::string refusal;
-    UniqueHandle file = OpenChecked(fileName, GENERIC_READ, kShareAll, FILE_FLAG_OPEN_REPARSE_POINT, refusal);
+    UniqueHandle file = OpenChecked(fileName, GENERIC_READ, share, FILE_FLAG_OPEN_REPARSE_POINT, refusal);
     if (!refusal.empty())
         throw PlatformError(refusal);
     return file;

@@ -30,6 +30,10 @@ public:
     // Throws PlatformError with the refusal; an empty handle when the file
     // cannot be opened (missing, or held by another program).
     UniqueHandle OpenToRead(const std::string& fileName) const;
+    // Opens a file to read, after both checks, and holds it: nobody can write,
+    // replace or delete it while the handle is open. Throws and returns as
+    // OpenToRead.
+    UniqueHandle OpenToHold(const std::string& fileName) const;
     // Gives a file in a subfolder of the folder a new name in that same
     // subfolder: the file checked is the one moved, and the folder and the
     // subfolder are held open meanwhile, so that neither can be swapped for
@@ -39,6 +43,7 @@ public:
     DWORD RenameInside(const std::string& fileName, const std::string& newName) const;
 
 private:
+    UniqueHandle OpenToReadSharing(const std::string& fileName, DWORD share) const;
     // The open between the checks. An empty handle with an empty refusal:
     // the open itself failed, and GetLastError tells why.
     UniqueHandle OpenChecked(const std::string& fileName, DWORD access, DWORD share, DWORD flags,

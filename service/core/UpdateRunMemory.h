@@ -4,6 +4,9 @@
 #include "service/core/KeptFeeds.h"
 #include "service/core/RepeatedFailures.h"
 
+#include <set>
+#include <string>
+
 // What the service keeps from one update run to the next, in memory only:
 // it outlives each run and each worker, one for the whole service process.
 // Only the one update run at a time touches it.
@@ -15,6 +18,10 @@ struct UpdateRunMemory {
     KeptFeeds keptFeeds;
     // The patches held back after failing again and again.
     RepeatedFailures repeatedFailures;
+    // The game and patch, a line apart, of every launcher the player was
+    // asked to start because it was not started with the service's rights:
+    // asked once per patch.
+    std::set<std::string> untrustedLaunchersTold;
     // Every game's last run, written to the state file as each run ends.
     GameStateBook gameStates;
 };

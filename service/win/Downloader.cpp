@@ -3,6 +3,7 @@
 #include "service/win/FullAppendFileStream.h"
 #include "service/core/LauncherLogWatch.h"
 #include "service/core/LauncherSupervision.h"
+#include "service/core/LauncherTrust.h"
 #include "service/core/PatchSelection.h"
 #include "service/core/PatchTransfer.h"
 #include "win32/FileSecurity.h"
@@ -31,6 +32,15 @@ const DWORD kProcessSearchAccess = SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATI
 std::string ChildValue(XmlElement& element, const char* childName)
 {
     return element.getChild(childName)->getValue();
+}
+
+std::string OptionalChildValue(XmlElement& element, const char* childName)
+{
+    try {
+        return ChildValue(element, childName);
+    } catch (const XmlException&) {
+        return std::string();
+    }
 }
 
 bool FileExists(const std::string& fileName)
@@ -175,6 +185,8 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& game_, Up
         patchInfoUrl += '/';
     path = ChildValue(game, "path");
     updatesDir = path + "\\Updates";
+    // Only the administrator's exact allowance counts.
+    trustLauncher = OptionalChildValue(game, "trust_launcher") == "1";
 
     installedVer = ReadClientVersion();
     clientVer = normalizeVersion(installedVer);
@@ -430,10 +442,15 @@ void TDownloader::ApplyPatches()
                         false);
         return;
     }
+    // Held from the check of who may change it until its process runs, so
+    // that the program checked is the program started.
+    UniqueHandle launcherFile;
+    if (!LauncherMayStart(launcherPath, launcherFile))
+        return;
     ResetLauncherLog();
     WRITE_LOG("TDownloader::ApplyPatches", "Starting " + launcherPath);
-    ReportChangeableLauncher(launcherPath);
     ShellRunResult start = ShellRun(launcherPath, "", nullptr);
+    launcherFile.reset();
     if (!start.started) {
         SendUserMessage("Patching failed",
                         WRITE_LOG("TDownloader::ApplyPatches", "Failed to start patching using " + launcherPath +
@@ -538,13 +555,58 @@ void TDownloader::CountApplication(bool applied)
                     false);
 }
 
-void TDownloader::ReportChangeableLauncher(const std::string& launcherPath)
+bool TDownloader::LauncherMayStart(const std::string& launcherPath, UniqueHandle& launcherFile)
 {
-    for (const std::string& changeable : {launcherPath, path}) {
-        const std::string notice = NonAdminWritersNotice(changeable);
-        if (!notice.empty())
-            WRITE_LOG("TDownloader::ReportChangeableLauncher", notice);
+    try {
+        launcherFile = FolderContainment(path).OpenToHold(launcherPath);
+    } catch (const PlatformError& refusal) {
+        SendUserMessage("Patching failed",
+                        WRITE_LOG("TDownloader::ApplyPatches",
+                                  std::string("The launcher cannot be started: ") + refusal.what()),
+                        false);
+        CountApplication(false);
+        return false;
     }
+    if (!launcherFile) {
+        // Missing, or held by a program that may change it: not started.
+        SendUserMessage("Patching failed",
+                        WRITE_LOG("TDownloader::ApplyPatches", "Failed to start patching using " + launcherPath +
+                                                                   ". GetLastError=" +
+                                                                   std::to_string(GetLastError())),
+                        false);
+        CountApplication(false);
+        return false;
+    }
+
+    std::vector<LauncherTrust::Guard> guards = LauncherTrust::GuardsOf(path, launcherPath);
+    for (LauncherTrust::Guard& guard : guards) {
+        guard.read = &guard == &guards.front() ? ReadHandleSecurity(launcherFile.get(), guard.facts, guard.error)
+                                               : ReadFileSecurity(guard.path, guard.facts, guard.error);
+    }
+    const LauncherTrust trust(guards, trustLauncher);
+    ReportChangeableLauncher(trust.Notices());
+    if (trust.MayStart())
+        return true;
+
+    runOutcome = "Launcher not trusted";
+    WRITE_LOG("TDownloader::ApplyPatches",
+              "Velmor did not start " + launcherPath + ": accounts that are not administrators can change it or a "
+              "folder it lies in (" + trust.Changers() + "), and it would run with the system's rights. An "
+              "administrator can allow it in the game's configuration.");
+    if (memory.untrustedLaunchersTold.insert(name + "\n" + handledPatch).second)
+        SendUserMessage("Start " + launcherExe + " by hand",
+                        handledPatch + " for " + name + " is downloaded, but Velmor did not start " + launcherPath +
+                            ": accounts that are not administrators can change it or a folder it lies in, and it "
+                            "would run with the system's rights. Please start " + launcherExe + " yourself to "
+                            "patch " + name + ".",
+                        false);
+    return false;
+}
+
+void TDownloader::ReportChangeableLauncher(const std::vector<std::string>& notices)
+{
+    for (const std::string& notice : notices)
+        WRITE_LOG("TDownloader::ReportChangeableLauncher", notice);
 }
 
 std::string TDownloader::LauncherLogPath() const

@@ -4,6 +4,7 @@
 #include "http/HttpClient.h"
 #include "service/core/Thread.h"
 #include "service/core/UpdateRunMemory.h"
+#include "win32/UniqueHandle.h"
 #include "xml/XmlElement.h"
 
 #include <memory>
@@ -45,9 +46,13 @@ private:
     void CountApplication(bool applied);
     std::string ReadClientVersion() const;
     void SaveState();
-    // Logs when accounts other than administrators can change the launcher
-    // or the game's folder: the launcher runs with the service's rights.
-    void ReportChangeableLauncher(const std::string& launcherPath);
+    // Whether the launcher may run with the service's rights: only when no
+    // account but the administrators' can change it, its folder or a folder
+    // above, or when an administrator allowed it for the game. Holds the
+    // launcher's file in launcherFile when it may; otherwise tells the log
+    // and the player why not.
+    bool LauncherMayStart(const std::string& launcherPath, UniqueHandle& launcherFile);
+    void ReportChangeableLauncher(const std::vector<std::string>& notices);
     std::string LauncherLogPath() const;
     void ResetLauncherLog();
     bool IsPatchingDone();
@@ -61,6 +66,7 @@ private:
     std::string path;
     std::string updatesDir;
     std::string patchInfoUrl;
+    bool trustLauncher = false;
     std::unique_ptr<HttpClient> webClient;
     XmlElement game;
     std::string clientVer;

@@ -3,12 +3,41 @@
 #include "service/core/DownloadManager.h"
 #include "service/win/Downloader.h"
 #include "base/PlatformError.h"
+#include "base/ProgramDir.h"
+#include "win32/FileSecurity.h"
 #include "service/core/ServThread.h"
 #include "win32/UniqueHandle.h"
 #include "base/UserMessage.h"
 #include "service/core/WriteLog.h"
 
 TVelmorSvc* VelmorSvc = nullptr;
+
+namespace {
+
+// Whoever can change the service's program or what it reads from its folder
+// acts with the system's rights: the administrator learns it from the log.
+void ReportChangeableProgram()
+{
+    std::string changeable;
+    for (const std::string& path : {ProgramDir, JoinPath(ProgramDir, "Velmor.exe"), JoinPath(ProgramDir, "Velmor.cfg")}) {
+        SecurityFacts facts;
+        unsigned long error = 0;
+        std::string who;
+        if (ReadFileSecurity(path, facts, error)) {
+            for (const std::string& writer : NonAdminWriters(facts))
+                who += (who.empty() ? "" : ", ") + writer;
+        } else if (error != ERROR_FILE_NOT_FOUND) {
+            who = "rights unreadable, error " + std::to_string(error);
+        }
+        if (!who.empty())
+            changeable += (changeable.empty() ? "" : "; ") + path + " (" + who + ")";
+    }
+    if (!changeable.empty())
+        WRITE_LOG("TVelmorSvc::ServiceStart", "Accounts that are not administrators can change " + changeable +
+                                                  ": they can act with the system's rights through Velmor");
+}
+
+}
 
 void WINAPI ServiceController(DWORD CtrlCode)
 {
@@ -34,6 +63,7 @@ void TVelmorSvc::ServiceStart(bool& started)
     if (workerThread)
         throw PlatformError(WRITE_LOG("TVelmorSvc::ServiceStart", "The service is already running"));
     WRITE_LOG("TVelmorSvc::ServiceStart", "");
+    ReportChangeableProgram();
     workerThread.reset(new TServThread([this](AutoResetEvent& doneEvent, const XmlElement& game) {
         return std::unique_ptr<Thread>(
             new TDownloader(doneEvent, game, runMemory));

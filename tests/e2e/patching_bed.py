@@ -45,11 +45,12 @@ class PatchingBed:
         return self.servers[name]
 
     def add_game(self, client_ver="0.9", region="eu", url=None, name="Demo Game",
-                 launcher="DemoLauncher", exe="DemoGame.exe", interval=120, **scenario) -> SampleGame:
+                 launcher="DemoLauncher", exe="DemoGame.exe", interval=120, trust_launcher=True,
+                 **scenario) -> SampleGame:
         """A game folder with the test launcher, configured in Velmor.cfg with
         the patch server of region (or url), and the launcher's scenario."""
         folder = self.games_dir / re.sub(r"[^A-Za-z0-9]", "", name)
-        game = SampleGame(folder, name=name, launcher=launcher, exe=exe)
+        game = SampleGame(folder, name=name, launcher=launcher, exe=exe, trust_launcher=trust_launcher)
         base_url = url or self.region(region).base_url
         game.create(TEST_LAUNCHER, client_ver, [base_url])
         if scenario:

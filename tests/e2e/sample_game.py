@@ -83,7 +83,9 @@ def service_config_xml(entries: list[tuple["SampleGame", str, int]]) -> str:
     body = "".join(
         f"    <game name={quoteattr(g.name)}>\n      <path>{escape(windows_path(g.dir))}</path>\n"
         f"      <patch_info_url>{escape(url)}</patch_info_url>\n"
-        f"      <interval>{interval}</interval>\n    </game>\n"
+        f"      <interval>{interval}</interval>\n"
+        + ("      <trust_launcher>1</trust_launcher>\n" if g.trust_launcher else "")
+        + "    </game>\n"
         for g, url, interval in entries
     )
     return (
@@ -151,6 +153,9 @@ class SampleGame:
     name: str = "Demo Game"
     launcher: str = "DemoLauncher"
     exe: str = "DemoGame.exe"
+    # Under Wine every file belongs to the user's own account, so that the
+    # service starts a launcher only where the administrator allowed it.
+    trust_launcher: bool = True
 
     @property
     def launcher_exe(self) -> Path:
