@@ -348,10 +348,8 @@ void TDownloader::DownloadPatch(const std::string& url)
         const long long total = sink.Transfer().Total() >= 0 ? sink.Transfer().Total() : RemoteFileSize(url);
         const PatchVerdict verdict = sink.Transfer().Finish(stream->Size(), total);
         if (!verdict.whole) {
-            if (!verdict.keep) {
-                stream.reset();
-                DeleteFileA(tempFile.c_str());
-            }
+            if (!verdict.keep)
+                stream->Discard();
             throw PlatformError(verdict.reason);
         }
         if (heldAll)
