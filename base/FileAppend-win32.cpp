@@ -25,3 +25,17 @@ long long FileSize(const std::string& fileName)
         return -1;
     return static_cast<long long>((static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
 }
+
+bool CopyFileOver(const std::string& source, const std::string& target)
+{
+    return CopyFileA(source.c_str(), target.c_str(), FALSE) != 0;
+}
+
+bool EmptyFile(const std::string& fileName)
+{
+    // Shared like the appends, so that a reader that keeps the file from
+    // being moved does not keep it from being emptied.
+    const UniqueHandle file(CreateFileA(fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(file);
+}

@@ -66,6 +66,16 @@ std::string FolderContainment::HandleRefusal(HANDLE file, const std::string& fil
         return "the attributes of " + fileName + " cannot be read, error " + std::to_string(GetLastError());
     if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
         return fileName + " is a junction or symbolic link";
+    if ((tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        // A file's other names may lie anywhere on the volume: through this
+        // one, a write or a read would reach a file elsewhere.
+        BY_HANDLE_FILE_INFORMATION information = {};
+        if (!GetFileInformationByHandle(file, &information))
+            return "the links of " + fileName + " cannot be counted, error " + std::to_string(GetLastError());
+        if (information.nNumberOfLinks > 1)
+            return fileName + " has " + std::to_string(information.nNumberOfLinks) +
+                   " hard links and may lead out of " + folder_;
+    }
     const UniqueHandle folder = OpenForAttributes(folder_, 0);
     const std::u16string folderPath = folder ? FinalPathOf(folder.get()) : std::u16string();
     if (folderPath.empty())

@@ -7,8 +7,8 @@
 #include <string>
 
 // Keeps a program's files inside one folder that others can write to: a
-// junction or symbolic link placed there must not carry a write or a read
-// elsewhere. Every check gives the reason for a refusal, empty when the file
+// junction, symbolic link or hard link placed there must not carry a write or
+// a read elsewhere. Every check gives the reason for a refusal, empty when the file
 // may be used.
 class FolderContainment {
 public:
@@ -20,8 +20,8 @@ public:
     // folder: none may be a reparse point. fileName must be the folder, a
     // backslash and the rest.
     std::string LinkRefusal(const std::string& fileName) const;
-    // Checks an open file: no reparse point itself, and its final path lies
-    // inside the folder's.
+    // Checks an open file: no reparse point itself, a file with no other
+    // name (hard link), and its final path lies inside the folder's.
     std::string HandleRefusal(HANDLE file, const std::string& fileName) const;
     // Both checks on an existing file or folder, opened for its attributes
     // only; a missing one passes.

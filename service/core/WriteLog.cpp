@@ -4,6 +4,7 @@
 #include "base/FileReplace.h"
 #include "base/ProgramDir.h"
 #include "base/SystemInfo.h"
+#include "service/core/LogRotation.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -43,6 +44,27 @@ std::mutex& AppendLock()
     return *lock;
 }
 
+class DiskFiles : public LogRotation::Files {
+public:
+    long long Size(const std::string& fileName) override { return FileSize(fileName); }
+    bool Move(const std::string& from, const std::string& to) override { return MoveIntoPlace(from, to); }
+    bool CopyOver(const std::string& from, const std::string& to) override { return CopyFileOver(from, to); }
+    bool Empty(const std::string& fileName) override { return EmptyFile(fileName); }
+};
+
+// Used under the lock only.
+LogRotation& Rotation()
+{
+    static LogRotation* const rotation = new LogRotation(LogPath(), OlderLogPath(), LogSizeLimit);
+    return *rotation;
+}
+
+std::string FormatNow(const char* sourceFile, const char* function, long line, const std::string& message)
+{
+    return FormatLogLine(static_cast<long long>(std::time(nullptr)), SystemInfo::TickCount(),
+                         SystemInfo::ProcessId(), SystemInfo::ThreadId(), sourceFile, line, function, message);
+}
+
 }
 
 std::string FormatLogLine(long long unixSeconds, std::uint32_t tickCount, unsigned long processId,
@@ -68,18 +90,24 @@ const std::string& WriteLog(const char* sourceFile, const char* function, long l
                             const std::string& message) noexcept
 {
     try {
-        std::string text = FormatLogLine(static_cast<long long>(std::time(nullptr)),
-                                         SystemInfo::TickCount(), SystemInfo::ProcessId(),
-                                         SystemInfo::ThreadId(), sourceFile, line, function, message);
+        const std::string text = FormatNow(sourceFile, function, line, message);
         // Wine places an append at the end it saw when the write began, so two
         // threads appending at once can overwrite each other's line: the
         // service's own threads take turns.
         std::lock_guard<std::mutex> lock(AppendLock());
-        // A switch that fails leaves the full log in place, and the line goes
-        // on into it: no line is lost, and the next line tries again.
-        if (FileSize(LogPath()) >= LogSizeLimit)
-            MoveIntoPlace(LogPath(), OlderLogPath());
-        AppendToFile(LogPath(), text);
+        DiskFiles files;
+        switch (Rotation().Prepare(files)) {
+        case LogRotation::Room::Line:
+            AppendToFile(LogPath(), text);
+            break;
+        case LogRotation::Room::LastLine:
+            AppendToFile(LogPath(), FormatNow(__FILE__, "WriteLog", __LINE__,
+                                              "Velmor.log cannot be switched to Velmor.log.1; no more lines are "
+                                              "written until it can"));
+            break;
+        case LogRotation::Room::None:
+            break;
+        }
     } catch (...) {
         // Only memory or the lock can fail here: the line is lost.
     }

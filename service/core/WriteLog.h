@@ -7,7 +7,8 @@
 // time, so every line is on disk at once; the service's threads take turns.
 // A log that has reached LogSizeLimit moves whole to Velmor.log.1, replacing
 // the one there, and a new log starts: a LocalSystem service must not fill
-// the disk.
+// the disk. While any program can keep it from switching (LogRotation), it
+// takes lines up to twice that size, then one saying so, then none.
 
 const long long LogSizeLimit = 10LL * 1024 * 1024;
 

@@ -304,8 +304,8 @@ std::vector<std::string> TDownloader::getValidPatches()
         PatchSelection selection = SelectPatches(feed, clientVer);
         for (const PassedOverPatch& patch : selection.passedOver)
             WRITE_LOG("TDownloader::getValidPatches", "Patch passed over, " + patch.reason + ": " +
-                                                          PrintableText(patch.fileName) + " (" +
-                                                          PrintableText(patch.title) + ")");
+                                                          PrintableExcerpt(patch.fileName) + " (" +
+                                                          PrintableExcerpt(patch.title) + ")");
         return selection.urls;
     } catch (const XmlException& error) {
         throw XmlException(error.code, WRITE_LOG("TDownloader::getValidPatches", "XmlException: " + error.message));
@@ -332,13 +332,13 @@ void TDownloader::DownloadPatch(const std::string& url)
     DWORD renameError = 0;
     try {
         if (FileExists(tempFile)) {
-            WRITE_LOG("TDownloader::Execute", "Continuing download: " + url);
+            WRITE_LOG("TDownloader::Execute", "Continuing download: " + PrintableExcerpt(url));
             SendUserMessage("Continuing download", fileName, false);
             stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Resume, containment));
             held = stream->Seek(0, TFullAppendFileStream::SeekOrigin::End);
             webClient->SetCustomHeader("Range", "bytes=" + std::to_string(held) + "-");
         } else {
-            WRITE_LOG("TDownloader::Execute", "Downloading new patch: " + url);
+            WRITE_LOG("TDownloader::Execute", "Downloading new patch: " + PrintableExcerpt(url));
             SendUserMessage("Downloading new patch", fileName, false);
             stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Create, containment));
             webClient->ClearCustomHeaders();
@@ -360,10 +360,8 @@ void TDownloader::DownloadPatch(const std::string& url)
         const long long total = sink.Transfer().Total() >= 0 ? sink.Transfer().Total() : RemoteFileSize(url);
         const PatchVerdict verdict = sink.Transfer().Finish(stream->Size(), total);
         if (!verdict.whole) {
-            if (!verdict.keep) {
-                stream.reset();
-                DeleteFileA(tempFile.c_str());
-            }
+            if (!verdict.keep)
+                stream->Discard();
             throw PlatformError(verdict.reason);
         }
         if (heldAll)
@@ -662,22 +660,25 @@ bool TDownloader::IsPatchingDone()
         if (read.replaced)
             WRITE_LOG("TDownloader::IsPatchingDone", "The log is shorter than its read position, reading it from its start.");
         for (const LauncherLogLine& line : read.lines) {
-            WRITE_LOG("TDownloader::IsPatchingDone", ">" + line.text + "<");
+            // Whoever writes the launcher's log must not forge lines of ours,
+            // or fill our log with one line.
+            const std::string text = PrintableExcerpt(line.text);
+            WRITE_LOG("TDownloader::IsPatchingDone", ">" + text + "<");
             switch (line.marker) {
             case LauncherLogMarker::Complete:
-                WRITE_LOG("TDownloader::IsPatchingDone", line.text);
+                WRITE_LOG("TDownloader::IsPatchingDone", text);
                 done = true;
                 restartAnnounced = false;
                 break;
             case LauncherLogMarker::Stopped:
             case LauncherLogMarker::Error:
-                WRITE_LOG("TDownloader::IsPatchingDone", line.text);
+                WRITE_LOG("TDownloader::IsPatchingDone", text);
                 done = true;
                 restartAnnounced = false;
                 stoppedByLauncher = true;
                 break;
             case LauncherLogMarker::Restart:
-                WRITE_LOG("TDownloader::IsPatchingDone", line.text);
+                WRITE_LOG("TDownloader::IsPatchingDone", text);
                 restartAnnounced = true;
                 break;
             case LauncherLogMarker::None:

@@ -14,6 +14,14 @@ namespace {
     throw PlatformError(what + " " + fileName + " failed, error " + std::to_string(error));
 }
 
+// Removes the open file when its last handle closes: the file that was
+// checked goes, not whatever its name leads to by then.
+bool MarkForDeletion(HANDLE file)
+{
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
 }
 
 TFullAppendFileStream::TFullAppendFileStream(const std::string& fileName, OpenMode mode,
@@ -27,9 +35,9 @@ TFullAppendFileStream::TFullAppendFileStream(const std::string& fileName, OpenMo
     // dangling link is followed; an existing one is emptied only once its
     // open handle is known to lie inside the folder.
     const bool resume = mode == OpenMode::Resume;
-    // Delete rights only where no one else may open the file anyway: they
-    // would keep readers out of a resumed one.
-    const DWORD access = GENERIC_READ | GENERIC_WRITE | (resume ? 0 : DELETE);
+    // Delete rights, so that a file found unfit is removed through this
+    // handle: readers of a resumed file must share deletion.
+    const DWORD access = GENERIC_READ | GENERIC_WRITE | DELETE;
     const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
     bool created = false;
     if (!resume) {
@@ -46,10 +54,8 @@ TFullAppendFileStream::TFullAppendFileStream(const std::string& fileName, OpenMo
     }
     refusal = containment.HandleRefusal(file_.get(), fileName);
     if (!refusal.empty()) {
-        if (created) {
-            FILE_DISPOSITION_INFO disposition = {TRUE};
-            SetFileInformationByHandle(file_.get(), FileDispositionInfo, &disposition, sizeof disposition);
-        }
+        if (created)
+            MarkForDeletion(file_.get());
         throw PlatformError(refusal);
     }
     if (!resume && !created && !SetEndOfFile(file_.get()))
@@ -96,4 +102,10 @@ long long TFullAppendFileStream::Size() const
     if (!GetFileSizeEx(file_.get(), &size))
         ThrowFileError("Measuring", fileName_, GetLastError());
     return size.QuadPart;
+}
+
+void TFullAppendFileStream::Discard()
+{
+    if (!MarkForDeletion(file_.get()))
+        ThrowFileError("Removing", fileName_, GetLastError());
 }

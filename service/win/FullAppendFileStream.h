@@ -13,15 +13,16 @@ class FolderContainment;
 class TFullAppendFileStream {
 public:
     enum class OpenMode {
-        Resume,  // the existing file, read and write; others may read, not write
+        Resume,  // the existing file, read and write; others may read (sharing deletion), not write
         Create,  // a new empty file (emptying one of that name), read and write, not shared
     };
     enum class SeekOrigin { Begin, Current, End };
 
     // Throws PlatformError when the file can be neither opened nor created,
     // or when it is not, or not only, inside the containment's folder (a
-    // junction or symbolic link on the way, or the open file found
-    // elsewhere); a file created for nothing is removed again.
+    // junction or symbolic link on the way, a file with other names, or the
+    // open file found elsewhere); a file created for nothing is removed
+    // again.
     TFullAppendFileStream(const std::string& fileName, OpenMode mode, const FolderContainment& containment);
     TFullAppendFileStream(const TFullAppendFileStream&) = delete;
     TFullAppendFileStream& operator=(const TFullAppendFileStream&) = delete;
@@ -35,6 +36,8 @@ public:
     long long Size() const;
     // Size changes only by writing.
     void SetSize(long long) {}
+    // The file goes when the stream is destroyed; throws PlatformError.
+    void Discard();
 
     const std::string& FileName() const { return fileName_; }
 

@@ -5,7 +5,7 @@ runs each file (and each scenario set apart in tests/e2e/CMakeLists.txt) in a
 pytest of its own, several at once: a session shares no prefix, display,
 folder or port with another. The build outputs come from the environment
 that CTest passes (VELMOR_EXE, VELMOR_WTSAPI_STUB, VELMOR_SVCCONFIG,
-VELMOR_MSGBOX), or else from build/windows. VELMOR_E2E_KEEP=1 keeps the session's folder for a look.
+VELMOR_MSGBOX, VELMOR_HOLDOPEN), or else from build/windows. VELMOR_E2E_KEEP=1 keeps the session's folder for a look.
 
 Fixtures
 --------
@@ -62,6 +62,7 @@ VELMOR_EXE = pathlib.Path(os.environ.get("VELMOR_EXE", BUILD / "service" / "Velm
 WTSAPI_STUB = pathlib.Path(os.environ.get("VELMOR_WTSAPI_STUB", BUILD / "tests" / "e2e" / "wtsapi32.dll"))
 SVCCONFIG = pathlib.Path(os.environ.get("VELMOR_SVCCONFIG", BUILD / "tests" / "e2e" / "svcconfig.exe"))
 MSGBOX = pathlib.Path(os.environ.get("VELMOR_MSGBOX", BUILD / "tests" / "e2e" / "msgbox.exe"))
+HOLDOPEN = pathlib.Path(os.environ.get("VELMOR_HOLDOPEN", BUILD / "tests" / "e2e" / "holdopen.exe"))
 NGINX_FIXTURE = REPO / "tests" / "tools" / "nginx-fixture.sh"
 
 SERVICE = "VelmorSvc"
@@ -265,7 +266,7 @@ class Wine:
 
 @pytest.fixture(scope="session")
 def wine():
-    for program in (VELMOR_EXE, WTSAPI_STUB, SVCCONFIG, MSGBOX):
+    for program in (VELMOR_EXE, WTSAPI_STUB, SVCCONFIG, MSGBOX, HOLDOPEN):
         if not program.exists():
             pytest.exit(f"build output missing: {program} (build the windows preset first)", returncode=2)
     # Private to the user, as a checkout in root's home is: nginx's workers

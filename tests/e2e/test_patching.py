@@ -530,3 +530,18 @@ def test_a_launcher_log_of_tens_of_mib_is_read_in_bounded_memory(bed, velmor, wi
     assert peak_resident_mib(wine, velmor) < 50
     # Nor does the service's own log take the long line over.
     assert velmor.log_path.stat().st_size < MiB
+
+
+def test_a_carriage_return_in_the_launcher_log_cannot_forge_a_line_of_velmor_log(bed, velmor):
+    # A bare CR, then what would read as a line of the service's own.
+    forged = (f"{int(time.time()):10d}.0000000001 7(8) Downloader.cpp(1):TDownloader::ApplyPatches "
+              "The patching of Demo Game is done.")
+    bed.add_game(line="Applying\\r" + forged)
+    bed.region("eu").add_patch("demo_0.10_0.9_client.pkg", 1000)
+    bed.run()
+
+    bed.wait_message("Patching done", timeout=60)
+    # Every line of the log is whole: a bare CR would split it.
+    watched = bed.log_messages("TDownloader::IsPatchingDone")
+    assert any(m.startswith(">") and m.endswith(" Applying?" + forged + "<") for m in watched), watched
+    assert re.search(rb"\r(?!\n)", velmor.log_path.read_bytes()) is None

@@ -8,7 +8,7 @@ import time
 
 import pytest
 
-from conftest import MSGBOX, RUNNING, STOPPED, read_log, wait_until
+from conftest import HOLDOPEN, MSGBOX, RUNNING, STOPPED, read_log, wait_until
 from patching_bed import PatchingBed
 from sample_game import SampleGame, write_service_files
 
@@ -300,3 +300,31 @@ def test_a_full_log_moves_whole_to_velmor_log_1_as_the_service_starts(velmor):
         ("TVelmorSvc::GetServiceController", ""),
         ("TVelmorSvc::ServiceStart", ""),
     ]
+
+
+def test_a_full_log_that_a_reader_holds_open_is_copied_to_velmor_log_1_and_emptied(velmor, wine):
+    velmor.install()
+    line = (f"{int(time.time()):10d}.0000000001 7(8) Velmor.cpp(43):WinMain "
+            + "an earlier run " * 8 + "\r\n").encode()
+    full = line * ((10 * (1 << 20)) // len(line) + 1)
+    velmor.log_path.write_bytes(full)
+    older = velmor.dir / "Velmor.log.1"
+    older.write_bytes(b"the log before that\r\n")
+    # Any user may read the log, and a reader that does not share deletion
+    # keeps it from being moved.
+    said = velmor.dir / "holdopen.out"
+    with open(said, "wb") as out:
+        holder = subprocess.Popen(["wine", str(HOLDOPEN), wine.win_path(velmor.log_path), "120"],
+                                  env=wine.env, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL)
+    try:
+        wait_until(lambda: said.read_bytes().startswith(b"held"), 30, what="the reader holding the log")
+
+        velmor.start()
+        velmor.wait_for_log("TServThread::Execute", r"^Sleeping ")
+        assert holder.poll() is None, "the reader let go before the switch"
+        assert older.read_bytes() == full
+        assert functions_and_messages(velmor.log())[0] == ("WinMain", f'Start: "{velmor.win_dir}\\Velmor.exe"')
+        assert velmor.log_path.stat().st_size < (1 << 20)
+    finally:
+        holder.kill()
+        holder.wait(10)

@@ -15,6 +15,15 @@ std::string Trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+// A scenario file's lines end at a line feed: a carriage return in a value
+// is written "\r".
+std::string WithCarriageReturns(std::string text)
+{
+    for (std::size_t at = text.find("\\r"); at != std::string::npos; at = text.find("\\r", at + 1))
+        text.replace(at, 2, "\r");
+    return text;
+}
+
 Scenario::Outcome ParseOutcome(const std::string& value)
 {
     if (value == "error")
@@ -45,6 +54,8 @@ void Apply(Scenario& scenario, const std::string& key, const std::string& value)
         scenario.applyUpdates = number == 0;
     else if (key == "keep_version")
         scenario.raiseVersion = number == 0;
+    else if (key == "line")
+        scenario.line = WithCarriageReturns(value);
     else if (key == "long_line_mib")
         scenario.longLineMiB = number < 1024 ? number : 1024;  // the size in units stays within 32 bits
 }

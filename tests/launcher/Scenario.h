@@ -23,6 +23,9 @@
 //                                      report success (with outcome=complete)
 //   long_line_mib=N                    before the end marker, one line of about
 //                                      N MiB of UTF-16 text, written at once
+//   line=TEXT                          before the end marker, one line of TEXT,
+//                                      "\r" in it standing for a bare carriage
+//                                      return
 struct Scenario {
     enum class Outcome { Complete, Error, Stop, None };
 
@@ -35,6 +38,7 @@ struct Scenario {
     bool applyUpdates = true;
     bool raiseVersion = true;
     unsigned longLineMiB = 0;
+    std::string line;
 
     static Scenario Parse(const std::string& text);
     static Scenario Load(const std::string& fileName);  // defaults when missing

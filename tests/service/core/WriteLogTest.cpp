@@ -116,24 +116,51 @@ TEST(WriteLog, AFullLogMovesWholeToTheOlderFileAndANewOneStarts)
     }
 }
 
-TEST(WriteLog, ASwitchThatFailsKeepsAppendingToTheFullLog)
+TEST(WriteLog, ALogThatCannotSwitchGrowsToTwiceTheLimitThenSaysSoAndTakesNoMore)
 {
-    // A folder in the older file's place: the move is refused.
+    // A folder in the older file's place: neither the move nor the copy can
+    // put the log there.
     RemoveFile(OlderLogFile());
     ASSERT_TRUE(std::filesystem::create_directory(OlderLogFile()));
     WriteFile(JoinPath(OlderLogFile(), "inside"), "kept");
     const std::string full = FullLog(LogSizeLimit);
     WriteFile(LogFile(), full);
 
+    // Up to twice the limit no line is lost.
     WRITE_LOG("Test::First", "one");
     WRITE_LOG("Test::Second", "two");
-
-    const std::string log = ReadFile(LogFile());
+    std::string log = ReadFile(LogFile());
     EXPECT_EQ(full, log.substr(0, full.size()));
     EXPECT_NE(std::string::npos, log.find(" one\r\n", full.size()));
     EXPECT_EQ(log.size() - 6, log.find(" two\r\n"));
+
+    // Just short of twice the limit: one more line, then the notice, then
+    // nothing, however many lines come.
+    const std::string nearlyDouble = FullLog(2 * LogSizeLimit - 1);
+    WriteFile(LogFile(), nearlyDouble);
+    WRITE_LOG("Test::Last", "last");
+    for (int line = 0; line < 3; ++line)
+        WRITE_LOG("Test::Dropped", "dropped");
+    log = ReadFile(LogFile());
+    ASSERT_EQ(nearlyDouble, log.substr(0, nearlyDouble.size()));
+    std::istringstream added(log.substr(nearlyDouble.size()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(added, line);)
+        lines.push_back(line);
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find(":Test::Last last\r"));
+    EXPECT_NE(std::string::npos, lines[1].find(":WriteLog Velmor.log cannot be switched to Velmor.log.1; "
+                                                "no more lines are written until it can\r"))
+        << lines[1];
     EXPECT_EQ("kept", ReadFile(JoinPath(OlderLogFile(), "inside")));
+
+    // Once the way is free, the next line switches the log.
     std::filesystem::remove_all(OlderLogFile());
+    WRITE_LOG("Test::Again", "again");
+    EXPECT_EQ(log, ReadFile(OlderLogFile()));
+    log = ReadFile(LogFile());
+    EXPECT_EQ(log.size() - 2, log.find("\r\n"));
+    EXPECT_EQ(log.size() - 8, log.find(" again\r\n"));
 }
 
 // The log starts close to full: the switch happens while the threads write.

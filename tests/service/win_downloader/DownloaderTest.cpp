@@ -272,6 +272,29 @@ TEST_F(UpdateRun, FileNamesThatCouldLeaveUpdatesAreNeverWritten)
     EXPECT_EQ(log.Find("Downloading new patch"), "");
 }
 
+// Text from the feed is quoted in the log as one line of bounded length.
+TEST_F(UpdateRun, FeedTextInLogLinesIsPrintableAndCut)
+{
+    // A step patch under a long name, and an item passed over whose title
+    // holds a bare CR before text that looks like a line of the log.
+    const std::string longStep = std::string(230, 'l') + "_0.10_0.9_client.pkg";
+    const std::string forged = "q\r1700000000.0000000001 1(1) Downloader.cpp(1):TDownloader::Execute " +
+                               std::string(300, 'f') + "_0.11_0.9_client.pkg";
+    ServeFeed(Item(longStep, serverUrl + "any.bin") + Item(forged, serverUrl + "any.bin"));
+    Run();
+
+    const std::string started = log.Find(":TDownloader::Execute Downloading new patch: ");
+    const std::string shown = (serverUrl + longStep).substr(0, 200) + "...\r";
+    ASSERT_GE(started.size(), shown.size());
+    EXPECT_EQ(started.substr(started.size() - shown.size()), shown);
+
+    const std::string passed = log.Find(":TDownloader::getValidPatches Patch passed over, ");
+    EXPECT_EQ(passed.find('\r'), passed.size() - 1) << passed;
+    EXPECT_NE(passed.find(": q?1700000000.0000000001 1(1) "), std::string::npos) << passed;
+    EXPECT_EQ(passed.substr(passed.size() - 8), "fff...)\r");
+    EXPECT_LT(passed.size(), 600u);
+}
+
 TEST_F(UpdateRun, FeedFailuresAreLoggedWithTheirPrefixAndReason)
 {
     LoopbackServer endless(LoopbackServer::Behaviour::EndlessText);

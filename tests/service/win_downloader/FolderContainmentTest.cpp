@@ -109,3 +109,31 @@ TEST_F(ContainedFile, RenameInsideMovesTheFileWithinItsSubfolderOnly)
     DeleteFileA(done.c_str());
     RemoveDirectoryA(subfolder.c_str());
 }
+
+TEST_F(ContainedFile, FileWithAnotherNameIsRefusedWhereverThatNameLies)
+{
+    // Another name of a file outside the folder, made inside it.
+    const std::string inner = folder + "\\velmor-links";
+    CreateDirectoryA(inner.c_str(), nullptr);
+    const std::string linked = inner + "\\Launcher.log";
+    DeleteFileA(linked.c_str());
+    ASSERT_TRUE(CreateHardLinkA(linked.c_str(), fileName.c_str(), nullptr));
+    const FolderContainment containment(inner);
+
+    try {
+        containment.OpenToRead(linked);
+        ADD_FAILURE() << "read through a hard link";
+    } catch (const PlatformError& refusal) {
+        EXPECT_EQ(std::string(refusal.what()), linked + " has 2 hard links and may lead out of " + inner);
+    }
+    EXPECT_EQ(containment.ExistingRefusal(linked), linked + " has 2 hard links and may lead out of " + inner);
+    EXPECT_THROW(containment.RenameInside(linked, "moved.log"), PlatformError);
+    EXPECT_EQ(ReadWholeFile(linked), content);
+
+    // With its other name gone, the same file is used.
+    ASSERT_TRUE(DeleteFileA(fileName.c_str()));
+    EXPECT_TRUE(containment.OpenToRead(linked));
+    EXPECT_EQ(containment.ExistingRefusal(linked), "");
+    DeleteFileA(linked.c_str());
+    RemoveDirectoryA(inner.c_str());
+}

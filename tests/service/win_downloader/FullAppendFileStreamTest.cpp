@@ -29,7 +29,8 @@ protected:
     // Opens the file as another process would, with the given rights, sharing everything.
     bool OthersCanOpen(DWORD access)
     {
-        UniqueHandle other(CreateFileA(fileName.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        UniqueHandle other(CreateFileA(fileName.c_str(), access,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         return static_cast<bool>(other);
     }
@@ -113,4 +114,43 @@ TEST_F(FullAppendFile, FilesThatCannotBeOpenedThrow)
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(static_cast<bool>(writer));
     EXPECT_THROW(TFullAppendFileStream(fileName, Mode::Resume, containment), PlatformError);
+}
+
+TEST_F(FullAppendFile, AFileWithAnotherNameIsNeitherEmptiedNorWritten)
+{
+    // The other name lies outside the folder the stream is kept in.
+    const std::string inner = tempDir + "\\velmor-append-links";
+    CreateDirectoryA(inner.c_str(), nullptr);
+    const FolderContainment innerOnly(inner);
+    const std::string linked = inner + "\\patch.pkg.download";
+    WriteWholeFile(fileName, "elsewhere");
+    for (const Mode mode : {Mode::Resume, Mode::Create}) {
+        SCOPED_TRACE(mode == Mode::Resume ? "resume" : "create");
+        DeleteFileA(linked.c_str());
+        ASSERT_TRUE(CreateHardLinkA(linked.c_str(), fileName.c_str(), nullptr));
+        try {
+            TFullAppendFileStream stream(linked, mode, innerOnly);
+            stream.Seek(0, Origin::End);
+            stream.Write("written", 7);
+            ADD_FAILURE() << "opened through a hard link";
+        } catch (const PlatformError& refusal) {
+            EXPECT_EQ(std::string(refusal.what()), linked + " has 2 hard links and may lead out of " + inner);
+        }
+        EXPECT_EQ(ReadWholeFile(fileName), "elsewhere");
+    }
+    DeleteFileA(linked.c_str());
+    RemoveDirectoryA(inner.c_str());
+}
+
+TEST_F(FullAppendFile, ADiscardedFileGoesWithItsStream)
+{
+    for (const Mode mode : {Mode::Resume, Mode::Create}) {
+        SCOPED_TRACE(mode == Mode::Resume ? "resume" : "create");
+        WriteWholeFile(fileName, "longer than the patch");
+        {
+            TFullAppendFileStream stream(fileName, mode, containment);
+            stream.Discard();
+        }
+        EXPECT_EQ(GetFileAttributesA(fileName.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
 }
