@@ -1,61 +1,9 @@
 #pragma once
 
-#include "base/PlatformError.h"
+#include "http/HttpRequests.h"
 
-#include <cstddef>
 #include <memory>
 #include <string>
-
-// A failed request: network error, error status, a refused redirect, a body
-// cut short, a transfer that stalled, or a request broken off by
-// Disconnect(). Text the server chose (status text, header values) appears in
-// it printable and cut short.
-class HttpError : public PlatformError {
-public:
-    HttpError(const std::string& message, int status = 0) : PlatformError(message), status_(status) {}
-    int status() const { return status_; }
-
-private:
-    int status_;
-};
-
-// What identifies the version of an answer's body, for asking later whether
-// it changed: the ETag and Last-Modified headers as the server sent them.
-// Empty when missing, or unfit to be sent back (too long, control
-// characters).
-struct HttpValidators {
-    std::string etag;
-    std::string lastModified;
-
-    bool empty() const { return etag.empty() && lastModified.empty(); }
-};
-
-// What an answer's head tells of its body.
-struct HttpHead {
-    int status = 0;
-    long long contentLength = -1;  // -1 when the answer gives none
-    std::string contentRange;      // the raw Content-Range header, if any
-    std::string contentType;       // the raw Content-Type header, if any
-    HttpValidators validators;
-};
-
-// A text answer to a conditional GET.
-struct HttpTextAnswer {
-    // 304: the copy the validators came from is still current; text is empty.
-    bool notModified = false;
-    std::string text;
-    // Those to send next time: the answer's own, or after a 304 the ones sent.
-    HttpValidators validators;
-};
-
-// Where a response body goes, piece by piece, so that nothing holds a whole
-// patch in memory. Begin() comes once, before the first byte.
-class HttpBodySink {
-public:
-    virtual ~HttpBodySink() = default;
-    virtual void Begin(const HttpHead& head) = 0;
-    virtual void Write(const char* data, std::size_t size) = 0;
-};
 
 // HTTP client on WinHTTP. Redirects are never followed: a 3xx answer fails
 // like any other error status. Disconnect() may be called from any thread and
