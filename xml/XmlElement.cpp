@@ -147,6 +147,28 @@ void XmlElement::clearChildren()
     }
 }
 
+bool XmlElement::removeChild(const std::string& childName)
+{
+    XmlElement* before = nullptr;
+    for (cursor = first; cursor != nullptr; before = cursor, cursor = cursor->next) {
+        if (cursor->name != childName)
+            continue;
+        XmlElement* removed = cursor;
+        cursor = removed->next;
+        if (before != nullptr)
+            before->next = cursor;
+        else
+            first = cursor;
+        if (last == removed)
+            last = before;
+        // Its own destructor frees the subtree without recursion.
+        removed->next = nullptr;
+        delete removed;
+        return true;
+    }
+    return false;
+}
+
 std::size_t XmlElement::childCount() const
 {
     std::size_t count = 0;

@@ -46,6 +46,11 @@ public:
     // Drops leading and trailing bytes 0 to 32.
     static std::string trim(const std::string& text);
     void clearChildren();
+    // Removes and destroys the first child (attribute or element) of that
+    // name, with everything below it; false when there is none. Like
+    // getChild it moves the cursor: onto the child that followed the removed
+    // one, or to the end.
+    bool removeChild(const std::string& name);
     void setCursorTo(const XmlElement* child);
 
     // Replaces the children with the tree read from text; throws XmlException.

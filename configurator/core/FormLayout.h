@@ -10,6 +10,7 @@ enum class ComponentKind {
     ScrollingMemo,  // read-only lines with both scroll bars
     GroupBox,
     Button,
+    CheckBox,       // ticks and unticks itself when clicked; starts unticked
     DropDownList,
     ReportList,     // rows of columns with a header; the caption names the
                     // columns, "Title=width" separated by tabs

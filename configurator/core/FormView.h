@@ -13,7 +13,8 @@ public:
     // What the user and the form's timer do, by component id. An event
     // without a handler does nothing.
     struct Events {
-        std::function<void(int id)> click;   // buttons, and clicks into an edit
+        std::function<void(int id)> click;   // buttons, check boxes (after the tick
+                                             // changed), and clicks into an edit
         std::function<void(int id)> select;  // a drop-down list's choice
         std::function<void(int id)> change;  // a spin edit's text changed
         std::function<void(int id)> leave;   // a spin edit lost the focus
@@ -35,6 +36,11 @@ public:
     // For a timer, enabling starts it afresh.
     virtual void SetEnabled(int id, bool enabled) = 0;
     virtual bool IsEnabled(int id) const = 0;
+
+    // Check boxes: setting the tick raises no event, as only the user's
+    // click does.
+    virtual void SetChecked(int id, bool checked) = 0;
+    virtual bool IsChecked(int id) const = 0;
 
     // Drop-down lists, and report lists: there an item is a row, its columns
     // separated by tabs.

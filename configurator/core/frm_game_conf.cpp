@@ -10,6 +10,14 @@
 #include <sstream>
 #include <vector>
 
+namespace {
+
+// The game entry's field by which an administrator lets the service start a
+// launcher that others can change; only the text "1" allows it.
+const char* const TrustLauncherField = "trust_launcher";
+
+}  // namespace
+
 TfrmGameConf::TfrmGameConf(FormView& view_, WebClient& http_, Shell& shell_, TfrmMain& frmMain_,
                            const ConfiguratorSettings& settings_)
     : view(view_), http(http_), shell(shell_), frmMain(frmMain_), settings(settings_),
@@ -27,6 +35,7 @@ FormView::Events TfrmGameConf::Handlers()
         case edtGameDir: btnPathClick(); break;
         case btnOK: btnOKClick(); break;
         case btnCancel: btnCancelClick(); break;
+        case cbTrustLauncher: cbTrustLauncherClick(); break;
         default: break;
         }
     };
@@ -120,6 +129,8 @@ void TfrmGameConf::LoadLauncherSettings()
     view.SetEnabled(cbRegion, false);
     view.ClearItems(cbRegion);
     view.SetText(memLog, "");
+    view.SetChecked(cbTrustLauncher, TrustsLauncher());
+    view.SetEnabled(cbTrustLauncher, !gameDir.empty());
 
     if (gameDir.empty())
         return;
@@ -194,11 +205,51 @@ void TfrmGameConf::LoadLauncherSettings()
 
     // The service runs the launcher with its own rights: whoever can change
     // the launcher or its folder can act with them.
-    for (const std::string& changeable : {JoinPath(gameDir, LauncherName + ".exe"), gameDir}) {
+    for (const std::string& changeable : {LauncherPath(), gameDir}) {
         const std::string notice = shell.NonAdminWritersNotice(changeable);
         if (!notice.empty())
             view.AddLine(memLog, notice);
     }
+    if (view.IsChecked(cbTrustLauncher))
+        AddTrustLine();
+}
+
+std::string TfrmGameConf::LauncherPath()
+{
+    return JoinPath(Game.getChild("path")->getValue(), LauncherName + ".exe");
+}
+
+// Read like every field of the entry: the first of that name, attribute or
+// element.
+bool TfrmGameConf::TrustsLauncher() const
+{
+    for (const XmlElement* field = Game.firstChild(); field != nullptr; field = field->nextSibling()) {
+        if (field->name == TrustLauncherField)
+            return field->value == "1";
+    }
+    return false;
+}
+
+void TfrmGameConf::AddTrustLine()
+{
+    if (view.IsChecked(cbTrustLauncher))
+        view.AddLine(memLog, "Anyone who can change " + LauncherPath() +
+                                 " or a folder above it can then act with the system's rights.");
+    else
+        view.AddLine(memLog, LauncherPath() +
+                                 " is not started while accounts other than administrators can change it or a "
+                                 "folder above it.");
+}
+
+// The allowance is written in one form only, and taking it back leaves no
+// field of that name behind, whichever form it had.
+void TfrmGameConf::cbTrustLauncherClick()
+{
+    while (Game.removeChild(TrustLauncherField)) {
+    }
+    if (view.IsChecked(cbTrustLauncher))
+        Game.addChild(TrustLauncherField, "1");
+    AddTrustLine();
 }
 
 void TfrmGameConf::cbRegionSelect()
@@ -252,9 +303,12 @@ const FormDesign& TfrmGameConf::Layout()
         {Label4, ComponentKind::Label, "Label4", "minutes", nullptr, true, 94, 132, 80, 16, AnchorTopLeft},
         {btnOK, ComponentKind::Button, "btnOK", "OK", nullptr, false, 452, 126, 78, 25, AnchorTop | AnchorRight},
         {btnCancel, ComponentKind::Button, "btnCancel", "Cancel", nullptr, true, 538, 126, 78, 25, AnchorTop | AnchorRight},
-        {gbLauncher, ComponentKind::GroupBox, "gbLauncher", "Game launcher settings", nullptr, true, 8, 160, 300, 274, AnchorLeft | AnchorTop | AnchorBottom},
-        {memLauncher, ComponentKind::ScrollingMemo, "memLauncher", "", nullptr, true, 16, 178, 284, 248, AnchorLeft | AnchorTop | AnchorBottom},
-        {memLog, ComponentKind::ScrollingMemo, "memLog", "", nullptr, true, 316, 166, 300, 268, AnchorAll},
+        {gbLauncher, ComponentKind::GroupBox, "gbLauncher", "Game launcher settings", nullptr, true, 8, 160, 300, 248, AnchorLeft | AnchorTop | AnchorBottom},
+        {memLauncher, ComponentKind::ScrollingMemo, "memLauncher", "", nullptr, true, 16, 178, 284, 222, AnchorLeft | AnchorTop | AnchorBottom},
+        {memLog, ComponentKind::ScrollingMemo, "memLog", "", nullptr, true, 316, 166, 300, 242, AnchorAll},
+        {cbTrustLauncher, ComponentKind::CheckBox, "cbTrustLauncher",
+         "Start the launcher with the system's rights although others can change it", nullptr, false, 8, 416, 608, 20,
+         AnchorLeft | AnchorRight | AnchorBottom},
     };
     static const FormDesign design = {"Velmor - Game configurator", TfrmMain::ApplicationTitle, 624, 442, true, components,
                                   static_cast<int>(sizeof components / sizeof components[0])};

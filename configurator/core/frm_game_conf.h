@@ -31,6 +31,7 @@ public:
         gbLauncher,
         memLauncher,
         memLog,
+        cbTrustLauncher,
     };
 
     static const int IntervalMinimum = 15;
@@ -50,6 +51,7 @@ public:
     void btnPathClick();
     void cbRegionSelect();
     void seIntervalChange();
+    void cbTrustLauncherClick();
     void btnOKClick();
     void btnCancelClick();
 
@@ -58,6 +60,9 @@ public:
 
 private:
     FormView::Events Handlers();
+    std::string LauncherPath();
+    bool TrustsLauncher() const;
+    void AddTrustLine();
 
     FormView& view;
     WebClient& http;

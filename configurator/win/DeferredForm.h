@@ -22,6 +22,8 @@ public:
     std::string GetText(int id) const override { return Made().GetText(id); }
     void SetEnabled(int id, bool enabled) override { Made().SetEnabled(id, enabled); }
     bool IsEnabled(int id) const override { return Made().IsEnabled(id); }
+    void SetChecked(int id, bool checked) override { Made().SetChecked(id, checked); }
+    bool IsChecked(int id) const override { return Made().IsChecked(id); }
     void ClearItems(int id) override { Made().ClearItems(id); }
     void AddItem(int id, const std::string& text) override { Made().AddItem(id, text); }
     void SelectItem(int id, int index) override { Made().SelectItem(id, index); }

@@ -124,6 +124,10 @@ void Form::CreateComponents()
             className = "BUTTON";
             style |= BS_PUSHBUTTON | WS_TABSTOP;
             break;
+        case ComponentKind::CheckBox:
+            className = "BUTTON";
+            style |= BS_AUTOCHECKBOX | WS_TABSTOP;
+            break;
         case ComponentKind::GroupBox:
             className = "BUTTON";
             style |= BS_GROUPBOX;
@@ -370,6 +374,16 @@ bool Form::IsEnabled(int id) const
     return IsWindowEnabled(placed.window) != FALSE;
 }
 
+void Form::SetChecked(int id, bool checked)
+{
+    SendMessageA(Find(id).window, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool Form::IsChecked(int id) const
+{
+    return SendMessageA(Find(id).window, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
 void Form::ClearItems(int id)
 {
     const Placed& placed = Find(id);
@@ -569,7 +583,7 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (found == controls_.end() || lParam == 0)
             break;
         const ComponentKind kind = found->second.design->kind;
-        if (kind == ComponentKind::Button && code == BN_CLICKED)
+        if ((kind == ComponentKind::Button || kind == ComponentKind::CheckBox) && code == BN_CLICKED)
             Raise(events_.click, id);
         else if (kind == ComponentKind::DropDownList && code == CBN_SELCHANGE)
             Raise(events_.select, id);

@@ -35,6 +35,8 @@ public:
     std::string GetText(int id) const override;
     void SetEnabled(int id, bool enabled) override;
     bool IsEnabled(int id) const override;
+    void SetChecked(int id, bool checked) override;
+    bool IsChecked(int id) const override;
     void ClearItems(int id) override;
     void AddItem(int id, const std::string& text) override;
     void SelectItem(int id, int index) override;

@@ -30,7 +30,7 @@ PANEL = 100
 MEM_LOG, BTN_START, BTN_STOP, BTN_INSTALL, BTN_UNINSTALL = 110, 121, 122, 123, 124
 BTN_SAVE, CB_GAME, BTN_CONFIG = 130, 141, 142
 EDT_GAME_DIR, BTN_PATH, CB_REGION, SE_INTERVAL = 201, 202, 204, 206
-BTN_OK, BTN_CANCEL, MEM_LAUNCHER, DLG_LOG = 208, 209, 211, 212
+BTN_OK, BTN_CANCEL, MEM_LAUNCHER, DLG_LOG, CB_TRUST_LAUNCHER = 208, 209, 211, 212, 213
 IDOK, IDCANCEL = 1, 2
 
 
@@ -151,6 +151,13 @@ class Configurator:
 
     def click(self, component, window=None):
         self.driver("click", window or self.main, component)
+
+    def tick(self, component, window):
+        """A click on a check box, which toggles it."""
+        self.driver("tick", window, component)
+
+    def ticked(self, component, window):
+        return self.driver("ticked", window, component) == "1"
 
     def log(self, window=None, component=MEM_LOG):
         text = self.text(component, window)

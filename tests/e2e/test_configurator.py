@@ -18,8 +18,8 @@ import pytest
 
 from conftest import REPO, RUNNING, STOP_PENDING, STOPPED, wait_until
 from configurator_bed import (IDCANCEL, IDOK, BTN_CANCEL, BTN_CONFIG, BTN_INSTALL, BTN_OK, BTN_PATH, BTN_SAVE, BTN_START,
-                              BTN_STOP, BTN_UNINSTALL, CB_GAME, CB_REGION, CFG_DRIVER, DLG_LOG, EDT_GAME_DIR,
-                              MEM_LAUNCHER, SE_INTERVAL, VELMORCFG_EXE, configurator,  # noqa: F401
+                              BTN_STOP, BTN_UNINSTALL, CB_GAME, CB_REGION, CB_TRUST_LAUNCHER, CFG_DRIVER, DLG_LOG,
+                              EDT_GAME_DIR, MEM_LAUNCHER, SE_INTERVAL, VELMORCFG_EXE, configurator,  # noqa: F401
                               self_drawn_frames)  # noqa: F401
 from patching_bed import TEST_LAUNCHER, PatchingBed
 
@@ -69,6 +69,23 @@ def game_folder(velmor, servers, launcher=False):
         f'<?xml version="1.0"?><info><client_ver>0.9</client_ver><region>eu</region>'
         f"<patch_info_urls>{urls}</patch_info_urls></info>", encoding="latin-1")
     return folder
+
+
+def configuration(velmor, base, ashes_fields):
+    """Velmor.cfg with the first game's entry, holding ashes_fields, and the
+    second game's, which every save must keep as it was."""
+    config = velmor.dir / "Velmor.cfg"
+    config.write_text(f"<velmor><velmorurl>{base}software/Velmor/</velmorurl><games>"
+                      f'<game name="Ashes of Quorvane">{ashes_fields}</game>'
+                      f'<game name="Tides of Quorvane"><path>C:\\Games\\Tides</path>'
+                      f"<patch_info_url>{base}na/</patch_info_url><interval>30</interval></game></games></velmor>")
+    return config
+
+
+def saved_games(config):
+    """Each saved game's fields by name, by the game's name."""
+    root = ElementTree.fromstring(config.read_bytes())
+    return {game.get("name"): {field.tag: field.text for field in game} for game in root.find("games")}
 
 
 def open_dialog(tool, game):
@@ -307,12 +324,7 @@ def test_a_region_address_that_would_rewrite_the_configuration_is_not_offered(co
     launcher_cfg = folder / "QLauncher.cfg"
     launcher_cfg.write_text(f'<info><client_ver>0.9</client_ver><patch_info_urls item="{hostile}">'
                             f"<item>{sound}</item></patch_info_urls></info>", encoding="latin-1")
-    tides = (f'<game name="Tides of Quorvane"><path>C:\\Games\\Tides</path>'
-             f"<patch_info_url>{base}na/</patch_info_url><interval>30</interval></game>")
-    config = velmor.dir / "Velmor.cfg"
-    config.write_text(f"<velmor><velmorurl>{base}software/Velmor/</velmorurl><games>"
-                      f'<game name="Ashes of Quorvane"><path>{tool.wine.win_path(folder)}</path></game>'
-                      f"{tides}</games></velmor>")
+    config = configuration(velmor, base, f"<path>{tool.wine.win_path(folder)}</path>")
 
     tool.start()
     dialog = open_dialog(tool, "Ashes of Quorvane")
@@ -326,12 +338,57 @@ def test_a_region_address_that_would_rewrite_the_configuration_is_not_offered(co
     tool.click(BTN_SAVE)
     tool.wait_log("Configuration saved")
 
-    root = ElementTree.fromstring(config.read_bytes())
-    games = {game.get("name"): {field.tag: field.text for field in game} for game in root.find("games")}
-    assert games == {
+    assert saved_games(config) == {
         "Ashes of Quorvane": {"path": tool.wine.win_path(folder), "patch_info_url": sound, "interval": "120"},
         "Tides of Quorvane": {"path": "C:\\Games\\Tides", "patch_info_url": base + "na/", "interval": "30"},
     }
+    assert tool.close() == 0
+
+
+def test_the_allowance_to_start_a_launcher_others_can_change_is_saved_and_taken_back(configurator, velmor, nginx):
+    tool = configurator
+    base = nginx.url("")
+    serve(nginx, "software/Velmor/Velmorcfg.cfg", DEFINITIONS)
+    serve(nginx, "na/rss/index.xml", feed(base + "na/"))
+    folder = game_folder(velmor, [base + "na/"])
+    config = configuration(velmor, base, f"<path>{tool.wine.win_path(folder)}</path><note>kept</note>")
+    warning = (f"Anyone who can change {tool.wine.win_path(folder)}\\QLauncher.exe or a folder above it can then "
+               "act with the system's rights.")
+
+    def confirm_and_save(dialog, count):
+        tool.click(BTN_OK, dialog)
+        wait_until(lambda: tool.log().count("Ashes of Quorvane configuration updated") == count, 30, 0.1,
+                   "the entry taken over")
+        tool.click(BTN_SAVE)
+        wait_until(lambda: tool.log().count("Configuration saved") == count, 30, 0.1, "the save")
+
+    tool.start()
+    dialog = open_dialog(tool, "Ashes of Quorvane")
+    wait_until(lambda: tool.enabled(BTN_OK, dialog), 30, 0.1, "OK")
+    assert tool.enabled(CB_TRUST_LAUNCHER, dialog)
+    assert not tool.ticked(CB_TRUST_LAUNCHER, dialog)
+    assert warning not in tool.log(dialog, DLG_LOG)
+    tool.tick(CB_TRUST_LAUNCHER, dialog)
+    tool.wait_log(warning, window=dialog, component=DLG_LOG)
+    assert tool.ticked(CB_TRUST_LAUNCHER, dialog)
+    confirm_and_save(dialog, 1)
+    assert b"<trust_launcher>1</trust_launcher>" in config.read_bytes()
+    saved = saved_games(config)
+    assert saved["Ashes of Quorvane"]["trust_launcher"] == "1"
+    assert saved["Ashes of Quorvane"]["note"] == "kept"
+    assert "trust_launcher" not in saved["Tides of Quorvane"]
+
+    # Opened again, the dialog shows the allowance; taking it back removes
+    # the field.
+    dialog = open_dialog(tool, "Ashes of Quorvane")
+    wait_until(lambda: tool.enabled(BTN_OK, dialog), 30, 0.1, "OK")
+    assert tool.ticked(CB_TRUST_LAUNCHER, dialog)
+    assert warning in tool.log(dialog, DLG_LOG)
+    tool.tick(CB_TRUST_LAUNCHER, dialog)
+    wait_until(lambda: not tool.ticked(CB_TRUST_LAUNCHER, dialog), 30, 0.1, "the box unticked")
+    confirm_and_save(dialog, 2)
+    assert b"trust_launcher" not in config.read_bytes()
+    assert saved_games(config)["Ashes of Quorvane"]["note"] == "kept"
     assert tool.close() == 0
 
 

@@ -380,6 +380,42 @@ TEST(XmlElementTest, ClearChildrenEmptiesAndResetsCursor)
     EXPECT_EQ(document.getFirst(), &document);
 }
 
+// What stays, where the cursor lands, and that the list still appends at
+// its end: a stale last link would hang the next child on the removed one.
+TEST(XmlElementTest, RemoveChildTakesOutTheFirstOfThatName)
+{
+    const struct {
+        const char* what;
+        const char* tree;
+        const char* name;
+        bool removed;
+        const char* after;   // the tree once "z" was appended
+        const char* cursor;  // name under the cursor, "" at the end
+    } cases[] = {
+        {"first", "<e><a/><b/><c/></e>", "a", true, "e{b c z}", "b"},
+        {"middle", "<e><a/><b/><c/></e>", "b", true, "e{a c z}", "c"},
+        {"last", "<e><a/><b/><c/></e>", "c", true, "e{a b z}", ""},
+        {"only", "<e><a/></e>", "a", true, "e{z}", ""},
+        {"the first of two", "<e><a>1</a><b/><a>2</a></e>", "a", true, "e{b a=2 z}", "b"},
+        {"an attribute", "<e a='1'><b/></e>", "a", true, "e{b z}", "b"},
+        {"with a subtree", "<e><a k='1'><x><y/></x></a><b/></e>", "a", true, "e{b z}", "b"},
+        {"none of that name", "<e><a/><b/></e>", "A", false, "e{a b z}", ""},
+        {"no children", "<e/>", "a", false, "e{z}", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlElement document;
+        document.parse(c.tree);
+        XmlElement* e = document.getChild("e");
+        e->getFirst();
+        EXPECT_EQ(e->removeChild(c.name), c.removed);
+        EXPECT_EQ(e->atEnd() ? std::string() : e->getNext(0)->name, c.cursor);
+        e->addChild("z", "");
+        EXPECT_EQ(dumpTree(*e), c.after);
+        EXPECT_EQ(e->getChild("z")->getParent(), e);
+    }
+}
+
 TEST_F(ThreeChildren, SetCursorTo)
 {
     list.setCursorTo(b);

@@ -64,6 +64,28 @@ bool FakeView::IsEnabled(int id) const
     return components.at(id).enabled;
 }
 
+void FakeView::SetChecked(int id, bool checked)
+{
+    Find(id).checked = checked;
+}
+
+bool FakeView::IsChecked(int id) const
+{
+    return components.at(id).checked;
+}
+
+void FakeView::Toggle(int id)
+{
+    Component& c = Find(id);
+    if (c.kind != ComponentKind::CheckBox)
+        throw std::logic_error("only a check box toggles");
+    if (!c.enabled)
+        return;
+    c.checked = !c.checked;
+    if (events.click)
+        events.click(id);
+}
+
 void FakeView::ClearItems(int id)
 {
     Find(id).items.clear();

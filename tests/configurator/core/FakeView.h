@@ -19,6 +19,7 @@ public:
         ComponentKind kind = ComponentKind::Label;
         std::string text;
         bool enabled = true;
+        bool checked = false;
         std::vector<std::string> items;
         int selected = -1;
         std::vector<std::string> lines;
@@ -31,6 +32,8 @@ public:
     std::string GetText(int id) const override;
     void SetEnabled(int id, bool enabled) override;
     bool IsEnabled(int id) const override;
+    void SetChecked(int id, bool checked) override;
+    bool IsChecked(int id) const override;
     void ClearItems(int id) override;
     void AddItem(int id, const std::string& text) override;
     void SelectItem(int id, int index) override;
@@ -45,6 +48,10 @@ public:
     const Component& at(int id) const { return components.at(id); }
     const std::vector<std::string>& Lines(int id) const { return components.at(id).lines; }
     const std::vector<std::string>& Items(int id) const { return components.at(id).items; }
+
+    // The user's click on an enabled check box: the tick changes, then the
+    // click event comes.
+    void Toggle(int id);
 
     // One tick of an enabled timer, to its connected handler if any.
     void Tick();

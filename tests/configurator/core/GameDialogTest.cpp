@@ -133,6 +133,122 @@ TEST_F(GameDialogTest, ALauncherOrFolderOthersCanChangeIsPointedOut)
     EXPECT_TRUE(dialogView.IsEnabled(TfrmGameConf::btnOK));
 }
 
+// The administrator's allowance to start a launcher that others can change:
+// the entry's trust_launcher field with the text "1", read like every field
+// of the entry (the first of its name, attribute or element).
+TEST_F(GameDialogTest, TheAllowanceIsShownAsTheEntryHoldsIt)
+{
+    struct Case {
+        const char* attributes;  // of the entry
+        const char* fields;      // inside the entry, after its path
+        bool ticked;
+    } cases[] = {
+        {"", "", false},
+        {"", "<trust_launcher>1</trust_launcher>", true},
+        {"", "<trust_launcher>0</trust_launcher>", false},
+        {"", "<trust_launcher>yes</trust_launcher>", false},
+        {"", "<trust_launcher>11</trust_launcher>", false},
+        {"", "<trust_launcher />", false},
+        {"", "<Trust_Launcher>1</Trust_Launcher>", false},
+        {"", "<trust_launcher><x>1</x></trust_launcher>", false},
+        {"", "<trust_launcher>0</trust_launcher><trust_launcher>1</trust_launcher>", false},
+        {"", "<trust_launcher>1</trust_launcher><trust_launcher>0</trust_launcher>", true},
+        {" trust_launcher=\"1\"", "", true},
+        {" trust_launcher=\"0\"", "<trust_launcher>1</trust_launcher>", false},
+    };
+    dialogWeb.bodies["http://one.test/rss/"] = "<rss><channel /></rss>";
+    const std::string folder = GameFolder();
+    const std::string warning = "Anyone who can change " + folder +
+                                "/AlphaLauncher.exe or a folder above it can then act with the system's rights.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attributes) + c.fields);
+        XmlElement entry;
+        entry.parse("<game name=\"Alpha\"" + std::string(c.attributes) + "><path>" + folder + "</path>" + c.fields +
+                    "</game>");
+        dialog->ConfigureGame(*entry.getChild("game"), "AlphaLauncher");
+        EXPECT_EQ(c.ticked, dialogView.IsChecked(TfrmGameConf::cbTrustLauncher));
+        EXPECT_TRUE(dialogView.IsEnabled(TfrmGameConf::cbTrustLauncher));
+        EXPECT_EQ(c.ticked ? std::vector<std::string>({warning}) : std::vector<std::string>(), DialogLog());
+    }
+
+    // Without a folder there is no launcher to speak of yet.
+    XmlElement entry;
+    entry.parse("<game name=\"Alpha\"><trust_launcher>1</trust_launcher></game>");
+    dialog->ConfigureGame(*entry.getChild("game"), "AlphaLauncher");
+    EXPECT_TRUE(dialogView.IsChecked(TfrmGameConf::cbTrustLauncher));
+    EXPECT_FALSE(dialogView.IsEnabled(TfrmGameConf::cbTrustLauncher));
+    EXPECT_TRUE(DialogLog().empty());
+}
+
+TEST_F(GameDialogTest, TickingAndUntickingTheAllowanceEditsOnlyThatField)
+{
+    dialogWeb.bodies["http://one.test/rss/"] = "<rss><channel /></rss>";
+    const std::string folder = GameFolder();
+    shell.notices[folder + "/AlphaLauncher.exe"] = "the launcher can be changed";
+    XmlElement entry;
+    // Earlier fields of that name, in both forms, which the tick replaces.
+    entry.parse("<game name=\"Alpha\" trust_launcher=\"0\" color=\"red\"><extra>kept</extra><path>" + folder +
+                "</path><trust_launcher>yes</trust_launcher></game>");
+    dialog->ConfigureGame(*entry.getChild("game"), "AlphaLauncher");
+    ASSERT_FALSE(dialogView.IsChecked(TfrmGameConf::cbTrustLauncher));
+    const std::string launcher = folder + "/AlphaLauncher.exe";
+    auto written = [this] {
+        std::ostringstream text;
+        text << dialog->GameEntry();
+        return text.str();
+    };
+    const std::string head = "<game name=\"Alpha\" color=\"red\">\n  <extra>kept</extra>\n  <path>" + folder +
+                             "</path>\n  <patch_info_url>http://one.test/</patch_info_url>\n"
+                             "  <interval>120</interval>\n";
+
+    dialogView.Toggle(TfrmGameConf::cbTrustLauncher);
+    EXPECT_EQ(head + "  <trust_launcher>1</trust_launcher>\n</game>\n", written());
+    EXPECT_EQ(std::vector<std::string>({"the launcher can be changed",
+                                        "Anyone who can change " + launcher +
+                                            " or a folder above it can then act with the system's rights."}),
+              DialogLog());
+
+    dialogView.Toggle(TfrmGameConf::cbTrustLauncher);
+    EXPECT_EQ(head + "</game>\n", written());
+    EXPECT_EQ(launcher + " is not started while accounts other than administrators can change it or a folder "
+                         "above it.",
+              DialogLog().back());
+
+    // Choosing the folder again keeps what was set.
+    dialogView.Toggle(TfrmGameConf::cbTrustLauncher);
+    shell.folder = folder;
+    dialog->btnPathClick();
+    EXPECT_TRUE(dialogView.IsChecked(TfrmGameConf::cbTrustLauncher));
+    EXPECT_EQ(head + "  <trust_launcher>1</trust_launcher>\n</game>\n", written());
+}
+
+// The allowance reaches Velmor.cfg through OK and Save, as the element form;
+// a dialog left with Cancel changes nothing.
+TEST_F(GameDialogTest, TheAllowanceIsSavedOnlyThroughOk)
+{
+    dialogWeb.bodies["http://one.test/rss/"] = "<rss><channel /></rss>";
+    Entry().addChild("path", GameFolder());
+    dialogView.onShowModal = [this] {
+        dialogView.Toggle(TfrmGameConf::cbTrustLauncher);
+        dialog->btnCancelClick();
+    };
+    Configure();
+    std::ostringstream kept;
+    kept << main->Config();
+    EXPECT_EQ(std::string::npos, kept.str().find("trust_launcher")) << kept.str();
+
+    dialogView.onShowModal = [this] {
+        dialogView.Toggle(TfrmGameConf::cbTrustLauncher);
+        dialog->btnOKClick();
+    };
+    Configure();
+    main->btnSaveClick();
+    const std::string saved = dir.Read("Velmor.cfg");
+    EXPECT_NE(saved.find("<interval>120</interval>\r\n      <trust_launcher>1</trust_launcher>\r\n    </game>"),
+              std::string::npos)
+        << saved;
+}
+
 TEST_F(GameDialogTest, LauncherConfigurationProblemsAreLogged)
 {
     struct Case {

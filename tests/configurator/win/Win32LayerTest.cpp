@@ -14,6 +14,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -347,8 +348,42 @@ TEST_F(FormTest, SizeableDialogKeepsItsControlsAnchored)
     };
     EXPECT_EQ(588 + 100, place(TfrmGameConf::btnPath).left);
     EXPECT_EQ(574 + 100, place(TfrmGameConf::edtGameDir).right - place(TfrmGameConf::edtGameDir).left);
-    EXPECT_EQ(268 + 50, place(TfrmGameConf::memLog).bottom - place(TfrmGameConf::memLog).top);
+    EXPECT_EQ(242 + 50, place(TfrmGameConf::memLog).bottom - place(TfrmGameConf::memLog).top);
     EXPECT_EQ(8, place(TfrmGameConf::Label1).left);
+    EXPECT_EQ(416 + 50, place(TfrmGameConf::cbTrustLauncher).top);
+    EXPECT_EQ(608 + 100, place(TfrmGameConf::cbTrustLauncher).right - place(TfrmGameConf::cbTrustLauncher).left);
+}
+
+// The program sets the tick without an event; the user's click changes it
+// and raises the click event, whose handler already sees the new state.
+TEST_F(FormTest, CheckBoxTicksByProgramAndByClick)
+{
+    Form form(TfrmGameConf::Layout(), nullptr);
+    const int box = TfrmGameConf::cbTrustLauncher;
+    std::vector<bool> seen;
+    FormView::Events events;
+    events.click = [&](int id) {
+        if (id == box)
+            seen.push_back(form.IsChecked(box));
+    };
+    form.Connect(events);
+    EXPECT_FALSE(form.IsChecked(box));
+    EXPECT_FALSE(form.IsEnabled(box));
+    EXPECT_EQ("Start the launcher with the system's rights although others can change it", form.GetText(box));
+
+    form.SetChecked(box, true);
+    EXPECT_TRUE(form.IsChecked(box));
+    EXPECT_EQ(BST_CHECKED, SendMessageA(form.Control(box), BM_GETCHECK, 0, 0));
+    form.SetChecked(box, false);
+    EXPECT_FALSE(form.IsChecked(box));
+    EXPECT_TRUE(seen.empty());
+
+    form.SetEnabled(box, true);
+    SendMessageA(form.Control(box), BM_CLICK, 0, 0);
+    EXPECT_TRUE(form.IsChecked(box));
+    SendMessageA(form.Control(box), BM_CLICK, 0, 0);
+    EXPECT_FALSE(form.IsChecked(box));
+    EXPECT_EQ(std::vector<bool>({true, false}), seen);
 }
 
 TEST(WinServiceControlTest, MissingServiceCannotBeOpened)

@@ -297,6 +297,12 @@ std::string Run(const std::vector<std::string>& f)
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(std::stoi(f.at(2)), BN_CLICKED), reinterpret_cast<LPARAM>(item));
         return "";
     }
+    if (command == "tick") {  // window id: a click on a check box, which toggles it and notifies
+        PostMessageA(Item(Parse(f.at(1)), f.at(2)), BM_CLICK, 0, 0);
+        return "";
+    }
+    if (command == "ticked")  // window id
+        return SendMessageA(Item(Parse(f.at(1)), f.at(2)), BM_GETCHECK, 0, 0) == BST_CHECKED ? "1" : "0";
     if (command == "select") {  // window id index
         HWND window = Parse(f.at(1));
         HWND item = Item(window, f.at(2));
