@@ -15,10 +15,11 @@ LAYERS = {
     "base": [],
     "win32": ["base"],
     "http": ["base", "win32"],
-    "service/core": ["xml", "base", "http"],
-    "service/win": ["service/core", "xml", "base", "http", "win32"],
-    "configurator/core": ["xml", "base", "http"],
-    "configurator/win": ["configurator/core", "xml", "base", "http", "win32"],
+    "game": ["xml", "base"],
+    "service/core": ["game", "xml", "base", "http"],
+    "service/win": ["service/core", "game", "xml", "base", "http", "win32"],
+    "configurator/core": ["game", "xml", "base", "http"],
+    "configurator/win": ["configurator/core", "game", "xml", "base", "http", "win32"],
 }
 # The Windows bodies of base's helpers may hold their handles in win32's
 # handle owner: a header-only template, so no library depends on win32.

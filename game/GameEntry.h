@@ -1,0 +1,37 @@
+#pragma once
+
+#include "xml/XmlElement.h"
+
+#include <cstdint>
+#include <string>
+
+// One configured game as the programs use it: the `game` entry of
+// Velmor.cfg with what the service adds to it from the game's definition and
+// its schedule. Read from and written into the entry's element, so that a
+// field keeps its form (attribute or element) and fields not known here
+// stay as they are.
+struct GameEntry {
+    std::string name;
+    std::string path;          // the game's installation folder
+    std::string patchInfoUrl;  // the chosen regional patch server
+    std::string interval;      // minutes between checks, as written
+    std::string launcher;      // from the definition: the launcher's name, no ".exe"
+    std::string exe;           // from the definition: the game's program
+    // The administrator's allowance to start the launcher with the service's
+    // rights although others can change it: only the exact text "1".
+    bool trustLauncher = false;
+    std::string time;          // the next check's due time, Unix seconds, as written
+
+    // The fields present in the element; a missing one stays empty.
+    static GameEntry From(const XmlElement& element);
+    // The fields an update run needs; throws XmlException naming the first
+    // one missing.
+    static GameEntry ForRun(const XmlElement& element);
+
+    // Writes the fields that have text into element: an existing field keeps
+    // its form, a new one becomes a child element. trust_launcher is written
+    // as "1" when set and removed when not.
+    void WriteInto(XmlElement& element) const;
+
+    std::string LauncherExe() const { return launcher + ".exe"; }
+};

@@ -1,0 +1,17 @@
+#include "service/core/RunOutcome.h"
+
+const char* RunOutcomeText(RunOutcome outcome)
+{
+    switch (outcome) {
+    case RunOutcome::NoNewPatch: return "No new patch";
+    case RunOutcome::FeedNotRead: return "Feed not read";
+    case RunOutcome::DownloadFailed: return "Download failed";
+    case RunOutcome::PatchHeldBack: return "Patch held back";
+    case RunOutcome::GameRunning: return "Game running";
+    case RunOutcome::LauncherNotTrusted: return "Launcher not trusted";
+    case RunOutcome::PatchingAborted: return "Patching aborted";
+    case RunOutcome::PatchingFailed: return "Patching failed";
+    case RunOutcome::PatchingDone: return "Patching done";
+    }
+    return "";
+}

@@ -1,0 +1,553 @@
+#include "service/core/UpdateRun.h"
+
+#include "base/NumberText.h"
+#include "base/PlatformError.h"
+#include "base/PrintableText.h"
+#include "base/UserMessage.h"
+#include "service/core/LauncherLogWatch.h"
+#include "service/core/PatchSelection.h"
+#include "service/core/PatchTransfer.h"
+#include "service/core/VersionRules.h"
+#include "service/core/WriteLog.h"
+#include "xml/XmlException.h"
+
+#include <istream>
+#include <utility>
+
+namespace {
+
+// The places Velmor.log names for the update run's lines: its source file
+// and its functions are part of the log's layout, which readers of the log
+// rely on, so they stay these whatever code writes the line.
+const char kRunSource[] = "Downloader.cpp";
+const char kExecute[] = "TDownloader::Execute";
+const char kGetValidPatches[] = "TDownloader::getValidPatches";
+const char kApplyPatches[] = "TDownloader::ApplyPatches";
+const char kReportChangeable[] = "TDownloader::ReportChangeableLauncher";
+const char kIsPatchingDone[] = "TDownloader::IsPatchingDone";
+const char kDoTerminate[] = "TDownloader::DoTerminate";
+
+#define RUN_LOG(function, message) WriteLog(kRunSource, (function), __LINE__, (message))
+
+void Tell(const std::string& caption, const std::string& text)
+{
+    SendUserMessage(caption, text, false);
+}
+
+// Streams a patch body into its temporary file, placing it where the answer
+// says it belongs and never past the body's announced end.
+class PatchFileSink : public HttpBodySink {
+public:
+    PatchFileSink(UpdateRun::GameFolder& folder, std::unique_ptr<UpdateRun::OpenFile>& file,
+                  const std::string& fileName, long long held)
+        : folder_(folder), file_(file), fileName_(fileName), transfer_(held)
+    {
+    }
+
+    void Begin(const HttpHead& head) override
+    {
+        if (transfer_.Begin(head.status, head.contentLength, head.contentRange) ==
+            PatchTransfer::Placement::StartOver) {
+            RUN_LOG(kExecute, "The server sent the whole file; " + fileName_ + " starts over");
+            file_.reset();
+            file_ = folder_.Create(fileName_);
+        }
+    }
+
+    void Write(const char* data, std::size_t size) override
+    {
+        const std::size_t belonging = transfer_.Received(size);
+        file_->Write(data, belonging);
+        if (belonging < size)
+            throw PlatformError(transfer_.Overrun());
+    }
+
+    const PatchTransfer& Transfer() const { return transfer_; }
+
+private:
+    UpdateRun::GameFolder& folder_;
+    std::unique_ptr<UpdateRun::OpenFile>& file_;
+    const std::string& fileName_;
+    PatchTransfer transfer_;
+};
+
+}
+
+// The supervision's side effects: the launcher's process through the run's
+// Launcher, its log through the run's watch, its moments in the log and in
+// the player's messages.
+class UpdateRun::SupervisionHost : public LauncherSupervision::Host {
+public:
+    explicit SupervisionHost(UpdateRun& run) : run_(run), launcher_(run.sides_.launcher) {}
+
+    bool WaitForLauncher(unsigned milliseconds) override { return launcher_.WaitForExit(milliseconds); }
+    bool IsPatchingDone() override { return run_.IsPatchingDone(stoppedByLauncher_, restartAnnounced_); }
+    bool RestartAnnounced() const override { return restartAnnounced_; }
+    void ClearRestartAnnounced() override { restartAnnounced_ = false; }
+    bool StoppedByLauncher() const override { return stoppedByLauncher_; }
+    bool Terminated() const override { return run_.sides_.terminated(); }
+    void Pause(unsigned milliseconds) override { launcher_.Pause(milliseconds); }
+    bool FindRestartedLauncher() override { return launcher_.FindRestarted(); }
+    void CloseLauncherWindows() override { launcher_.CloseWindows(); }
+
+    void OnRestarted() override
+    {
+        Tell("The Quorvane patcher restarted",
+             RUN_LOG(kApplyPatches, Exe() + " restarted itself. Reconnecting..."));
+    }
+    void OnStopRequested() override
+    {
+        RUN_LOG(kApplyPatches, "Velmor is stopping. Asking " + Exe() + " to shutdown.");
+    }
+    void OnPatchingEnded() override
+    {
+        RUN_LOG(kApplyPatches, Exe() + " has stopped working. Asking it to shutdown gracefully.");
+    }
+    void OnLauncherClosed() override { RUN_LOG(kApplyPatches, Exe() + " has terminated"); }
+    void OnLauncherLeftRunning(unsigned waitedMs) override
+    {
+        RUN_LOG(kApplyPatches, Exe() + " did not close within " + std::to_string(waitedMs / 1000) +
+                                   " seconds of close requests; it is left running");
+    }
+    void OnReconnectFailed() override
+    {
+        Tell("Reconnecting failed",
+             RUN_LOG(kApplyPatches, "Connecting to the restarted " + Exe() +
+                                        " failed. You need to kill it when it appears to be ready."));
+    }
+    void OnEndedPrematurely() override { RUN_LOG(kApplyPatches, Exe() + " terminated prematurely"); }
+
+private:
+    std::string Exe() const { return run_.game_.LauncherExe(); }
+
+    UpdateRun& run_;
+    UpdateRun::Launcher& launcher_;
+    bool stoppedByLauncher_ = false;
+    bool restartAnnounced_ = false;
+};
+
+UpdateRun::UpdateRun(const GameEntry& game, UpdateRunMemory& memory, const Sides& sides)
+    : game_(game), memory_(memory), sides_(sides), checkTime_(sides.now())
+{
+    feedBase_ = game_.patchInfoUrl;
+    if (feedBase_.empty() || feedBase_.back() != '/')
+        feedBase_ += '/';
+    updatesDir_ = game_.path + "\\Updates";
+    launcherPath_ = game_.path + "\\" + game_.LauncherExe();
+    launcherLog_ = game_.path + "\\" + game_.launcher + ".log";
+    launcherConfig_ = game_.path + "\\" + game_.launcher + ".cfg";
+    installedVer_ = ReadClientVersion();
+}
+
+std::string UpdateRun::ReadClientVersion()
+{
+    // Players may write the game's folder: the service reads the file it
+    // checked, never one a link leads to.
+    std::unique_ptr<std::istream> file;
+    try {
+        file = sides_.folder.OpenToRead(launcherConfig_);
+    } catch (const PlatformError& refusal) {
+        throw XmlException(0, std::string("The launcher's configuration is not read: ") + refusal.what());
+    }
+    if (!file)
+        throw XmlException(0, "Could not open file");
+    XmlElement launcherConfig;
+    launcherConfig.load(*file);
+    return launcherConfig.getChild("info")->getChild("client_ver")->getValue();
+}
+
+void UpdateRun::SaveState(const std::string& stateFile)
+{
+    GameState state;
+    state.name = game_.name;
+    try {
+        installedVer_ = ReadClientVersion();
+    } catch (const XmlException&) {
+        // The version the run started with is the last one known.
+    }
+    state.installedVersion = installedVer_;
+    state.lastCheck = checkTime_;
+    state.outcome = RunOutcomeText(outcome_);
+    state.patch = patch_;
+    try {
+        state.nextCheck = ReadNumber(game_.time.c_str());
+    } catch (const XmlException&) {
+        // An entry that never merged has no due time.
+    }
+    memory_.gameStates.Record(state);
+    if (!memory_.gameStates.Save(stateFile))
+        RUN_LOG(kDoTerminate, "Could not write " + stateFile);
+}
+
+void UpdateRun::Execute()
+{
+    RUN_LOG(kExecute, "Checking for patches for " + game_.name);
+    std::vector<std::string> urls;
+    try {
+        urls = ValidPatches();
+    } catch (const std::exception& error) {
+        RUN_LOG(kExecute, "Could not download " + feedBase_ + "rss/: " + error.what());
+        outcome_ = RunOutcome::FeedNotRead;
+        return;
+    }
+
+    bool downloaded = false;
+    for (const std::string& url : urls) {
+        if (sides_.terminated())
+            break;
+        if (PatchHeldBack(url)) {
+            outcome_ = RunOutcome::PatchHeldBack;
+            continue;
+        }
+        switch (DownloadPatch(url)) {
+        case Download::Whole: downloaded = true; break;
+        case Download::Failed: outcome_ = RunOutcome::DownloadFailed; break;
+        case Download::None: break;
+        }
+    }
+
+    if (sides_.terminated() || !downloaded)
+        return;
+    if (GameOrLauncherRunning()) {
+        outcome_ = RunOutcome::GameRunning;
+        return;
+    }
+    outcome_ = ApplyPatches();
+}
+
+std::vector<std::string> UpdateRun::ValidPatches()
+{
+    try {
+        const std::string feedUrl = feedBase_ + "rss/";
+        HttpRequestOptions options;
+        options.ifChanged = memory_.keptFeeds.ValidatorsFor(game_.name, feedUrl);
+        const HttpTextAnswer answer = sides_.http.GetText(feedUrl, options);
+        if (answer.notModified)
+            RUN_LOG(kGetValidPatches, "The feed of " + game_.name + " is unchanged, using the kept copy");
+        XmlElement feed;
+        feed.parse(memory_.keptFeeds.Settle(game_.name, feedUrl, answer));
+        const PatchSelection selection = SelectPatches(feed, normalizeVersion(installedVer_));
+        for (const PassedOverPatch& patch : selection.passedOver)
+            RUN_LOG(kGetValidPatches, "Patch passed over, " + patch.reason + ": " + PrintableExcerpt(patch.fileName) +
+                                          " (" + PrintableExcerpt(patch.title) + ")");
+        return selection.urls;
+    } catch (const XmlException& error) {
+        throw XmlException(error.code, RUN_LOG(kGetValidPatches, "XmlException: " + error.message));
+    } catch (const std::exception& error) {
+        RUN_LOG(kGetValidPatches, std::string("Exception: ") + error.what());
+        throw PlatformError(error.what());
+    } catch (...) {
+        throw PlatformError(RUN_LOG(kGetValidPatches, "xmlRss parsing failed"));
+    }
+}
+
+bool UpdateRun::PatchHeldBack(const std::string& url)
+{
+    patch_ = PatchFileName(url);
+    if (memory_.repeatedFailures.MayApply(game_.name, patch_))
+        return false;
+    RUN_LOG(kExecute, patch_ + " failed " + std::to_string(RepeatedFailures::kLimit) + " times in a row for " +
+                          game_.name + ": not downloaded or applied again");
+    return true;
+}
+
+// Whole when the whole patch lies in Updates under its final name (or, had
+// the rename failed, under its temporary one); None when it lay there
+// already or the run was stopped.
+UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url)
+{
+    const std::string fileName = PatchFileName(url);
+    const std::string finalFile = updatesDir_ + "\\" + fileName;
+    const std::string tempFile = finalFile + ".download";
+    GameFolder& folder = sides_.folder;
+    if (folder.Exists(finalFile))
+        return Download::None;
+
+    std::unique_ptr<OpenFile> file;
+    long long held = 0;
+    unsigned long renameError = 0;
+    try {
+        HttpRequestOptions options;
+        if (folder.Exists(tempFile)) {
+            RUN_LOG(kExecute, "Continuing download: " + PrintableExcerpt(url));
+            Tell("Continuing download", fileName);
+            file = folder.Resume(tempFile);
+            held = file->Size();
+            options.range = "bytes=" + std::to_string(held) + "-";
+        } else {
+            RUN_LOG(kExecute, "Downloading new patch: " + PrintableExcerpt(url));
+            Tell("Downloading new patch", fileName);
+            file = folder.Create(tempFile);
+        }
+        PatchFileSink sink(folder, file, tempFile, held);
+        bool heldAll = false;
+        try {
+            sides_.http.Get(url, sink, options);
+        } catch (const HttpError& error) {
+            // A range that starts at the end of the file: what is held may
+            // be the whole patch, which must not fail at every run. The file
+            // is judged below like any other.
+            if (error.status() != 416 || held == 0)
+                throw;
+            heldAll = true;
+        }
+        if (sides_.terminated())
+            return Download::None;
+        const long long total = sink.Transfer().Total() >= 0 ? sink.Transfer().Total() : RemoteFileSize(url);
+        const PatchVerdict verdict = sink.Transfer().Finish(file->Size(), total);
+        if (!verdict.whole) {
+            if (!verdict.keep)
+                file->Discard();
+            throw PlatformError(verdict.reason);
+        }
+        if (heldAll)
+            RUN_LOG(kExecute, fileName + " was complete already");
+        file.reset();
+        // The rename must not carry the file out through a link put in
+        // place meanwhile.
+        renameError = folder.RenameInside(tempFile, fileName);
+    } catch (const PlatformError& error) {
+        RUN_LOG(kExecute, std::string("Download failed: ") + error.what());
+        Tell("Download failed", fileName + "\r\n" + error.what());
+        return Download::Failed;
+    }
+
+    if (renameError != 0) {
+        RUN_LOG(kExecute, fileName + " downloaded, but could not be renamed");
+        Tell("File downloaded", "Could not rename\r\n" + tempFile + "\r\nto\r\n" + finalFile + "\r\nError=" +
+                                    std::to_string(renameError));
+    }
+    return Download::Whole;
+}
+
+long long UpdateRun::RemoteFileSize(const std::string& url)
+{
+    try {
+        HttpRequestOptions options;
+        options.range = "bytes=0-0";
+        const HttpHead head = sides_.http.GetHead(url, options);
+        return AnnouncedFileSize(head.status, head.contentLength, head.contentRange);
+    } catch (const PlatformError&) {
+        return -1;
+    }
+}
+
+// By name, unlike the launcher a run follows: any running program of either
+// name only holds the patching back, which errs on the safe side, and the
+// game's program need not lie in the game's folder itself.
+bool UpdateRun::GameOrLauncherRunning()
+{
+    const std::string launcherExe = game_.LauncherExe();
+    const bool launcherRuns = sides_.launcher.ProgramRunning(launcherExe);
+    if (!launcherRuns && !sides_.launcher.ProgramRunning(game_.exe))
+        return false;
+    const std::string& running = launcherRuns ? launcherExe : game_.exe;
+    Tell("Restart " + game_.name,
+         "I can't patch while " + running + " is running. Restart " + game_.name + " to start the patching.");
+    return true;
+}
+
+RunOutcome UpdateRun::ApplyPatches()
+{
+    // The log is emptied and read with the service's rights: never through a
+    // link that leads out of the game's folder.
+    const std::string logRefusal = sides_.folder.ExistingRefusal(launcherLog_);
+    if (!logRefusal.empty()) {
+        Tell("Patching failed", RUN_LOG(kApplyPatches, "The launcher's log cannot be used: " + logRefusal));
+        return RunOutcome::NoNewPatch;
+    }
+    RunOutcome refused = RunOutcome::LauncherNotTrusted;
+    if (!LauncherMayStart(refused))
+        return refused;
+    ResetLauncherLog();
+    RUN_LOG(kApplyPatches, "Starting " + launcherPath_);
+    unsigned long error = 0;
+    bool followed = true;
+    if (!sides_.launcher.Start(error, followed)) {
+        Tell("Patching failed", RUN_LOG(kApplyPatches, "Failed to start patching using " + launcherPath_ +
+                                                           ". GetLastError=" + std::to_string(error)));
+        return CountApplication(false);
+    }
+    if (!followed) {
+        Tell("Patching failed",
+             RUN_LOG(kApplyPatches, "Started " + launcherPath_ + ", but the shell gave no process and no running " +
+                                        game_.LauncherExe() + " was found: the patching is not followed. Please check " +
+                                        launcherLog_));
+        return CountApplication(false);
+    }
+    Tell("Patching", RUN_LOG(kApplyPatches, "Starting to patch " + game_.name));
+
+    SupervisionHost host(*this);
+    const LauncherSupervision::Outcome supervised = LauncherSupervision::Run(host);
+    sides_.launcher.Release();
+
+    const std::string launcherExe = game_.LauncherExe();
+    switch (supervised) {
+    case LauncherSupervision::Outcome::Aborted:
+        // The service's own stop, no fault of the patch: not counted.
+        Tell("Patching aborted", RUN_LOG(kApplyPatches, "Velmor is terminating as requested by user"));
+        return RunOutcome::PatchingAborted;
+    case LauncherSupervision::Outcome::EndedWithoutMarker:
+        Tell("Patching failed", launcherExe + " seems to have terminated without finalizing the patching. Please check " +
+                                    launcherLog_);
+        return CountApplication(false);
+    case LauncherSupervision::Outcome::StoppedByLauncher:
+        Tell("Patching failed", RUN_LOG(kApplyPatches, "Update process stopped by " + launcherExe +
+                                                           " itself. Please check " + launcherLog_));
+        return CountApplication(false);
+    case LauncherSupervision::Outcome::Done:
+        break;
+    }
+    if (!LauncherReachedTarget())
+        return CountApplication(false);
+    Tell("Patching done",
+         RUN_LOG(kApplyPatches, "The patching of " + game_.name + " is done. You can now start playing."));
+    return CountApplication(true);
+}
+
+bool UpdateRun::LauncherMayStart(RunOutcome& refused)
+{
+    Launcher& launcher = sides_.launcher;
+    unsigned long error = 0;
+    try {
+        if (!launcher.Hold(error)) {
+            // Missing, or held by a program that may be changing it.
+            Tell("Patching failed", RUN_LOG(kApplyPatches, "Failed to start patching using " + launcherPath_ +
+                                                               ". GetLastError=" + std::to_string(error)));
+            refused = CountApplication(false);
+            return false;
+        }
+    } catch (const PlatformError& refusal) {
+        Tell("Patching failed",
+             RUN_LOG(kApplyPatches, std::string("The launcher cannot be started: ") + refusal.what()));
+        refused = CountApplication(false);
+        return false;
+    }
+
+    std::vector<LauncherTrust::Guard> guards = LauncherTrust::GuardsOf(game_.path, launcherPath_);
+    launcher.ReadRights(guards);
+    const LauncherTrust trust(guards, game_.trustLauncher);
+    for (const std::string& notice : trust.Notices())
+        RUN_LOG(kReportChangeable, notice);
+    if (trust.MayStart())
+        return true;
+    launcher.Release();
+
+    RUN_LOG(kApplyPatches, "Velmor did not start " + launcherPath_ +
+                               ": accounts that are not administrators can change it or a folder it lies in (" +
+                               trust.Changers() + "), and it would run with the system's rights. An "
+                               "administrator can allow it in the game's configuration.");
+    if (memory_.untrustedLaunchersTold.insert(game_.name + "\n" + patch_).second)
+        Tell("Start " + game_.LauncherExe() + " by hand",
+             patch_ + " for " + game_.name + " is downloaded, but Velmor did not start " + launcherPath_ +
+                 ": accounts that are not administrators can change it or a folder it lies in, and it would run "
+                 "with the system's rights. Please start " + game_.LauncherExe() + " yourself to patch " +
+                 game_.name + ".");
+    refused = RunOutcome::LauncherNotTrusted;
+    return false;
+}
+
+// A launcher may report success and leave the game as it was: the next check
+// would then fetch and hand over the same patch again, without end.
+bool UpdateRun::LauncherReachedTarget()
+{
+    const std::string launcherExe = game_.LauncherExe();
+    try {
+        installedVer_ = ReadClientVersion();
+    } catch (const XmlException& error) {
+        Tell("Patching failed", RUN_LOG(kApplyPatches, launcherExe + " reported success, but the version of " +
+                                                           game_.name + " could not be read: " + error.message));
+        return false;
+    }
+    if (ReachedPatchTarget(patch_, installedVer_))
+        return true;
+    Tell("Patching failed", RUN_LOG(kApplyPatches, launcherExe + " reported success, but " + game_.name +
+                                                       " is still at version " + installedVer_ + " instead of the one " +
+                                                       patch_ + " leads to"));
+    return false;
+}
+
+RunOutcome UpdateRun::CountApplication(bool applied)
+{
+    if (memory_.repeatedFailures.Record(game_.name, patch_, applied)) {
+        const std::string launcherExe = game_.LauncherExe();
+        Tell("Start " + launcherExe + " by hand",
+             RUN_LOG(kApplyPatches, patch_ + " could not be applied to " + game_.name + " " +
+                                        std::to_string(RepeatedFailures::kLimit) +
+                                        " times in a row. Velmor will not try it again; please start " + launcherExe +
+                                        " by hand to patch " + game_.name + "."));
+    }
+    return applied ? RunOutcome::PatchingDone : RunOutcome::PatchingFailed;
+}
+
+void UpdateRun::ResetLauncherLog()
+{
+    // Emptied through the folder's checks, so that no link swapped in is
+    // followed; an existing log only once its open file lies in the folder.
+    bool emptied = false;
+    try {
+        sides_.folder.Create(launcherLog_);
+        emptied = true;
+    } catch (const PlatformError&) {
+    }
+    PlaceAfterLauncherLogReset(emptied, launcherLog_, memory_.launcherLogReadPos);
+}
+
+bool UpdateRun::IsPatchingDone(bool& stoppedByLauncher, bool& restartAnnounced)
+{
+    // Opened and checked once per pass, then read through that handle in
+    // bounded reads one after another, so that a large log never lies in
+    // memory whole.
+    std::unique_ptr<std::istream> log;
+    try {
+        log = sides_.folder.OpenToRead(launcherLog_);
+    } catch (const PlatformError& refusal) {
+        // Replaced by a link meanwhile: the patching ends as failed.
+        RUN_LOG(kIsPatchingDone, std::string("The log is not read: ") + refusal.what());
+        stoppedByLauncher = true;
+        restartAnnounced = false;
+        return true;
+    }
+    if (!log)
+        return false;
+    bool done = false;
+    for (;;) {
+        const long long before = memory_.launcherLogReadPos;
+        const LauncherLogRead read = ReadLauncherLog(*log, memory_.launcherLogReadPos);
+        if (read.seekFailed) {
+            RUN_LOG(kIsPatchingDone, "fseek(" + std::to_string(read.failedPosition) + ") failed (errno=" +
+                                         std::to_string(read.seekErrno) + "), starting from zero.");
+            return false;
+        }
+        if (read.replaced)
+            RUN_LOG(kIsPatchingDone, "The log is shorter than its read position, reading it from its start.");
+        for (const LauncherLogLine& line : read.lines) {
+            // Whoever writes the launcher's log must not forge lines of ours,
+            // or fill our log with one line.
+            const std::string text = PrintableExcerpt(line.text);
+            RUN_LOG(kIsPatchingDone, ">" + text + "<");
+            switch (line.marker) {
+            case LauncherLogMarker::Complete:
+                RUN_LOG(kIsPatchingDone, text);
+                done = true;
+                restartAnnounced = false;
+                break;
+            case LauncherLogMarker::Stopped:
+            case LauncherLogMarker::Error:
+                RUN_LOG(kIsPatchingDone, text);
+                done = true;
+                restartAnnounced = false;
+                stoppedByLauncher = true;
+                break;
+            case LauncherLogMarker::Restart:
+                RUN_LOG(kIsPatchingDone, text);
+                restartAnnounced = true;
+                break;
+            case LauncherLogMarker::None:
+                break;
+            }
+        }
+        if (done || memory_.launcherLogReadPos == before)
+            return done;
+    }
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "game/GameEntry.h"
+#include "http/HttpRequests.h"
+#include "service/core/LauncherSupervision.h"
+#include "service/core/LauncherTrust.h"
+#include "service/core/RunOutcome.h"
+#include "service/core/Schedule.h"
+#include "service/core/UpdateRunMemory.h"
+#include "xml/XmlElement.h"
+
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One update run of one game, as the service decides it: the feed, the one
+// patch that moves the game forward, the held-back check, the download and
+// its exact acceptance, whether and how the launcher applies it, and the
+// outcome in the state file. What it touches is behind the interfaces below,
+// so that every branch runs natively against fakes; TDownloader hands it the
+// real ones on its own thread.
+class UpdateRun {
+public:
+    // A patch's temporary file, or the launcher's log while it is emptied,
+    // open for writing at its end.
+    class OpenFile {
+    public:
+        virtual ~OpenFile() = default;
+        // Throws PlatformError.
+        virtual void Write(const char* data, std::size_t size) = 0;
+        virtual long long Size() const = 0;
+        // The file goes, through the handle that was checked, when the
+        // object does; throws PlatformError.
+        virtual void Discard() = 0;
+    };
+
+    // The game's folder, which players may write to: every file the run
+    // touches is kept inside it, no link followed out. Names are full paths
+    // below the folder.
+    class GameFolder {
+    public:
+        virtual ~GameFolder() = default;
+        virtual bool Exists(const std::string& file) = 0;
+        // A new empty file (an existing one emptied) or the existing one to
+        // append to. Throws PlatformError with the reason it is refused or
+        // cannot be opened.
+        virtual std::unique_ptr<OpenFile> Create(const std::string& file) = 0;
+        virtual std::unique_ptr<OpenFile> Resume(const std::string& file) = 0;
+        // Shared with the launcher writing it. Null when it cannot be opened
+        // (missing, or held by another program); throws PlatformError with
+        // the refusal of a file that leads out of the folder.
+        virtual std::unique_ptr<std::istream> OpenToRead(const std::string& file) = 0;
+        // Why an existing file may not be used; empty when it may, or is
+        // missing.
+        virtual std::string ExistingRefusal(const std::string& file) = 0;
+        // Gives the whole patch its final name beside it, never replacing
+        // one. 0 when done, else the system's error; throws PlatformError
+        // with a refusal.
+        virtual unsigned long RenameInside(const std::string& file, const std::string& newName) = 0;
+    };
+
+    // The game's launcher program and the machine's processes.
+    class Launcher {
+    public:
+        virtual ~Launcher() = default;
+        // Whether a program of this file name runs, wherever it lies.
+        virtual bool ProgramRunning(const std::string& fileName) = 0;
+        // Opens the launcher's program and holds it, so that nobody changes
+        // it until it is started or let go. False, with the system's error,
+        // when it cannot be opened; throws PlatformError with the refusal
+        // of one that leads out of the game's folder.
+        virtual bool Hold(unsigned long& error) = 0;
+        // Reads who may change each guard: the launcher's own, the first,
+        // through the held program.
+        virtual void ReadRights(std::vector<LauncherTrust::Guard>& guards) = 0;
+        // Starts the held program and lets it go. False, with the system's
+        // error, when it did not start. Started without a process handed
+        // over, it is looked for by its path as after a restart; followed
+        // says whether one was found.
+        virtual bool Start(unsigned long& error, bool& followed) = 0;
+        // The supervision's side of the started launcher.
+        virtual bool WaitForExit(unsigned milliseconds) = 0;
+        virtual bool FindRestarted() = 0;
+        virtual void CloseWindows() = 0;
+        virtual void Pause(unsigned milliseconds) = 0;
+        // Drops the hold or the process handle.
+        virtual void Release() = 0;
+    };
+
+    struct Sides {
+        HttpRequests& http;
+        GameFolder& folder;
+        Launcher& launcher;
+        std::function<bool()> terminated;
+        std::function<UnixTime()> now;
+    };
+
+    // Reads the installed version from the launcher's configuration; throws
+    // XmlException when that cannot be read or lacks it.
+    UpdateRun(const GameEntry& game, UpdateRunMemory& memory, const Sides& sides);
+
+    void Execute();
+    // Records the run in the memory's game states and writes them to the
+    // state file. Throws what the configuration read may throw but XML.
+    void SaveState(const std::string& stateFile);
+
+    RunOutcome Outcome() const { return outcome_; }
+
+private:
+    class SupervisionHost;
+
+    std::string ReadClientVersion();
+    std::vector<std::string> ValidPatches();
+    bool PatchHeldBack(const std::string& url);
+    enum class Download { Whole, Failed, None };
+    Download DownloadPatch(const std::string& url);
+    long long RemoteFileSize(const std::string& url);
+    bool GameOrLauncherRunning();
+    RunOutcome ApplyPatches();
+    // False, with the outcome, when the launcher may not start; otherwise it
+    // is held until it is started.
+    bool LauncherMayStart(RunOutcome& refused);
+    bool LauncherReachedTarget();
+    RunOutcome CountApplication(bool applied);
+    void ResetLauncherLog();
+    bool IsPatchingDone(bool& stoppedByLauncher, bool& restartAnnounced);
+
+    GameEntry game_;
+    UpdateRunMemory& memory_;
+    Sides sides_;
+    std::string feedBase_;
+    std::string updatesDir_;
+    std::string launcherPath_;
+    std::string launcherLog_;
+    std::string launcherConfig_;
+    std::string installedVer_;
+    UnixTime checkTime_;
+    // The patch this run handles, for the held-back count and the state.
+    std::string patch_;
+    RunOutcome outcome_ = RunOutcome::NoNewPatch;
+};

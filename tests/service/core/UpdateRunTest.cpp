@@ -1,0 +1,646 @@
+#include "service/core/UpdateRun.h"
+
+#include "base/RecordedUserMessages.h"
+#include "base/SecurityDescriptorText.h"
+#include "tests/service/core/SchedulingTestSupport.h"
+#include "xml/XmlException.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kGame = "C:\\Games\\Demo";
+const std::string kUpdates = kGame + "\\Updates";
+const std::string kConfig = kGame + "\\Demo.cfg";
+const std::string kLog = kGame + "\\Demo.log";
+const std::string kServer = "http://patches.example/eu/";
+const std::string kStep = "demo_0.10_0.9_client.pkg";
+const std::string kFinal = kUpdates + "\\" + kStep;
+const std::string kTemporary = kFinal + ".download";
+
+std::string Utf16(const std::string& ascii)
+{
+    std::string bytes;
+    for (char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+std::string ConfigAt(const std::string& version)
+{
+    return "<info><client_ver>" + version + "</client_ver></info>";
+}
+
+// The game's folder in memory: its files by full name, and the names that
+// lead out of it.
+class FakeFolder : public UpdateRun::GameFolder {
+public:
+    class File : public UpdateRun::OpenFile {
+    public:
+        File(FakeFolder& folder, std::string name) : folder_(folder), name_(std::move(name)) {}
+        ~File() override
+        {
+            if (discarded_)
+                folder_.files.erase(name_);
+        }
+        void Write(const char* data, std::size_t size) override
+        {
+            if (folder_.fullAfter >= 0 &&
+                static_cast<long long>(folder_.files[name_].size() + size) > folder_.fullAfter)
+                throw PlatformError("There is not enough space on the disk");
+            folder_.files[name_].append(data, size);
+        }
+        long long Size() const override { return static_cast<long long>(folder_.files[name_].size()); }
+        void Discard() override { discarded_ = true; }
+
+    private:
+        FakeFolder& folder_;
+        std::string name_;
+        bool discarded_ = false;
+    };
+
+    bool Exists(const std::string& file) override { return files.count(file) != 0; }
+    std::unique_ptr<UpdateRun::OpenFile> Create(const std::string& file) override
+    {
+        Refuse(file);
+        files[file].clear();
+        return std::unique_ptr<UpdateRun::OpenFile>(new File(*this, file));
+    }
+    std::unique_ptr<UpdateRun::OpenFile> Resume(const std::string& file) override
+    {
+        Refuse(file);
+        return std::unique_ptr<UpdateRun::OpenFile>(new File(*this, file));
+    }
+    std::unique_ptr<std::istream> OpenToRead(const std::string& file) override
+    {
+        Refuse(file);
+        if (!Exists(file))
+            return nullptr;
+        return std::unique_ptr<std::istream>(new std::istringstream(files[file]));
+    }
+    std::string ExistingRefusal(const std::string& file) override { return RefusalOf(file); }
+    unsigned long RenameInside(const std::string& file, const std::string& newName) override
+    {
+        Refuse(file);
+        const std::string target = file.substr(0, file.rfind('\\') + 1) + newName;
+        if (Exists(target))
+            return 183;
+        files[target] = files[file];
+        files.erase(file);
+        return 0;
+    }
+
+    std::map<std::string, std::string> files;
+    std::set<std::string> leadingOut;
+    long long fullAfter = -1;
+
+private:
+    std::string RefusalOf(const std::string& file) const
+    {
+        return leadingOut.count(file) ? file + " leads out of " + kGame : "";
+    }
+    void Refuse(const std::string& file) const
+    {
+        const std::string refusal = RefusalOf(file);
+        if (!refusal.empty())
+            throw PlatformError(refusal);
+    }
+};
+
+// A patch server: the feed, and patch files served with ranges. Every request
+// is kept with its options.
+class FakeServer : public HttpRequests {
+public:
+    struct Request {
+        std::string url;
+        HttpRequestOptions options;
+        bool head;
+    };
+
+    void Get(const std::string& url, HttpBodySink& sink, const HttpRequestOptions& options) override
+    {
+        requests.push_back({url, options, false});
+        if (onGet)
+            onGet();
+        const std::string& body = Patch(url);
+        HttpHead head;
+        std::size_t from = 0;
+        if (!options.range.empty() && !ignoreRange) {
+            from = std::stoul(options.range.substr(6));
+            if (from >= body.size())
+                throw HttpError("Status 416", 416);
+            head.status = 206;
+            head.contentRange =
+                "bytes " + std::to_string(from) + "-" + std::to_string(body.size() - 1) + "/" + std::to_string(body.size());
+        } else {
+            head.status = 200;
+        }
+        head.contentLength = static_cast<long long>(body.size() - from);
+        sink.Begin(head);
+        // A body cut short arrives as if whole, as the system's client reports it.
+        const std::size_t end = cutAt >= 0 ? std::min(body.size(), static_cast<std::size_t>(cutAt)) : body.size();
+        if (end > from)
+            sink.Write(body.data() + from, end - from);
+    }
+    HttpHead GetHead(const std::string& url, const HttpRequestOptions& options) override
+    {
+        requests.push_back({url, options, true});
+        const std::string& body = Patch(url);
+        HttpHead head;
+        head.status = 206;
+        head.contentLength = 1;
+        head.contentRange = "bytes 0-0/" + std::to_string(body.size());
+        return head;
+    }
+    HttpTextAnswer GetText(const std::string& url, const HttpRequestOptions& options) override
+    {
+        requests.push_back({url, options, false});
+        if (url != kServer + "rss/" || feedFails)
+            throw HttpError("Status 404 Not Found", 404);
+        HttpTextAnswer answer;
+        answer.validators.etag = "\"feed-1\"";
+        if (options.ifChanged.etag == answer.validators.etag)
+            answer.notModified = true;
+        else
+            answer.text = feed;
+        return answer;
+    }
+    void Disconnect() override {}
+
+    void Publish(const std::string& title, const std::string& bytes)
+    {
+        patches[kServer + "files/" + title] = bytes;
+        feed = "<rss><channel><item><title>" + title + "</title><link>" + kServer + "files/x</link></item>"
+               "</channel></rss>";
+    }
+    int RequestsFor(const std::string& title) const
+    {
+        int count = 0;
+        for (const Request& request : requests)
+            count += request.url == kServer + "files/" + title ? 1 : 0;
+        return count;
+    }
+
+    std::string feed = "<rss><channel></channel></rss>";
+    std::map<std::string, std::string> patches;
+    std::vector<Request> requests;
+    bool feedFails = false;
+    bool ignoreRange = false;
+    long long cutAt = -1;
+    std::function<void()> onGet;
+
+private:
+    const std::string& Patch(const std::string& url)
+    {
+        const auto found = patches.find(url);
+        if (found == patches.end())
+            throw HttpError("Status 404 Not Found", 404);
+        return found->second;
+    }
+};
+
+const char kAdministratorsOnly[] = "O:BAG:SYD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
+const char kUsersWrite[] = "O:BAG:SYD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1301bf;;;BU)";
+
+// The launcher and the processes: what runs, whether the program can be held
+// and started, and what the started launcher writes into its log and its
+// configuration. The trace shows what the run did with it.
+class FakeLauncher : public UpdateRun::Launcher {
+public:
+    explicit FakeLauncher(FakeFolder& folder) : folder_(&folder) {}
+
+    bool ProgramRunning(const std::string& fileName) override { return running.count(fileName) != 0; }
+    bool Hold(unsigned long& error) override
+    {
+        trace.push_back("hold");
+        if (!holdRefusal.empty())
+            throw PlatformError(holdRefusal);
+        error = holdError;
+        return holdError == 0;
+    }
+    void ReadRights(std::vector<LauncherTrust::Guard>& guards) override
+    {
+        for (LauncherTrust::Guard& guard : guards) {
+            guard.read = true;
+            guard.facts = ReadSecurityDescriptorText(guard.path == kGame ? folderRights : kAdministratorsOnly);
+        }
+    }
+    bool Start(unsigned long& error, bool& followed) override
+    {
+        trace.push_back("start");
+        error = startError;
+        followed = followed_;
+        if (startError != 0)
+            return false;
+        for (const std::string& line : logLines)
+            folder_->files[kLog] += Utf16(line + "\r\n");
+        if (!versionAfter.empty())
+            folder_->files[kConfig] = ConfigAt(versionAfter);
+        return true;
+    }
+    bool WaitForExit(unsigned) override
+    {
+        if (onWait)
+            onWait();
+        return exited;
+    }
+    bool FindRestarted() override { return false; }
+    void CloseWindows() override
+    {
+        trace.push_back("close");
+        exited = true;
+    }
+    void Pause(unsigned) override {}
+    void Release() override { trace.push_back("release"); }
+
+    std::set<std::string> running;
+    std::string holdRefusal;
+    unsigned long holdError = 0;
+    unsigned long startError = 0;
+    bool followed_ = true;
+    const char* folderRights = kAdministratorsOnly;
+    std::vector<std::string> logLines{"12:00:00 Applying", "12:00:01 Update complete"};
+    std::string versionAfter = "0.10";
+    bool exited = false;
+    std::function<void()> onWait;
+    std::vector<std::string> trace;
+
+private:
+    FakeFolder* folder_;
+};
+
+std::string PatchBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    unsigned state = 7;
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 23);
+    }
+    return bytes;
+}
+
+class UpdateRunTest : public ::testing::Test {
+public:
+    // Also between the rows of a table: everything as a new run finds it.
+    void SetUp() override
+    {
+        ClearRecordedUserMessages();
+        folder = FakeFolder();
+        server = FakeServer();
+        launcher = FakeLauncher(folder);
+        memory = UpdateRunMemory();
+        terminated = false;
+        folder.files[kConfig] = ConfigAt("0.9");
+        patch = PatchBytes(3000);
+        server.Publish(kStep, patch);
+        game.name = "Demo Game";
+        game.path = kGame;
+        game.patchInfoUrl = kServer;
+        game.launcher = "Demo";
+        game.exe = "DemoGame.exe";
+        game.time = "1700000000";
+    }
+
+    RunOutcome Run()
+    {
+        UpdateRun::Sides sides{server, folder, launcher, [this] { return terminated; },
+                               [] { return UnixTime(1700000000); }};
+        UpdateRun run(game, memory, sides);
+        run.Execute();
+        run.SaveState(state.file("Velmor.state"));
+        return run.Outcome();
+    }
+
+    std::vector<std::string> Captions() const
+    {
+        std::vector<std::string> captions;
+        for (const RecordedUserMessage& message : RecordedUserMessages())
+            captions.push_back(message.caption);
+        return captions;
+    }
+    std::string Message(const std::string& caption) const
+    {
+        for (const RecordedUserMessage& message : RecordedUserMessages())
+            if (message.caption == caption)
+                return message.text;
+        return "<none>";
+    }
+
+    GameEntry game;
+    FakeFolder folder;
+    FakeServer server;
+    FakeLauncher launcher{folder};
+    UpdateRunMemory memory;
+    bool terminated = false;
+    std::string patch;
+    TempDir state;
+    LogCursor log;
+};
+
+TEST_F(UpdateRunTest, APatchIsDownloadedWholeAndAppliedByTheLauncher)
+{
+    EXPECT_EQ(Run(), RunOutcome::PatchingDone);
+    EXPECT_TRUE(folder.files[kFinal] == patch);
+    EXPECT_FALSE(folder.Exists(kTemporary));
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Downloading new patch", "Patching", "Patching done"}));
+    EXPECT_EQ(launcher.trace, (std::vector<std::string>{"hold", "start", "close", "release"}));
+    // The feed was a plain request; the patch one without a range.
+    ASSERT_EQ(server.requests.size(), 2u);
+    EXPECT_TRUE(server.requests[0].options.ifChanged.empty());
+    EXPECT_EQ(server.requests[1].options.range, "");
+    // The lines keep the places the log has always named.
+    EXPECT_GE(log.Find("Downloading new patch: " + kServer + "files/" + kStep, "TDownloader::Execute"), 0);
+    EXPECT_GE(log.Find(">12:00:01 Update complete<", "TDownloader::IsPatchingDone"), 0);
+    EXPECT_GE(log.Find("The patching of Demo Game is done. You can now start playing.", "TDownloader::ApplyPatches"), 0);
+    EXPECT_EQ(log.Lines().front().file, "Downloader.cpp");
+    // The state file tells the outcome and the version reached.
+    const std::string written = ReadFile(state.file("Velmor.state"));
+    EXPECT_NE(written.find("version=\"0.10\""), std::string::npos) << written;
+    EXPECT_NE(written.find("outcome=\"Patching done\""), std::string::npos) << written;
+    EXPECT_NE(written.find("next_check=\"1700000000\""), std::string::npos) << written;
+}
+
+TEST_F(UpdateRunTest, TheFeedDecidesWhetherAnythingIsFetched)
+{
+    struct {
+        const char* what;
+        std::function<void(UpdateRunTest&)> arrange;
+        RunOutcome outcome;
+        int patchRequests;
+        const char* logged;
+    } cases[] = {
+        {"feed fails", [](UpdateRunTest& t) { t.server.feedFails = true; }, RunOutcome::FeedNotRead, 0,
+         "Could not download http://patches.example/eu/rss/: Status 404 Not Found"},
+        {"feed not rss", [](UpdateRunTest& t) { t.server.feed = "<html><body/></html>"; }, RunOutcome::FeedNotRead, 0,
+         "XmlException: "},
+        {"nothing newer", [](UpdateRunTest& t) { t.folder.files[kConfig] = ConfigAt("0.10"); },
+         RunOutcome::NoNewPatch, 0, "Checking for patches for Demo Game"},
+        {"held back",
+         [](UpdateRunTest& t) {
+             for (int i = 0; i < RepeatedFailures::kLimit; ++i)
+                 t.memory.repeatedFailures.Record("Demo Game", kStep, false);
+         },
+         RunOutcome::PatchHeldBack, 0, "failed 3 times in a row for Demo Game: not downloaded or applied again"},
+        {"already downloaded", [](UpdateRunTest& t) { t.folder.files[kFinal] = "there"; }, RunOutcome::NoNewPatch, 0,
+         "Checking for patches for Demo Game"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const LogCursor cursor;
+        c.arrange(*this);
+        EXPECT_EQ(Run(), c.outcome);
+        EXPECT_EQ(server.RequestsFor(kStep), c.patchRequests);
+        EXPECT_TRUE(launcher.trace.empty());
+        bool found = false;
+        for (const LogLine& line : cursor.Lines())
+            found = found || line.message.find(c.logged) != std::string::npos;
+        EXPECT_TRUE(found) << c.logged;
+    }
+}
+
+TEST_F(UpdateRunTest, AnUnchangedFeedIsTakenFromTheKeptCopy)
+{
+    folder.files[kFinal] = "there";
+    Run();
+    Run();
+    ASSERT_EQ(server.requests.size(), 2u);
+    EXPECT_EQ(server.requests[1].options.ifChanged.etag, "\"feed-1\"");
+    EXPECT_GE(log.Find("The feed of Demo Game is unchanged, using the kept copy"), 0);
+}
+
+TEST_F(UpdateRunTest, OnlyTheWholePatchGetsItsFinalName)
+{
+    struct {
+        const char* what;
+        std::string held;  // the temporary file before the run; "-" for none
+        bool ignoreRange;
+        long long cutAt;
+        const char* range;      // of the patch request
+        bool whole;             // renamed into place
+        const char* temporary;  // what stays: "kept", "gone"
+        const char* logged;
+    } cases[] = {
+        {"resumed", "first", false, -1, "bytes=1000-", true, "gone", "Continuing download: "},
+        {"range ignored", "junk", true, -1, "bytes=1000-", true, "gone", "starts over"},
+        {"held whole", "all", false, -1, "bytes=3000-", true, "gone", "was complete already"},
+        {"cut short", "-", false, 1200, "", false, "kept", "Download failed: "},
+        {"held more than the patch", "more", false, -1, "bytes=3004-", false, "gone", "more than the patch's 3000"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const std::string held = c.held == "first" ? patch.substr(0, 1000)
+                                 : c.held == "junk" ? std::string(1000, 'X')
+                                 : c.held == "all"  ? patch
+                                 : c.held == "more" ? patch + "more"
+                                                    : std::string();
+        if (c.held != "-")
+            folder.files[kTemporary] = held;
+        server.ignoreRange = c.ignoreRange;
+        server.cutAt = c.cutAt;
+        const LogCursor cursor;
+        const RunOutcome outcome = Run();
+        EXPECT_EQ(outcome, c.whole ? RunOutcome::PatchingDone : RunOutcome::DownloadFailed);
+        EXPECT_EQ(folder.Exists(kFinal), c.whole);
+        if (c.whole) {
+            EXPECT_TRUE(folder.files[kFinal] == patch);
+        }
+        EXPECT_EQ(folder.Exists(kTemporary), std::string(c.temporary) == "kept");
+        EXPECT_EQ(server.requests[1].options.range, c.range);
+        bool found = false;
+        for (const LogLine& line : cursor.Lines())
+            found = found || line.message.find(c.logged) != std::string::npos;
+        EXPECT_TRUE(found) << c.logged;
+        // Nothing but the whole patch reaches the launcher.
+        EXPECT_EQ(launcher.trace.empty(), !c.whole);
+    }
+}
+
+TEST_F(UpdateRunTest, AFailedWriteFailsTheDownloadAndKeepsWhatWasWritten)
+{
+    folder.fullAfter = 1000;
+    EXPECT_EQ(Run(), RunOutcome::DownloadFailed);
+    EXPECT_EQ(folder.files[kTemporary].size(), 0u);
+    EXPECT_EQ(Message("Download failed"), kStep + "\r\nThere is not enough space on the disk");
+    EXPECT_FALSE(folder.Exists(kFinal));
+}
+
+TEST_F(UpdateRunTest, AStopDuringTheDownloadEndsTheRunWithoutApplying)
+{
+    server.onGet = [this] { terminated = true; };
+    EXPECT_EQ(Run(), RunOutcome::NoNewPatch);
+    EXPECT_FALSE(folder.Exists(kFinal));
+    EXPECT_TRUE(launcher.trace.empty());
+}
+
+TEST_F(UpdateRunTest, NothingIsAppliedWhileTheGameOrItsLauncherRuns)
+{
+    for (const char* program : {"DemoGame.exe", "Demo.exe"}) {
+        SCOPED_TRACE(program);
+        SetUp();
+        launcher.running = {program};
+        EXPECT_EQ(Run(), RunOutcome::GameRunning);
+        EXPECT_EQ(Message("Restart Demo Game"), std::string("I can't patch while ") + program +
+                                                     " is running. Restart Demo Game to start the patching.");
+        EXPECT_TRUE(launcher.trace.empty());
+        EXPECT_TRUE(folder.Exists(kFinal));
+    }
+}
+
+TEST_F(UpdateRunTest, ALauncherOthersCanChangeIsNotStartedUnlessAllowed)
+{
+    launcher.folderRights = kUsersWrite;
+    EXPECT_EQ(Run(), RunOutcome::LauncherNotTrusted);
+    EXPECT_EQ(launcher.trace, (std::vector<std::string>{"hold", "release"}));
+    EXPECT_TRUE(folder.Exists(kFinal));
+    EXPECT_FALSE(folder.Exists(kLog));
+    EXPECT_GE(log.Find(kGame + " can be changed by accounts that are not administrators (Users), and the game's "
+                               "launcher runs with the service's rights",
+                       "TDownloader::ReportChangeableLauncher"),
+              0);
+    EXPECT_GE(log.Find("Velmor did not start " + kGame + "\\Demo.exe: accounts that are not administrators can "
+                       "change it or a folder it lies in (" + kGame + " (Users)), and it would run with the "
+                       "system's rights. An administrator can allow it in the game's configuration.",
+                       "TDownloader::ApplyPatches"),
+              0);
+    EXPECT_EQ(Message("Start Demo.exe by hand"),
+              kStep + " for Demo Game is downloaded, but Velmor did not start " + kGame + "\\Demo.exe: accounts that "
+              "are not administrators can change it or a folder it lies in, and it would run with the system's "
+              "rights. Please start Demo.exe yourself to patch Demo Game.");
+
+    // Fetched again, refused again, the player asked once per patch.
+    folder.files.erase(kFinal);
+    Run();
+    EXPECT_EQ(log.Count("Velmor did not start " + kGame + "\\Demo.exe: accounts that are not administrators can "
+                        "change it or a folder it lies in (" + kGame + " (Users)), and it would run with the "
+                        "system's rights. An administrator can allow it in the game's configuration."),
+              2);
+    int asked = 0;
+    for (const std::string& caption : Captions())
+        asked += caption == "Start Demo.exe by hand" ? 1 : 0;
+    EXPECT_EQ(asked, 1);
+
+    // The administrator's allowance starts it, the notice kept.
+    game.trustLauncher = true;
+    folder.files.erase(kFinal);
+    EXPECT_EQ(Run(), RunOutcome::PatchingDone);
+    EXPECT_EQ(log.Count(kGame + " can be changed by accounts that are not administrators (Users), and the game's "
+                                "launcher runs with the service's rights"),
+              3);
+}
+
+TEST_F(UpdateRunTest, ALauncherThatCannotBeUsedFailsThePatching)
+{
+    struct {
+        const char* what;
+        std::function<void(UpdateRunTest&)> arrange;
+        RunOutcome outcome;
+        const char* text;  // of the "Patching failed" message
+        std::vector<std::string> trace;
+    } cases[] = {
+        {"log leads out", [](UpdateRunTest& t) { t.folder.leadingOut.insert(kLog); }, RunOutcome::NoNewPatch,
+         "The launcher's log cannot be used: C:\\Games\\Demo\\Demo.log leads out of C:\\Games\\Demo", {}},
+        {"program missing", [](UpdateRunTest& t) { t.launcher.holdError = 2; }, RunOutcome::PatchingFailed,
+         "Failed to start patching using C:\\Games\\Demo\\Demo.exe. GetLastError=2", {"hold"}},
+        {"program leads out", [](UpdateRunTest& t) { t.launcher.holdRefusal = "Demo.exe leads out"; },
+         RunOutcome::PatchingFailed, "The launcher cannot be started: Demo.exe leads out", {"hold"}},
+        {"start fails", [](UpdateRunTest& t) { t.launcher.startError = 193; }, RunOutcome::PatchingFailed,
+         "Failed to start patching using C:\\Games\\Demo\\Demo.exe. GetLastError=193", {"hold", "start"}},
+        {"not followed", [](UpdateRunTest& t) { t.launcher.followed_ = false; }, RunOutcome::PatchingFailed,
+         "Started C:\\Games\\Demo\\Demo.exe, but the shell gave no process and no running Demo.exe was found: the "
+         "patching is not followed. Please check C:\\Games\\Demo\\Demo.log",
+         {"hold", "start"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.arrange(*this);
+        EXPECT_EQ(Run(), c.outcome);
+        EXPECT_EQ(Message("Patching failed"), c.text);
+        EXPECT_EQ(launcher.trace, c.trace);
+    }
+}
+
+TEST_F(UpdateRunTest, TheLauncherLogAndTheVersionDecideTheOutcome)
+{
+    struct {
+        const char* what;
+        std::vector<std::string> lines;
+        std::string versionAfter;
+        bool exitsAtOnce;
+        bool stop;
+        RunOutcome outcome;
+        const char* caption;
+        const char* text;
+    } cases[] = {
+        {"stopped by the launcher", {"12:00:00 Stop update process"}, "", false, false, RunOutcome::PatchingFailed,
+         "Patching failed", "Update process stopped by Demo.exe itself. Please check C:\\Games\\Demo\\Demo.log"},
+        {"error", {"ERROR: disk"}, "", false, false, RunOutcome::PatchingFailed, "Patching failed",
+         "Update process stopped by Demo.exe itself. Please check C:\\Games\\Demo\\Demo.log"},
+        {"no marker", {"12:00:00 Applying"}, "", true, false, RunOutcome::PatchingFailed, "Patching failed",
+         "Demo.exe seems to have terminated without finalizing the patching. Please check C:\\Games\\Demo\\Demo.log"},
+        {"version not reached", {"12:00:01 Update complete"}, "", false, false, RunOutcome::PatchingFailed,
+         "Patching failed",
+         "Demo.exe reported success, but Demo Game is still at version 0.9 instead of the one "
+         "demo_0.10_0.9_client.pkg leads to"},
+        {"stopped by the service", {"12:00:00 Applying"}, "", false, true, RunOutcome::PatchingAborted,
+         "Patching aborted", "Velmor is terminating as requested by user"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        launcher.logLines = c.lines;
+        launcher.versionAfter = c.versionAfter;
+        launcher.exited = c.exitsAtOnce;
+        if (c.stop)
+            launcher.onWait = [this] { terminated = true; };
+        EXPECT_EQ(Run(), c.outcome);
+        EXPECT_EQ(Message(c.caption), c.text);
+        EXPECT_EQ(Message("Patching done"), "<none>");
+        EXPECT_EQ(launcher.trace.back(), "release");
+    }
+}
+
+TEST_F(UpdateRunTest, APatchThatFailsThreeTimesIsHeldBackAndThePlayerToldOnce)
+{
+    launcher.versionAfter = "";
+    for (int i = 0; i < RepeatedFailures::kLimit; ++i) {
+        folder.files.erase(kFinal);
+        folder.files.erase(kLog);
+        launcher.exited = false;
+        EXPECT_EQ(Run(), RunOutcome::PatchingFailed);
+    }
+    EXPECT_EQ(Message("Start Demo.exe by hand"),
+              kStep + " could not be applied to Demo Game 3 times in a row. Velmor will not try it again; please "
+                      "start Demo.exe by hand to patch Demo Game.");
+    folder.files.erase(kFinal);
+    EXPECT_EQ(Run(), RunOutcome::PatchHeldBack);
+    EXPECT_EQ(server.RequestsFor(kStep), RepeatedFailures::kLimit);
+}
+
+TEST_F(UpdateRunTest, AGameWhoseVersionCannotBeReadHasNoRun)
+{
+    folder.files[kConfig] = "<info></info>";
+    UpdateRun::Sides sides{server, folder, launcher, [] { return false; }, [] { return UnixTime(0); }};
+    EXPECT_THROW(UpdateRun(game, memory, sides), XmlException);
+    folder.leadingOut.insert(kConfig);
+    try {
+        UpdateRun run(game, memory, sides);
+        FAIL() << "read through a link";
+    } catch (const XmlException& error) {
+        EXPECT_EQ(error.message, "The launcher's configuration is not read: " + kConfig + " leads out of " + kGame);
+    }
+}
+
+}
