@@ -14,10 +14,8 @@ const Field kFields[] = {
     {"name", &GameEntry::name},         {"path", &GameEntry::path},
     {"patch_info_url", &GameEntry::patchInfoUrl}, {"interval", &GameEntry::interval},
     {"launcher", &GameEntry::launcher}, {"exe", &GameEntry::exe},
-    {"time", &GameEntry::time},
+    {"time", &GameEntry::time},         {"trust_launcher", &GameEntry::trustLauncher},
 };
-
-const char kTrustLauncher[] = "trust_launcher";
 
 // Lookups move the element's cursor: they run on a copy.
 bool ValueOf(XmlElement& element, const char* field, std::string& value)
@@ -38,26 +36,30 @@ GameEntry GameEntry::From(const XmlElement& element)
     GameEntry entry;
     for (const Field& field : kFields)
         ValueOf(copy, field.name, entry.*field.member);
-    std::string trust;
-    entry.trustLauncher = ValueOf(copy, kTrustLauncher, trust) && trust == "1";
     return entry;
+}
+
+GameEntry GameEntry::Requiring(const XmlElement& element, std::initializer_list<const char*> fields)
+{
+    XmlElement copy(element);
+    for (const char* field : fields)
+        copy.getChild(field);
+    return From(element);
 }
 
 GameEntry GameEntry::ForRun(const XmlElement& element)
 {
-    XmlElement copy(element);
-    for (const char* required : {"name", "launcher", "exe", "patch_info_url", "path"})
-        copy.getChild(required);
-    return From(element);
+    return Requiring(element, {"name", "launcher", "exe", "patch_info_url", "path"});
 }
 
 void GameEntry::WriteInto(XmlElement& element) const
 {
-    for (const Field& field : kFields)
-        if (!(this->*field.member).empty())
-            element.query(field.name)->value = this->*field.member;
-    if (trustLauncher)
-        element.query(kTrustLauncher)->value = "1";
-    else
-        element.removeChild(kTrustLauncher);
+    for (const Field& field : kFields) {
+        const std::string& value = this->*field.member;
+        if (!value.empty())
+            element.query(field.name)->value = value;
+        else if (field.member == &GameEntry::trustLauncher)
+            while (element.removeChild(field.name)) {
+            }
+    }
 }

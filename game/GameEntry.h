@@ -2,7 +2,7 @@
 
 #include "xml/XmlElement.h"
 
-#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 // One configured game as the programs use it: the `game` entry of
@@ -18,20 +18,24 @@ struct GameEntry {
     std::string launcher;      // from the definition: the launcher's name, no ".exe"
     std::string exe;           // from the definition: the game's program
     // The administrator's allowance to start the launcher with the service's
-    // rights although others can change it: only the exact text "1".
-    bool trustLauncher = false;
+    // rights although others can change it, as written: see TrustsLauncher.
+    std::string trustLauncher;
     std::string time;          // the next check's due time, Unix seconds, as written
 
     // The fields present in the element; a missing one stays empty.
     static GameEntry From(const XmlElement& element);
-    // The fields an update run needs; throws XmlException naming the first
-    // one missing.
+    // The same, after checking that the fields named are present: throws
+    // XmlException naming the first one missing.
+    static GameEntry Requiring(const XmlElement& element, std::initializer_list<const char*> fields);
+    // The fields an update run needs.
     static GameEntry ForRun(const XmlElement& element);
 
     // Writes the fields that have text into element: an existing field keeps
-    // its form, a new one becomes a child element. trust_launcher is written
-    // as "1" when set and removed when not.
+    // its form, a new one becomes a child element. An empty trust_launcher
+    // is removed; other empty fields stay as they are.
     void WriteInto(XmlElement& element) const;
 
+    // Only the exact text "1" allows it.
+    bool TrustsLauncher() const { return trustLauncher == "1"; }
     std::string LauncherExe() const { return launcher + ".exe"; }
 };

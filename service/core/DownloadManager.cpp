@@ -1,6 +1,7 @@
 #include "service/core/DownloadManager.h"
 
 #include "base/NumberText.h"
+#include "game/GameEntry.h"
 #include "service/core/WriteLog.h"
 #include "xml/XmlException.h"
 
@@ -59,15 +60,17 @@ void TDownloadManager::Execute()
 
 void TDownloadManager::RunIfDue(XmlElement& game)
 {
-    XmlElement* timeField = game.getChild("time");
-    const UnixTime due = ReadNumber(timeField->getValue());
+    GameEntry entry = GameEntry::Requiring(game, {"time"});
+    const UnixTime due = ReadNumber(entry.time.c_str());
     if (!Schedule::IsDue(due, settings_.now()))
         return;
-    WRITE_LOG(kExecute, game.getChild("name")->value);
-    const std::int32_t interval = ReadNumber(game.getChild("interval")->getValue());
+    entry = GameEntry::Requiring(game, {"name"});
+    WRITE_LOG(kExecute, entry.name);
+    entry = GameEntry::Requiring(game, {"interval"});
     // Advanced before the run starts, so a failing run is retried one
     // interval later rather than at every cycle.
-    timeField->value = std::to_string(Schedule::Advance(due, interval));
+    entry.time = std::to_string(Schedule::Advance(due, ReadNumber(entry.interval.c_str())));
+    entry.WriteInto(game);
     std::unique_ptr<Thread> run = makeUpdateRun_(wakeEvent, game);
     wakeEvent.Wait(kInfiniteWait);
     run.reset();
@@ -80,7 +83,7 @@ void TDownloadManager::ComputeNextWait()
     try {
         for (Games.getFirst(); !Games.atEnd(); Games.getNext()) {
             try {
-                next.Consider(ReadNumber(Games.getNext(0)->getChild("time")->getValue()), now);
+                next.Consider(ReadNumber(GameEntry::Requiring(*Games.getNext(0), {"time"}).time.c_str()), now);
             } catch (...) {
                 // An entry without a time (it did not merge) has no due time.
             }

@@ -361,20 +361,22 @@ RunOutcome UpdateRun::ApplyPatches()
         return refused;
     ResetLauncherLog();
     RUN_LOG(kApplyPatches, "Starting " + launcherPath_);
-    unsigned long error = 0;
-    bool followed = true;
-    if (!sides_.launcher.Start(error, followed)) {
+    const Launcher::Started start = sides_.launcher.Start();
+    if (!start.started) {
         Tell("Patching failed", RUN_LOG(kApplyPatches, "Failed to start patching using " + launcherPath_ +
-                                                           ". GetLastError=" + std::to_string(error)));
+                                                           ". GetLastError=" + std::to_string(start.error)));
         return CountApplication(false);
     }
-    if (!followed) {
+    if (!start.followed) {
         Tell("Patching failed",
              RUN_LOG(kApplyPatches, "Started " + launcherPath_ + ", but the shell gave no process and no running " +
                                         game_.LauncherExe() + " was found: the patching is not followed. Please check " +
                                         launcherLog_));
         return CountApplication(false);
     }
+    if (!start.handedOver)
+        RUN_LOG(kApplyPatches,
+                "The shell gave no process for " + launcherPath_ + ": following the running " + game_.LauncherExe());
     Tell("Patching", RUN_LOG(kApplyPatches, "Starting to patch " + game_.name));
 
     SupervisionHost host(*this);
@@ -426,7 +428,7 @@ bool UpdateRun::LauncherMayStart(RunOutcome& refused)
 
     std::vector<LauncherTrust::Guard> guards = LauncherTrust::GuardsOf(game_.path, launcherPath_);
     launcher.ReadRights(guards);
-    const LauncherTrust trust(guards, game_.trustLauncher);
+    const LauncherTrust trust(guards, game_.TrustsLauncher());
     for (const std::string& notice : trust.Notices())
         RUN_LOG(kReportChangeable, notice);
     if (trust.MayStart())

@@ -76,11 +76,16 @@ public:
         // Reads who may change each guard: the launcher's own, the first,
         // through the held program.
         virtual void ReadRights(std::vector<LauncherTrust::Guard>& guards) = 0;
-        // Starts the held program and lets it go. False, with the system's
-        // error, when it did not start. Started without a process handed
-        // over, it is looked for by its path as after a restart; followed
-        // says whether one was found.
-        virtual bool Start(unsigned long& error, bool& followed) = 0;
+        struct Started {
+            bool started = false;
+            unsigned long error = 0;  // why it did not start
+            // Started without a process handed over, it is looked for by its
+            // path as after a restart: followed says whether one was found.
+            bool handedOver = true;
+            bool followed = true;
+        };
+        // Starts the held program and lets it go.
+        virtual Started Start() = 0;
         // The supervision's side of the started launcher.
         virtual bool WaitForExit(unsigned milliseconds) = 0;
         virtual bool FindRestarted() = 0;

@@ -234,18 +234,21 @@ public:
             guard.facts = ReadSecurityDescriptorText(guard.path == kGame ? folderRights : kAdministratorsOnly);
         }
     }
-    bool Start(unsigned long& error, bool& followed) override
+    Started Start() override
     {
         trace.push_back("start");
-        error = startError;
-        followed = followed_;
-        if (startError != 0)
-            return false;
+        Started started;
+        started.started = startError == 0;
+        started.error = startError;
+        started.handedOver = followed_;
+        started.followed = followed_;
+        if (!started.started)
+            return started;
         for (const std::string& line : logLines)
             folder_->files[kLog] += Utf16(line + "\r\n");
         if (!versionAfter.empty())
             folder_->files[kConfig] = ConfigAt(versionAfter);
-        return true;
+        return started;
     }
     bool WaitForExit(unsigned) override
     {
@@ -532,7 +535,7 @@ TEST_F(UpdateRunTest, ALauncherOthersCanChangeIsNotStartedUnlessAllowed)
     EXPECT_EQ(asked, 1);
 
     // The administrator's allowance starts it, the notice kept.
-    game.trustLauncher = true;
+    game.trustLauncher = "1";
     folder.files.erase(kFinal);
     EXPECT_EQ(Run(), RunOutcome::PatchingDone);
     EXPECT_EQ(log.Count(kGame + " can be changed by accounts that are not administrators (Users), and the game's "

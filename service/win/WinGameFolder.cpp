@@ -1,0 +1,74 @@
+#include "service/win/WinGameFolder.h"
+
+#include "service/win/FullAppendFileStream.h"
+#include "win32/HandleInputBuffer.h"
+
+#include <windows.h>
+
+#include <istream>
+#include <utility>
+
+namespace {
+
+class AppendFile : public UpdateRun::OpenFile {
+public:
+    AppendFile(const std::string& file, TFullAppendFileStream::OpenMode mode, const FolderContainment& containment)
+        : stream_(file, mode, containment)
+    {
+        stream_.Seek(0, TFullAppendFileStream::SeekOrigin::End);
+    }
+    void Write(const char* data, std::size_t size) override { stream_.Write(data, size); }
+    long long Size() const override { return stream_.Size(); }
+    void Discard() override { stream_.Discard(); }
+
+private:
+    TFullAppendFileStream stream_;
+};
+
+// A stream that owns the buffer it reads through.
+class HandleStream : public std::istream {
+public:
+    explicit HandleStream(UniqueHandle file) : std::istream(nullptr), buffer_(std::move(file)) { rdbuf(&buffer_); }
+
+private:
+    HandleInputBuffer buffer_;
+};
+
+}
+
+WinGameFolder::WinGameFolder(const std::string& folder) : containment_(folder) {}
+
+bool WinGameFolder::Exists(const std::string& file)
+{
+    return GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::unique_ptr<UpdateRun::OpenFile> WinGameFolder::Create(const std::string& file)
+{
+    return std::unique_ptr<UpdateRun::OpenFile>(
+        new AppendFile(file, TFullAppendFileStream::OpenMode::Create, containment_));
+}
+
+std::unique_ptr<UpdateRun::OpenFile> WinGameFolder::Resume(const std::string& file)
+{
+    return std::unique_ptr<UpdateRun::OpenFile>(
+        new AppendFile(file, TFullAppendFileStream::OpenMode::Resume, containment_));
+}
+
+std::unique_ptr<std::istream> WinGameFolder::OpenToRead(const std::string& file)
+{
+    UniqueHandle handle = containment_.OpenToRead(file);
+    if (!handle)
+        return nullptr;
+    return std::unique_ptr<std::istream>(new HandleStream(std::move(handle)));
+}
+
+std::string WinGameFolder::ExistingRefusal(const std::string& file)
+{
+    return containment_.ExistingRefusal(file);
+}
+
+unsigned long WinGameFolder::RenameInside(const std::string& file, const std::string& newName)
+{
+    return containment_.RenameInside(file, newName);
+}
