@@ -10,7 +10,7 @@ build=$(realpath "${1:-$here/../../build/windows}")
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 x86_64-w64-mingw32-g++-posix -O2 -static -mwindows -o "$out/MinimalWindow.exe" "$here/MinimalWindow.cpp"
-printf '1 24 "%s"\n' "$here/../../configurator/Velmorcfg.manifest" >"$out/manifest.rc"
+printf '1 24 "%s"\n' "$here/../../configurator/win/Velmorcfg.manifest" >"$out/manifest.rc"
 x86_64-w64-mingw32-windres "$out/manifest.rc" -O coff -o "$out/manifest.o"
 x86_64-w64-mingw32-g++-posix -O2 -static -mwindows -DWITH_CONFIGURATOR_IMPORTS -o "$out/MinimalImports.exe" \
   "$here/MinimalWindow.cpp" "$out/manifest.o" -lcomctl32 -lshell32 -lwinhttp
