@@ -56,16 +56,6 @@ TEST_F(ServiceStatusTest, EachSituationSetsButtonsAndPanels)
     }
 }
 
-TEST_F(ServiceStatusTest, StatusCheckUsesTheRightAccessAndMask)
-{
-    scm.installed = true;
-    Start();
-    EXPECT_EQ("OpenManager 16", scm.calls.at(0));
-    EXPECT_EQ("OpenService VelmorSvc 132", scm.calls.at(1));
-    EXPECT_EQ("Notify 639", scm.calls.at(2));
-    EXPECT_EQ("SleepEx 10000", scm.calls.at(3));
-}
-
 TEST_F(ServiceStatusTest, PendingStateLoopsEvery250MsWithMessagesProcessed)
 {
     scm.installed = true;

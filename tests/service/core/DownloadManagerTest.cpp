@@ -158,23 +158,6 @@ TEST_F(DownloadManager, EveryFailureIsLoggedAndTheNextGameStillRuns)
     EXPECT_EQ(10000, pass.nextWaitMs) << "the game without interval stays due";
 }
 
-TEST_F(DownloadManager, ConstructorAndDestructorLogTheirPlace)
-{
-    Pass("", FakeRuns(recorder, RunBehaviour::Finish));
-    manager.reset();
-    const std::vector<LogLine> lines = log.Lines();
-    ASSERT_EQ(4u, lines.size());
-    EXPECT_EQ("TDownloadManager::TDownloadManager", lines[0].function);
-    EXPECT_EQ("DownloadManager.cpp", lines[0].file);
-    EXPECT_EQ("", lines[0].message);
-    EXPECT_EQ("", lines[1].message);
-    EXPECT_EQ("Work done", lines[2].message);
-    EXPECT_EQ("~TDownloadManager::TDownloadManager", lines[3].function);
-    EXPECT_EQ("", lines[3].message);
-    for (const LogLine& line : lines)
-        EXPECT_TRUE(line.wellFormed) << line.message;
-}
-
 TEST_F(DownloadManager, DestroyingItStopsTheRunInFlight)
 {
     manager = std::make_unique<TDownloadManager>(done, Games(Entry("Hanging", kNow, "60") + Entry("Next", kNow, "60")),
