@@ -3,6 +3,7 @@ a clean machine, an upgrade over a running service, an upgrade of a copy in
 another folder, an upgrade that cannot replace a program, the uninstaller,
 and the same clicked through its pages."""
 
+import contextlib
 import os
 import pathlib
 import re
@@ -12,7 +13,7 @@ import subprocess
 import pytest
 
 from conftest import BUILD, REPO, RUNNING, STOPPED, VELMOR_EXE, prefix_processes, read_log, wait_until
-from configurator_bed import IDOK, MAIN_TITLE, VELMORCFG_EXE, Driver
+from configurator_bed import IDCANCEL, IDOK, MAIN_TITLE, VELMORCFG_EXE, Driver
 
 
 def _setup_exe():
@@ -118,6 +119,20 @@ def setup(wine, velmor):
     program.remove_leftovers()
     yield program
     program.remove_leftovers()
+
+
+@contextlib.contextmanager
+def held_open(wine, win_path):
+    """A program of the prefix holds the file open as a running program holds
+    its own: no writing, replacing or deleting until the block ends."""
+    holder = subprocess.Popen(["wine", str(HOLDOPEN), win_path], env=wine.env,
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        assert holder.stdout.readline().strip() == b"held"
+        yield
+    finally:
+        holder.stdin.close()
+        holder.wait(30)
 
 
 def settings_text(host, email):
@@ -252,23 +267,16 @@ def test_an_upgrade_that_cannot_replace_a_program_fails_and_keeps_the_old_copy(s
     velmor.start()
     setup.set_entry("DisplayVersion", "0.1")
     older = setup.put_older_program(setup.dir, "Velmor.exe")
-    holder = None
-    if obstacle == "Velmor.exe held open":
-        holder = subprocess.Popen(["wine", str(HOLDOPEN), INSTALL_WIN_DIR + r"\Velmor.exe"], env=wine.env,
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        assert holder.stdout.readline().strip() == b"held"
-    else:
+    held = obstacle == "Velmor.exe held open"
+    if not held:
         (setup.dir / "Velmorcfg.exe").unlink()
         (setup.dir / "Velmorcfg.exe").mkdir()
-    try:
+
+    with held_open(wine, INSTALL_WIN_DIR + r"\Velmor.exe") if held else contextlib.nullcontext():
         setup.run(code=EXIT_FILE_NOT_REPLACED)
-    finally:
-        if holder:
-            holder.stdin.close()
-            holder.wait(30)
 
     assert setup.uninstall_entry()["DisplayVersion"] == "0.1"
-    if holder:
+    if held:
         assert (setup.dir / "Velmor.exe").read_bytes() == older
     assert not list(setup.dir.glob("*.new"))
     # The copy that was there keeps working.
@@ -280,24 +288,52 @@ SETUP_TITLE = f"Velmor {VERSION[1]} Setup"
 UNINSTALL_TITLE = f"Velmor {VERSION[1]} Uninstall"
 
 
-def test_interactive_install_upgrade_and_uninstall(setup, wine):
-    driver = Driver(wine)
-    try:
+class Wizard:
+    """The setup program's pages and boxes, through the configurator tests'
+    driver."""
+
+    def __init__(self, wine):
+        self.driver = Driver(wine)
         # The wizard's caption gains a blank on its last page.
-        captions = {}
+        self._captions = {}
 
-        def page_shows(title, text):
-            def shown():
-                for caption in (title, title + " "):
-                    if text in driver("message", caption):
-                        captions[title] = caption
-                        return True
-                return False
-            wait_until(shown, 60, 0.2, f"{text!r} in {title!r}")
+    def shows(self, title, text):
+        def shown():
+            for caption in (title, title + " "):
+                if text in self.driver("message", caption):
+                    self._captions[title] = caption
+                    return True
+            return False
+        wait_until(shown, 60, 0.2, f"{text!r} in {title!r}")
 
-        def press(title, button):
-            driver("press", captions[title], button)
+    def press(self, title, button):
+        self.driver("press", self._captions[title], button)
 
+    def close(self):
+        self.driver.close()
+
+
+def test_an_interactive_upgrade_that_cannot_replace_a_program_says_so_and_fails(setup, wine):
+    setup.run()
+    wizard = Wizard(wine)
+    try:
+        with held_open(wine, INSTALL_WIN_DIR + r"\Velmor.exe"):
+            program = wine.popen(SETUP_EXE)
+            wizard.shows(SETUP_TITLE, "Welcome to Velmor")
+            wizard.press(SETUP_TITLE, IDOK)
+            wizard.shows(SETUP_TITLE, INSTALL_WIN_DIR + r"\Velmor.exe cannot be replaced")
+            wizard.press(SETUP_TITLE, IDOK)
+            wizard.shows(SETUP_TITLE, "Installation Aborted")
+            wizard.press(SETUP_TITLE, IDCANCEL)
+            assert program.wait(60) == EXIT_FILE_NOT_REPLACED
+    finally:
+        wizard.close()
+
+
+def test_interactive_install_upgrade_and_uninstall(setup, wine):
+    wizard = Wizard(wine)
+    driver, page_shows, press = wizard.driver, wizard.shows, wizard.press
+    try:
         def close_configurator(window):
             driver("close", window)
             wait_until(lambda: not any(b"Velmorcfg.exe" in cmdline for _, cmdline in prefix_processes(wine.prefix)),
@@ -350,4 +386,4 @@ def test_interactive_install_upgrade_and_uninstall(setup, wine):
         assert setup.uninstall_entry() is None
         assert not setup.shortcut.exists()
     finally:
-        driver.close()
+        wizard.close()
