@@ -309,6 +309,13 @@ class Wizard:
     def press(self, title, button):
         self.driver("press", self._captions[title], button)
 
+    def answer(self, title, text, button):
+        """Presses a box's button once it shows text. A box's caption never
+        gains the blank; the page behind may list the same text among the
+        steps done."""
+        wait_until(lambda: text in self.driver("message", title), 60, 0.2, f"a box {text!r} in {title!r}")
+        self.driver("press", title, button)
+
     def close(self):
         self.driver.close()
 
@@ -321,8 +328,7 @@ def test_an_interactive_upgrade_that_cannot_replace_a_program_says_so_and_fails(
             program = wine.popen(SETUP_EXE)
             wizard.shows(SETUP_TITLE, "Welcome to Velmor")
             wizard.press(SETUP_TITLE, IDOK)
-            wizard.shows(SETUP_TITLE, INSTALL_WIN_DIR + r"\Velmor.exe cannot be replaced")
-            wizard.press(SETUP_TITLE, IDOK)
+            wizard.answer(SETUP_TITLE, INSTALL_WIN_DIR + r"\Velmor.exe cannot be replaced", IDOK)
             wizard.shows(SETUP_TITLE, "Installation Aborted")
             wizard.press(SETUP_TITLE, IDCANCEL)
             assert program.wait(60) == EXIT_FILE_NOT_REPLACED
