@@ -1,16 +1,19 @@
 """The setup program as a publisher's player meets it: a silent installation on
-a clean machine, an upgrade over a running service, the uninstaller, and the
-same clicked through its pages."""
+a clean machine, an upgrade over a running service, an upgrade of a copy in
+another folder, an upgrade that cannot replace a program, the uninstaller,
+and the same clicked through its pages."""
 
+import contextlib
 import os
 import pathlib
 import re
 import shutil
+import subprocess
 
 import pytest
 
 from conftest import BUILD, REPO, RUNNING, STOPPED, VELMOR_EXE, prefix_processes, read_log, wait_until
-from configurator_bed import IDOK, MAIN_TITLE, VELMORCFG_EXE, Driver
+from configurator_bed import IDCANCEL, IDOK, MAIN_TITLE, VELMORCFG_EXE, Driver
 
 
 def _setup_exe():
@@ -21,7 +24,9 @@ def _setup_exe():
 
 
 SETUP_EXE = _setup_exe()
+HOLDOPEN = pathlib.Path(os.environ.get("VELMOR_HOLDOPEN", BUILD / "tests" / "e2e" / "holdopen.exe"))
 INSTALL_WIN_DIR = r"C:\Program Files\Velmor"
+ELSEWHERE_WIN_DIR = r"C:\Games\Velmor"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmor"
 SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/Velmor Configuration.lnk"
 VERSION = re.search(r"project\(Velmor VERSION (\S+)", (REPO / "CMakeLists.txt").read_text())
@@ -36,11 +41,12 @@ class Setup:
     def __init__(self, wine):
         self.wine = wine
         self.dir = wine.prefix / "drive_c" / "Program Files" / "Velmor"
+        self.elsewhere = wine.prefix / "drive_c" / "Games" / "Velmor"
         self.shortcut = wine.prefix / "drive_c" / SHORTCUT
 
-    def run(self, *switches):
+    def run(self, *switches, code=0):
         result = self.wine.run(SETUP_EXE, "/S", *switches, timeout=180)
-        assert result.returncode == 0, result
+        assert result.returncode == code, result
         return result
 
     def uninstall_entry(self):
@@ -71,10 +77,22 @@ class Setup:
             return not any(copy in cmdline.replace(b"\0", b" ") for _, cmdline in prefix_processes(self.wine.prefix))
         wait_until(copy_ended, 120, 0.2, "the uninstaller's copy to end")
 
-    def install_service(self):
+    def install_service(self, folder=None):
         """What the configurator's Install does."""
-        result = self.wine.run(self.dir / "Velmor.exe", "/INSTALL", "/SILENT", cwd=self.dir)
+        folder = folder or self.dir
+        result = self.wine.run(folder / "Velmor.exe", "/INSTALL", "/SILENT", cwd=folder)
         assert result.returncode == 0
+
+    def set_entry(self, name, value):
+        self.wine.run("reg", "add", UNINSTALL_KEY, "/v", name, "/t", "REG_SZ", "/d", value, "/f", check=True)
+
+    def put_older_program(self, folder, name):
+        """Renamed over, as a running program file can be; returns its bytes."""
+        data = (folder / name).read_bytes() + b"older"
+        older = folder / (name + ".older")
+        older.write_bytes(data)
+        older.replace(folder / name)
+        return data
 
     def service_log(self):
         return read_log(self.dir / "Velmor.log", not_before=self.wine.started)
@@ -84,6 +102,7 @@ class Setup:
 
     def remove_leftovers(self):
         shutil.rmtree(self.dir, ignore_errors=True)
+        shutil.rmtree(self.elsewhere.parent, ignore_errors=True)
         self.shortcut.unlink(missing_ok=True)
         self.wine.run("reg", "delete", UNINSTALL_KEY, "/f")
 
@@ -93,12 +112,27 @@ def setup(wine, velmor):
     """The setup program on a machine without Velmor. The velmor fixture is
     there for its service control and its clean-up: it stops and removes
     the service whichever program file it runs."""
-    if not SETUP_EXE.exists():
-        pytest.exit(f"build output missing: {SETUP_EXE} (build the windows preset first)", returncode=2)
+    for program in (SETUP_EXE, HOLDOPEN):
+        if not program.exists():
+            pytest.exit(f"build output missing: {program} (build the windows preset first)", returncode=2)
     program = Setup(wine)
     program.remove_leftovers()
     yield program
     program.remove_leftovers()
+
+
+@contextlib.contextmanager
+def held_open(wine, win_path):
+    """A program of the prefix holds the file open as a running program holds
+    its own: no writing, replacing or deleting until the block ends."""
+    holder = subprocess.Popen(["wine", str(HOLDOPEN), win_path], env=wine.env,
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        assert holder.stdout.readline().strip() == b"held"
+        yield
+    finally:
+        holder.stdin.close()
+        holder.wait(30)
 
 
 def settings_text(host, email):
@@ -148,11 +182,8 @@ def test_upgrade_over_a_running_service_then_uninstall(setup, velmor, wine):
         (setup.dir / name).write_bytes(data)
     velmor.start()
     first_pid = velmor.pid()
-    # Older programs in place; renamed over, as a running program file can be.
     for name in ("Velmor.exe", "Velmorcfg.exe"):
-        older = setup.dir / (name + ".older")
-        older.write_bytes((setup.dir / name).read_bytes() + b"older")
-        older.replace(setup.dir / name)
+        setup.put_older_program(setup.dir, name)
     log_before = len(setup.service_log())
 
     setup.run()
@@ -196,29 +227,119 @@ def test_upgrade_leaves_a_stopped_service_stopped(setup, velmor):
     assert "TVelmorSvc::ServiceStart" not in [entry.function for entry in setup.service_log()]
 
 
+@pytest.mark.parametrize("found_by", ["uninstall entry", "service"])
+def test_upgrade_of_a_copy_installed_elsewhere_stays_in_its_folder(setup, velmor, wine, found_by):
+    # A folder made under a drive's root lets every user change it. Wine
+    # stores no access list: it turns the one set into mode bits, where
+    # every user's write permission shows.
+    setup.elsewhere.mkdir(parents=True)
+    setup.elsewhere.chmod(0o777)
+    setup.run("/D=" + ELSEWHERE_WIN_DIR)
+    assert setup.elsewhere.stat().st_mode & 0o002 == 0
+    assert not setup.dir.exists()
+
+    if found_by == "service":
+        setup.install_service(setup.elsewhere)
+        velmor.start()
+        first_pid = velmor.pid()
+        wine.run("reg", "delete", UNINSTALL_KEY, "/f", check=True)
+    setup.put_older_program(setup.elsewhere, "Velmor.exe")
+    setup.elsewhere.chmod(0o777)
+
+    setup.run()
+
+    assert not setup.dir.exists()
+    assert (setup.elsewhere / "Velmor.exe").read_bytes() == VELMOR_EXE.read_bytes()
+    assert setup.elsewhere.stat().st_mode & 0o002 == 0
+    assert setup.uninstall_entry()["InstallLocation"] == ELSEWHERE_WIN_DIR
+    if found_by == "service":
+        wait_until(lambda: velmor.state() == RUNNING, 30, 0.1, "the service to run again")
+        assert velmor.pid() != first_pid
+
+
+EXIT_FILE_NOT_REPLACED = 5
+
+
+@pytest.mark.parametrize("obstacle", ["Velmor.exe held open", "a folder named Velmorcfg.exe"])
+def test_an_upgrade_that_cannot_replace_a_program_fails_and_keeps_the_old_copy(setup, velmor, wine, obstacle):
+    setup.run()
+    setup.install_service()
+    velmor.start()
+    setup.set_entry("DisplayVersion", "0.1")
+    older = setup.put_older_program(setup.dir, "Velmor.exe")
+    held = obstacle == "Velmor.exe held open"
+    if not held:
+        (setup.dir / "Velmorcfg.exe").unlink()
+        (setup.dir / "Velmorcfg.exe").mkdir()
+
+    with held_open(wine, INSTALL_WIN_DIR + r"\Velmor.exe") if held else contextlib.nullcontext():
+        setup.run(code=EXIT_FILE_NOT_REPLACED)
+
+    assert setup.uninstall_entry()["DisplayVersion"] == "0.1"
+    if held:
+        assert (setup.dir / "Velmor.exe").read_bytes() == older
+    assert not list(setup.dir.glob("*.new"))
+    # The copy that was there keeps working.
+    wait_until(lambda: velmor.state() == RUNNING, 30, 0.1, "the service to run again")
+
+
 IDRETRY, IDNO = 4, 7
 SETUP_TITLE = f"Velmor {VERSION[1]} Setup"
 UNINSTALL_TITLE = f"Velmor {VERSION[1]} Uninstall"
 
 
-def test_interactive_install_upgrade_and_uninstall(setup, wine):
-    driver = Driver(wine)
-    try:
+class Wizard:
+    """The setup program's pages and boxes, through the configurator tests'
+    driver."""
+
+    def __init__(self, wine):
+        self.driver = Driver(wine)
         # The wizard's caption gains a blank on its last page.
-        captions = {}
+        self._captions = {}
 
-        def page_shows(title, text):
-            def shown():
-                for caption in (title, title + " "):
-                    if text in driver("message", caption):
-                        captions[title] = caption
-                        return True
-                return False
-            wait_until(shown, 60, 0.2, f"{text!r} in {title!r}")
+    def shows(self, title, text):
+        def shown():
+            for caption in (title, title + " "):
+                if text in self.driver("message", caption):
+                    self._captions[title] = caption
+                    return True
+            return False
+        wait_until(shown, 60, 0.2, f"{text!r} in {title!r}")
 
-        def press(title, button):
-            driver("press", captions[title], button)
+    def press(self, title, button):
+        self.driver("press", self._captions[title], button)
 
+    def answer(self, title, text, button):
+        """Presses a box's button once it shows text. A box's caption never
+        gains the blank; the page behind may list the same text among the
+        steps done."""
+        wait_until(lambda: text in self.driver("message", title), 60, 0.2, f"a box {text!r} in {title!r}")
+        self.driver("press", title, button)
+
+    def close(self):
+        self.driver.close()
+
+
+def test_an_interactive_upgrade_that_cannot_replace_a_program_says_so_and_fails(setup, wine):
+    setup.run()
+    wizard = Wizard(wine)
+    try:
+        with held_open(wine, INSTALL_WIN_DIR + r"\Velmor.exe"):
+            program = wine.popen(SETUP_EXE)
+            wizard.shows(SETUP_TITLE, "Welcome to Velmor")
+            wizard.press(SETUP_TITLE, IDOK)
+            wizard.answer(SETUP_TITLE, INSTALL_WIN_DIR + r"\Velmor.exe cannot be replaced", IDOK)
+            wizard.shows(SETUP_TITLE, "Installation Aborted")
+            wizard.press(SETUP_TITLE, IDCANCEL)
+            assert program.wait(60) == EXIT_FILE_NOT_REPLACED
+    finally:
+        wizard.close()
+
+
+def test_interactive_install_upgrade_and_uninstall(setup, wine):
+    wizard = Wizard(wine)
+    driver, page_shows, press = wizard.driver, wizard.shows, wizard.press
+    try:
         def close_configurator(window):
             driver("close", window)
             wait_until(lambda: not any(b"Velmorcfg.exe" in cmdline for _, cmdline in prefix_processes(wine.prefix)),
@@ -271,4 +392,4 @@ def test_interactive_install_upgrade_and_uninstall(setup, wine):
         assert setup.uninstall_entry() is None
         assert not setup.shortcut.exists()
     finally:
-        driver.close()
+        wizard.close()
