@@ -20,12 +20,7 @@ constexpr DWORD kReadSize = 1024 * 1024;
 
 const char kDisconnected[] = "Transfer aborted: the client was disconnected";
 
-// WinHTTP takes its texts as UTF-16, in the system's code page before that.
-std::u16string Wide(const std::string& text)
-{
-    return WideText(text);
-}
-
+// WinHTTP takes its texts as UTF-16, converted from the system's code page.
 const wchar_t* WidePointer(const std::u16string& text)
 {
     return reinterpret_cast<const wchar_t*>(text.c_str());
@@ -88,10 +83,10 @@ void WinHttpRequest::Send(const HttpUrl& target, const std::string& userAgent, c
 {
     if (Disconnected())
         throw HttpError(kDisconnected);
-    const std::u16string agent = Wide(userAgent);
-    const std::u16string host = Wide(target.host);
-    const std::u16string path = Wide(target.path);
-    const std::u16string headers = Wide(headerLines);
+    const std::u16string agent = WideText(userAgent);
+    const std::u16string host = WideText(target.host);
+    const std::u16string path = WideText(target.path);
+    const std::u16string headers = WideText(headerLines);
 
     session_.reset(WinHttpOpen(agent.empty() ? nullptr : WidePointer(agent), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
                                WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
@@ -118,7 +113,8 @@ void WinHttpRequest::Send(const HttpUrl& target, const std::string& userAgent, c
         ThrowWinHttpError("Refusing redirects", GetLastError());
 
     Await("Sending the request for " + url_, [&] {
-        return WinHttpSendRequest(request_.get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : WidePointer(headers),
+        return WinHttpSendRequest(request_.get(),
+                                  headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : WidePointer(headers),
                                   static_cast<DWORD>(headers.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, entry_.first);
     });
     Await("Waiting for the answer to " + url_, [&] { return WinHttpReceiveResponse(request_.get(), nullptr); });
