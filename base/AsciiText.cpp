@@ -26,3 +26,12 @@ bool SameAsciiIgnoringCase(std::string_view a, std::string_view b)
             return false;
     return true;
 }
+
+std::string TrimAsciiBlanks(const std::string& text)
+{
+    const char* blanks = " \t\r\n";
+    const std::string::size_type first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}

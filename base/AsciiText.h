@@ -9,3 +9,6 @@ char LowerAscii(char c);
 void LowerAsciiInPlace(std::string& text);
 std::string LowerAscii(std::string text);
 bool SameAsciiIgnoringCase(std::string_view a, std::string_view b);
+
+// The text without the blanks (space, tab, CR, LF) at either end.
+std::string TrimAsciiBlanks(const std::string& text);

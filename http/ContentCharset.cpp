@@ -4,20 +4,6 @@
 
 #include <cstddef>
 
-namespace {
-
-std::string Trim(const std::string& text)
-{
-    const char* blanks = " \t";
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    std::size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
-
-}  // namespace
-
 std::string CharsetOfContentType(const std::string& contentType)
 {
     // type/subtype *( ";" name "=" value ); the media type itself is skipped.
@@ -26,11 +12,11 @@ std::string CharsetOfContentType(const std::string& contentType)
         std::size_t next = contentType.find(';', pos + 1);
         std::string parameter = contentType.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
         std::size_t equals = parameter.find('=');
-        if (equals != std::string::npos && LowerAscii(Trim(parameter.substr(0, equals))) == "charset") {
-            std::string value = Trim(parameter.substr(equals + 1));
+        if (equals != std::string::npos && LowerAscii(TrimAsciiBlanks(parameter.substr(0, equals))) == "charset") {
+            std::string value = TrimAsciiBlanks(parameter.substr(equals + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
                 value = value.substr(1, value.size() - 2);
-            return LowerAscii(Trim(value));
+            return LowerAscii(TrimAsciiBlanks(value));
         }
         pos = next;
     }

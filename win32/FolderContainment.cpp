@@ -1,9 +1,11 @@
 #include "win32/FolderContainment.h"
 
+#include "base/CodePageText.h"
 #include "base/PathInside.h"
 #include "base/PlatformError.h"
 #include "win32/UniqueHandle.h"
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -147,13 +149,12 @@ DWORD FolderContainment::RenameInside(const std::string& fileName, const std::st
 
     // The file that was checked moves, not whatever its name leads to now.
     const std::string target = subfolder + "\\" + newName;
-    const int units = MultiByteToWideChar(CP_ACP, 0, target.data(), static_cast<int>(target.size()), nullptr, 0);
-    if (units <= 0)
-        return GetLastError();
-    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + units * sizeof(wchar_t));
+    const std::u16string wideTarget = WideText(target);
+    const std::size_t bytes = wideTarget.size() * sizeof(wchar_t);
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + bytes);
     FILE_RENAME_INFO* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    rename->FileNameLength = static_cast<DWORD>(units * sizeof(wchar_t));
-    MultiByteToWideChar(CP_ACP, 0, target.data(), static_cast<int>(target.size()), rename->FileName, units);
+    rename->FileNameLength = static_cast<DWORD>(bytes);
+    std::memcpy(rename->FileName, wideTarget.data(), bytes);
     if (!SetFileInformationByHandle(file.get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size())))
         return GetLastError();
     return 0;

@@ -38,8 +38,9 @@ public:
     // subfolder: the file checked is the one moved, and the folder and the
     // subfolder are held open meanwhile, so that neither can be swapped for
     // a link after the checks. An existing newName is not replaced. Throws
-    // PlatformError with a refusal; returns the system's error when the
-    // rename fails, 0 when it is done.
+    // PlatformError with a refusal, or when the new path cannot be converted
+    // to UTF-16; returns the system's error when the rename fails, 0 when it
+    // is done.
     DWORD RenameInside(const std::string& fileName, const std::string& newName) const;
 
 private:

@@ -80,9 +80,8 @@ long long OursDownload(const std::string& url, const std::string& file)
     TFullAppendFileStream stream(file, TFullAppendFileStream::OpenMode::Create, containment);
     HttpClient client;
     client.SetUserAgent("Velmor/1.0");
-    client.ClearCustomHeaders();
     PatchFileSink sink(stream);
-    client.Get(url, sink);
+    client.Get(url, sink, HttpRequestOptions());
     if (!sink.Shortfall().empty())
         throw std::runtime_error(sink.Shortfall());
     return stream.Size();

@@ -25,14 +25,16 @@ int main(int argc, char** argv)
         client.SetUserAgent("Velmor/1.0");
         std::string text;
         for (int i = 0; i < checks; ++i)
-            text = client.GetText(url + "?plain");
+            text = client.GetText(url + "?plain", HttpRequestOptions()).text;
         std::printf("plain checks=%d bytes=%zu\n", checks, text.size());
 
         std::string kept;
         HttpValidators validators;
         int unchanged = 0;
         for (int i = 0; i < checks; ++i) {
-            const HttpTextAnswer answer = client.GetTextIfChanged(url + "?conditional", validators);
+            HttpRequestOptions options;
+            options.ifChanged = validators;
+            const HttpTextAnswer answer = client.GetText(url + "?conditional", options);
             if (answer.notModified) {
                 ++unchanged;
             } else {

@@ -12,15 +12,6 @@ const char* const ConfiguratorSettings::defaultSupportEmail = "support@velmor.ex
 
 namespace {
 
-std::string Trimmed(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    std::string::size_type begin = text.find_first_not_of(blanks);
-    if (begin == std::string::npos)
-        return std::string();
-    return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
-}
-
 // A host that would change the address's meaning ("/", "@", "?", "#",
 // blanks) is refused: the definitions URL is built from it.
 bool UsableHost(const std::string& host)
@@ -41,7 +32,7 @@ ConfiguratorSettings ConfiguratorSettings::Parse(const std::string& text)
     std::string line;
     bool inSection = false;
     while (std::getline(lines, line)) {
-        line = Trimmed(line);
+        line = TrimAsciiBlanks(line);
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
         if (line[0] == '[') {
@@ -51,8 +42,8 @@ ConfiguratorSettings ConfiguratorSettings::Parse(const std::string& text)
         std::string::size_type equals = line.find('=');
         if (!inSection || equals == std::string::npos)
             continue;
-        std::string key = LowerAscii(Trimmed(line.substr(0, equals)));
-        std::string value = Trimmed(line.substr(equals + 1));
+        std::string key = LowerAscii(TrimAsciiBlanks(line.substr(0, equals)));
+        std::string value = TrimAsciiBlanks(line.substr(equals + 1));
         if (key == "host" && UsableHost(value))
             settings.host = value;
         else if (key == "supportemail" && !value.empty())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "http/BodySizeLimit.h"
-#include "http/HttpClient.h"
+#include "http/HttpRequests.h"
 
 #include <fstream>
 #include <string>

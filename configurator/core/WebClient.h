@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http/HttpClient.h"
+#include "http/HttpRequests.h"
 
 #include <string>
 

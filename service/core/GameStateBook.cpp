@@ -1,6 +1,7 @@
 #include "service/core/GameStateBook.h"
 
 #include "base/FileReplace.h"
+#include "base/PrintableText.h"
 #include "xml/XmlElement.h"
 
 #include <algorithm>
@@ -12,9 +13,9 @@ namespace {
 // or the tag, or break the line, is shown as "?".
 std::string AttributeText(const std::string& text)
 {
-    std::string safe = text;
+    std::string safe = PrintableText(text);
     for (char& c : safe)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '<' || c == '>' || c == '&' || c == '"')
+        if (c == '<' || c == '>' || c == '&' || c == '"')
             c = '?';
     return safe;
 }

@@ -1,7 +1,7 @@
 #include "service/core/LauncherLogWatch.h"
 
 #include "base/FileAppend.h"
-#include "base/NarrowText.h"
+#include "base/CodePageText.h"
 
 #include <cerrno>
 #include <cstdio>

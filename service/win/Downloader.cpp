@@ -296,8 +296,9 @@ std::vector<std::string> TDownloader::getValidPatches()
 {
     try {
         const std::string feedUrl = patchInfoUrl + "rss/";
-        const HttpTextAnswer answer =
-            webClient->GetTextIfChanged(feedUrl, memory.keptFeeds.ValidatorsFor(name, feedUrl));
+        HttpRequestOptions options;
+        options.ifChanged = memory.keptFeeds.ValidatorsFor(name, feedUrl);
+        const HttpTextAnswer answer = webClient->GetText(feedUrl, options);
         if (answer.notModified)
             WRITE_LOG("TDownloader::getValidPatches", "The feed of " + name + " is unchanged, using the kept copy");
         feed.parse(memory.keptFeeds.Settle(name, feedUrl, answer));
@@ -325,10 +326,10 @@ void TDownloader::DownloadPatch(const std::string& url)
     if (FileExists(finalFile))
         return;
 
-    webClient->SetRange("");
     const FolderContainment containment(path);
     std::unique_ptr<TFullAppendFileStream> stream;
     long long held = 0;
+    HttpRequestOptions options;
     DWORD renameError = 0;
     try {
         if (FileExists(tempFile)) {
@@ -336,17 +337,16 @@ void TDownloader::DownloadPatch(const std::string& url)
             SendUserMessage("Continuing download", fileName, false);
             stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Resume, containment));
             held = stream->Seek(0, TFullAppendFileStream::SeekOrigin::End);
-            webClient->SetCustomHeader("Range", "bytes=" + std::to_string(held) + "-");
+            options.range = "bytes=" + std::to_string(held) + "-";
         } else {
             WRITE_LOG("TDownloader::Execute", "Downloading new patch: " + PrintableExcerpt(url));
             SendUserMessage("Downloading new patch", fileName, false);
             stream.reset(new TFullAppendFileStream(tempFile, TFullAppendFileStream::OpenMode::Create, containment));
-            webClient->ClearCustomHeaders();
         }
         PatchFileSink sink(stream, tempFile, held, containment);
         bool heldAll = false;
         try {
-            webClient->Get(url, sink);
+            webClient->Get(url, sink, options);
         } catch (const HttpError& error) {
             // A range that starts at the end of the file: what is held may
             // be the whole patch, which must not fail at every run. The file
@@ -390,8 +390,9 @@ void TDownloader::DownloadPatch(const std::string& url)
 long long TDownloader::RemoteFileSize(const std::string& url)
 {
     try {
-        webClient->SetCustomHeader("Range", "bytes=0-0");
-        const HttpHead head = webClient->GetHead(url);
+        HttpRequestOptions firstByte;
+        firstByte.range = "bytes=0-0";
+        const HttpHead head = webClient->GetHead(url, firstByte);
         return AnnouncedFileSize(head.status, head.contentLength, head.contentRange);
     } catch (const PlatformError&) {
         return -1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The bytes next to the letters, and letters of the ANSI code page above 127,
@@ -46,4 +47,20 @@ TEST(AsciiText, SameIgnoringCaseComparesWholeTexts)
         EXPECT_EQ(c.same, SameAsciiIgnoringCase(c.a, c.b)) << '"' << c.a << "\" \"" << c.b << '"';
         EXPECT_EQ(c.same, SameAsciiIgnoringCase(c.b, c.a)) << '"' << c.b << "\" \"" << c.a << '"';
     }
+}
+
+TEST(AsciiText, TrimsBlanksAtBothEndsOnly)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {" \t\r\n", ""},
+        {"utf-8", "utf-8"},
+        {" \t utf-8 \r\n", "utf-8"},
+        {"host = a b", "host = a b"},
+        {"\vx\f", "\vx\f"},  // other control characters are no blanks
+        {"\xA0x\xA0", "\xA0x\xA0"},
+        {std::string("\0x\0", 3), std::string("\0x\0", 3)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TrimAsciiBlanks(c.first), c.second) << '"' << c.first << '"';
 }

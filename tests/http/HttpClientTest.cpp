@@ -8,11 +8,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +38,21 @@ std::string StateDir()
 {
     const char* dir = std::getenv("VELMOR_HTTP_STATE");
     return dir ? dir : "";
+}
+
+HttpRequestOptions RangeOptions(const std::string& range, const std::string& ifRange = "")
+{
+    HttpRequestOptions options;
+    options.range = range;
+    options.ifRange = ifRange;
+    return options;
+}
+
+HttpRequestOptions IfChanged(const HttpValidators& kept)
+{
+    HttpRequestOptions options;
+    options.ifChanged = kept;
+    return options;
 }
 
 class RecordingSink : public HttpBodySink {
@@ -99,7 +117,7 @@ TEST_F(NginxTest, WholeFileArrivesByteIdenticalAfterItsHead)
 {
     HttpClient client;
     RecordingSink sink;
-    client.Get(base + "blob.bin", sink);
+    client.Get(base + "blob.bin", sink, HttpRequestOptions());
     EXPECT_EQ(sink.begins, 1);
     EXPECT_EQ(sink.writesBeforeBegin, 0);
     EXPECT_EQ(sink.head.status, 200);
@@ -112,28 +130,23 @@ TEST_F(NginxTest, WholeFileArrivesByteIdenticalAfterItsHead)
     EXPECT_EQ(lines[0].rfind("GET /blob.bin 200 range=- ", 0), 0u) << lines[0];
 }
 
-TEST_F(NginxTest, RangeComesFromTheOwnSettingOrTheCustomHeader)
+TEST_F(NginxTest, RangeAsksForPartOfTheBody)
 {
     struct Case {
-        const char* ownRange;
-        const char* customRange;  // nullptr: not set
+        const char* range;
         std::size_t first;
         std::size_t last;
-        const char* sent;
     };
     const Case cases[] = {
-        {"bytes=100-199", nullptr, 100, 199, "bytes=100-199"},
-        {"", "bytes=3000000-", 3000000, blob.size() - 1, "bytes=3000000-"},
-        {"bytes=100-199", "bytes=3145800-", 3145800, blob.size() - 1, "bytes=3145800-"},
+        {"bytes=100-199", 100, 199},
+        {"bytes=3000000-", 3000000, blob.size() - 1},
+        {"bytes=3145800-", 3145800, blob.size() - 1},
     };
+    HttpClient client;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.sent);
-        HttpClient client;
-        client.SetRange(c.ownRange);
-        if (c.customRange)
-            client.SetCustomHeader("Range", c.customRange);
+        SCOPED_TRACE(c.range);
         RecordingSink sink;
-        client.Get(base + "blob.bin", sink);
+        client.Get(base + "blob.bin", sink, RangeOptions(c.range));
         EXPECT_EQ(sink.head.status, 206);
         EXPECT_EQ(sink.head.contentRange, "bytes " + std::to_string(c.first) + "-" + std::to_string(c.last) + "/" +
                                               std::to_string(blob.size()));
@@ -141,47 +154,125 @@ TEST_F(NginxTest, RangeComesFromTheOwnSettingOrTheCustomHeader)
         EXPECT_TRUE(sink.body == blob.substr(c.first, c.last - c.first + 1));
         std::vector<std::string> lines = log.NewLines();
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find(std::string(" range=") + c.sent + " ua="), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(std::string(" range=") + c.range + " ua="), std::string::npos) << lines[0];
     }
 }
 
-TEST_F(NginxTest, CustomHeaderIsReplacedByNameAndCleared)
+// The server sends the range only while its copy is the one the validator
+// names; otherwise the whole body, which the caller must then take from the
+// start.
+TEST_F(NginxTest, IfRangeGetsTheWholeBodyOnceTheCopyHasChanged)
 {
     HttpClient client;
-    client.SetCustomHeader("Range", "bytes=0-9");
-    client.SetCustomHeader("RANGE", "bytes=10-19");
-    RecordingSink part;
-    client.Get(base + "blob.bin", part);
-    EXPECT_EQ(part.head.status, 206);
-    EXPECT_TRUE(part.body == blob.substr(10, 10));
+    const HttpHead current = client.GetHead(base + "blob.bin", HttpRequestOptions());
+    ASSERT_FALSE(current.validators.etag.empty());
+    struct Case {
+        const char* what;
+        std::string ifRange;
+        int status;
+    };
+    const Case cases[] = {
+        {"same ETag", current.validators.etag, 206},
+        {"same date", current.validators.lastModified, 206},
+        {"other ETag", "\"stale\"", 200},
+        {"other date", "Thu, 01 Jan 1970 00:00:00 GMT", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingSink sink;
+        client.Get(base + "blob.bin", sink, RangeOptions("bytes=100-", c.ifRange));
+        EXPECT_EQ(sink.head.status, c.status);
+        EXPECT_TRUE(sink.body == (c.status == 206 ? blob.substr(100) : blob));
+    }
+}
 
-    client.ClearCustomHeaders();
-    RecordingSink whole;
-    client.Get(base + "blob.bin", whole);
-    EXPECT_EQ(whole.head.status, 200);
-    EXPECT_EQ(whole.body.size(), blob.size());
-
-    std::vector<std::string> lines = log.NewLines();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find(" 206 range=bytes=10-19 ua="), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find(" 200 range=- ua="), std::string::npos) << lines[1];
+// One client, requests with different options in turn: each sends what its
+// own options ask for, and nothing that an earlier request asked for.
+TEST(HttpClientRequestHeaders, EachRequestSendsItsOwnOptionsAndNothingOfTheOneBefore)
+{
+    HttpValidators kept;
+    kept.etag = "\"e1\"";
+    kept.lastModified = "Tue, 01 Jul 2025 10:00:00 GMT";
+    enum class Call { Get, GetHead, GetText };
+    struct Case {
+        const char* what;
+        Call call;
+        HttpRequestOptions options;
+        std::vector<std::string> sent;  // the optional headers, lower case
+    };
+    const Case cases[] = {
+        {"size probe", Call::GetHead, RangeOptions("bytes=0-0"), {"range: bytes=0-0"}},
+        {"new download after the probe", Call::Get, HttpRequestOptions(), {}},
+        {"resumed download", Call::Get, RangeOptions("bytes=100-", "\"v1\""),
+         {"range: bytes=100-", "if-range: \"v1\""}},
+        {"feed after the resumed download", Call::GetText, HttpRequestOptions(), {}},
+        {"feed with a kept copy", Call::GetText, IfChanged(kept),
+         {"if-none-match: \"e1\"", "if-modified-since: tue, 01 jul 2025 10:00:00 gmt"}},
+        {"download after the feed", Call::Get, HttpRequestOptions(), {}},
+        {"a validator without a range", Call::Get, RangeOptions("", "\"v1\""), {}},
+    };
+    const char* optional[] = {"range:", "if-range:", "if-none-match:", "if-modified-since:"};
+    LoopbackServer server({"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok"});
+    HttpClient client;
+    client.SetAccept("text/html, */*");
+    for (const Case& c : cases) {
+        RecordingSink sink;
+        if (c.call == Call::Get)
+            client.Get(server.BaseUrl() + "patch.bin", sink, c.options);
+        else if (c.call == Call::GetHead)
+            client.GetHead(server.BaseUrl() + "patch.bin", c.options);
+        else
+            EXPECT_EQ(client.GetText(server.BaseUrl() + "rss/", c.options).text, "ok") << c.what;
+    }
+    const std::vector<std::string> heads = server.Requests();
+    ASSERT_EQ(heads.size(), std::size(cases));
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        std::string head = heads[i];
+        for (char& ch : head)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_NE(head.find("\r\naccept: text/html, */*\r\n"), std::string::npos) << heads[i];
+        for (const std::string& line : c.sent)
+            EXPECT_NE(head.find("\r\n" + line + "\r\n"), std::string::npos) << line << " missing:\n" << heads[i];
+        for (const char* name : optional) {
+            const bool expected = std::any_of(c.sent.begin(), c.sent.end(),
+                                              [&](const std::string& line) { return line.rfind(name, 0) == 0; });
+            EXPECT_EQ(head.find(std::string("\r\n") + name) != std::string::npos, expected) << name << "\n"
+                                                                                          << heads[i];
+        }
+    }
 }
 
 TEST_F(NginxTest, HeaderTextThatWouldBreakTheRequestIsRefused)
 {
+    const std::string evil = "\"v1\"\r\nX-Evil: 1";
+    HttpValidators evilEtag;
+    evilEtag.etag = evil;
+    HttpValidators evilDate;
+    evilDate.lastModified = "Tue, 01 Jul 2025\n10:00:00 GMT";
+    const std::pair<const char*, HttpRequestOptions> cases[] = {
+        {"Range", RangeOptions("bytes=0-\r\nX-Evil: 1")},
+        {"If-Range", RangeOptions("bytes=0-", evil)},
+        {"If-None-Match", IfChanged(evilEtag)},
+        {"If-Modified-Since", IfChanged(evilDate)},
+    };
     HttpClient client;
-    EXPECT_THROW(client.SetCustomHeader("Range", "bytes=0-\r\nX-Evil: 1"), HttpError);
-    EXPECT_THROW(client.SetCustomHeader("Bad:Name", "1"), HttpError);
-    EXPECT_THROW(client.SetCustomHeader("", "1"), HttpError);
+    for (const auto& c : cases) {
+        RecordingSink sink;
+        EXPECT_THROW(client.Get(base + "blob.bin", sink, c.second), HttpError) << c.first;
+        EXPECT_THROW(client.GetText(base + "text/utf8.txt", c.second), HttpError) << c.first;
+    }
     EXPECT_THROW(client.SetUserAgent("Velmor/1.0\r\nX-Evil: 1"), HttpError);
-    EXPECT_THROW(client.SetRange("bytes=0-\n"), HttpError);
+    EXPECT_THROW(client.SetAccept("*/*\nX-Evil: 1"), HttpError);
+    EXPECT_TRUE(log.NewLines().empty());
 }
 
 TEST_F(NginxTest, SendsTheUserAgent)
 {
     HttpClient client;
     client.SetUserAgent("Velmor/1.0");
-    client.GetText(base + "text/none.txt");
+    client.GetText(base + "text/none.txt", HttpRequestOptions());
     std::vector<std::string> lines = log.NewLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(" ua=Velmor/1.0 "), std::string::npos) << lines[0];
@@ -196,14 +287,14 @@ TEST_F(NginxTest, StatusesOtherThan200And206FailWithTheirStatusAndRedirectsAreNo
         HttpClient client;
         RecordingSink sink;
         try {
-            client.Get(base + c.first, sink);
+            client.Get(base + c.first, sink, HttpRequestOptions());
             ADD_FAILURE() << "the answer was accepted";
         } catch (const HttpError& e) {
             EXPECT_EQ(e.status(), c.second);
             EXPECT_NE(std::string(e.what()).find(std::to_string(c.second)), std::string::npos) << e.what();
         }
         EXPECT_EQ(sink.begins, 0);
-        EXPECT_THROW(client.GetText(base + c.first), HttpError);
+        EXPECT_THROW(client.GetText(base + c.first, HttpRequestOptions()), HttpError);
         std::vector<std::string> lines = log.NewLines();
         ASSERT_EQ(lines.size(), 2u) << "a redirect was followed";
         for (const std::string& line : lines)
@@ -215,8 +306,7 @@ TEST_F(NginxTest, GetHeadSendsTheSameGetAndGivesItsAnswersHead)
 {
     HttpClient client;
     client.SetUserAgent("Velmor/1.0");
-    client.SetCustomHeader("Range", "bytes=0-0");
-    const HttpHead head = client.GetHead(base + "blob.bin");
+    const HttpHead head = client.GetHead(base + "blob.bin", RangeOptions("bytes=0-0"));
     EXPECT_EQ(head.status, 206);
     EXPECT_EQ(head.contentLength, 1);
     EXPECT_EQ(head.contentRange, "bytes 0-0/" + std::to_string(blob.size()));
@@ -228,7 +318,7 @@ TEST_F(NginxTest, GetHeadSendsTheSameGetAndGivesItsAnswersHead)
     const std::pair<const char*, int> failures[] = {{"no-such-file.bin", 404}, {"redirect", 302}};
     for (const auto& c : failures) {
         try {
-            client.GetHead(base + c.first);
+            client.GetHead(base + c.first, HttpRequestOptions());
             ADD_FAILURE() << c.first << ": the answer was accepted";
         } catch (const HttpError& e) {
             EXPECT_EQ(e.status(), c.second) << e.what();
@@ -251,23 +341,36 @@ TEST_F(NginxTest, GetTextDecodesTheDeclaredCharsetIntoTheSystemCodePage)
     };
     HttpClient client;
     for (const auto& c : cases)
-        EXPECT_EQ(client.GetText(base + "text/" + c.first), c.second) << c.first;
+        EXPECT_EQ(client.GetText(base + "text/" + c.first, HttpRequestOptions()).text, c.second) << c.first;
 }
 
 TEST_F(NginxTest, TextAnswersOverTheLimitFailWithoutText)
 {
+    struct Case {
+        const char* path;
+        long long limit;  // the request's own
+        std::size_t size;  // 0: the answer fails
+    };
+    const Case cases[] = {
+        {"text/utf8.txt", 5, 4},  // five bytes decoded to four
+        {"text/utf8.txt", 4, 0},
+        {"text/limit.txt", kMaxTextAnswerBytes, static_cast<std::size_t>(kMaxTextAnswerBytes)},
+        // Announced too large, or the length not checked before reading.
+        {"text/over-limit.txt", kMaxTextAnswerBytes, 0},
+        {"blob.bin", kMaxTextAnswerBytes, 0},
+    };
     HttpClient client;
-    EXPECT_EQ(client.GetText(base + "text/limit.txt").size(), static_cast<std::size_t>(kMaxTextAnswerBytes));
-    // Announced too large (the blob), or the length not checked before reading.
-    for (const char* path : {"text/over-limit.txt", "blob.bin"}) {
-        SCOPED_TRACE(path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " within " + std::to_string(c.limit));
+        HttpRequestOptions options;
+        options.textLimit = c.limit;
         try {
-            client.GetText(base + path);
-            ADD_FAILURE() << "an answer over the limit was returned";
+            EXPECT_EQ(client.GetText(base + c.path, options).text.size(), c.size);
+            EXPECT_NE(c.size, 0u) << "an answer over the limit was returned";
         } catch (const HttpError& e) {
+            EXPECT_EQ(c.size, 0u) << e.what();
             EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
         }
-        EXPECT_THROW(client.GetTextIfChanged(base + path, HttpValidators()), HttpError);
     }
 }
 
@@ -276,7 +379,7 @@ TEST(HttpClientBrokenServer, EndlessTextStopsAtTheLimit)
     LoopbackServer server(LoopbackServer::Behaviour::EndlessText);
     HttpClient client;
     try {
-        client.GetText(server.BaseUrl() + "rss/");
+        client.GetText(server.BaseUrl() + "rss/", HttpRequestOptions());
         ADD_FAILURE() << "an endless answer ended";
     } catch (const HttpError& e) {
         EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
@@ -287,7 +390,7 @@ TEST_F(NginxTest, ConditionalGetReusesTheKeptCopyOnlyWhenTheServerSaysItIsCurren
 {
     HttpClient client;
     const std::string url = base + "text/utf8.txt";
-    const HttpTextAnswer first = client.GetTextIfChanged(url, HttpValidators());
+    const HttpTextAnswer first = client.GetText(url, HttpRequestOptions());
     EXPECT_FALSE(first.notModified);
     EXPECT_EQ(first.text, "caf\xe9");
     ASSERT_FALSE(first.validators.etag.empty());
@@ -312,22 +415,26 @@ TEST_F(NginxTest, ConditionalGetReusesTheKeptCopyOnlyWhenTheServerSaysItIsCurren
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const HttpTextAnswer answer = client.GetTextIfChanged(url, c.sent);
+        const HttpTextAnswer answer = client.GetText(url, IfChanged(c.sent));
         EXPECT_EQ(answer.notModified, c.notModified);
         EXPECT_EQ(answer.text, c.notModified ? "" : "caf\xe9");
         EXPECT_EQ(answer.validators.etag, c.notModified ? c.sent.etag : first.validators.etag);
     }
     std::vector<std::string> lines = log.NewLines();
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 5u) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[0].rfind("GET /text/utf8.txt 200 ", 0), 0u) << lines[0];
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(lines[i].rfind("GET /text/utf8.txt 304 ", 0), 0u) << lines[i];
     EXPECT_EQ(lines[4].rfind("GET /text/utf8.txt 200 ", 0), 0u) << lines[4];
+}
 
-    // A 304 is an answer only to a request the client itself made conditional.
-    client.SetCustomHeader("If-None-Match", first.validators.etag);
+// A 304 is an answer only to a request the client itself made conditional.
+TEST(HttpClientBrokenServer, NotModifiedToAPlainRequestFails)
+{
+    LoopbackServer server({"HTTP/1.1 304 Not Modified\r\nETag: \"e1\"\r\nConnection: close\r\n\r\n"});
+    HttpClient client;
     try {
-        client.GetText(url);
+        client.GetText(server.BaseUrl() + "rss/", HttpRequestOptions());
         ADD_FAILURE() << "a 304 gave a text";
     } catch (const HttpError& e) {
         EXPECT_EQ(e.status(), 304) << e.what();
@@ -339,7 +446,7 @@ TEST_F(NginxTest, UnusableUrlsFail)
     HttpClient client;
     for (const char* url : {"ftp://127.0.0.1/blob.bin", "no url at all", "http://", ""}) {
         RecordingSink sink;
-        EXPECT_THROW(client.Get(url, sink), HttpError) << url;
+        EXPECT_THROW(client.Get(url, sink, HttpRequestOptions()), HttpError) << url;
     }
     EXPECT_TRUE(log.NewLines().empty());
 }
@@ -350,14 +457,14 @@ TEST(HttpClientBrokenServer, BodyCutShortFails)
     HttpClient client;
     RecordingSink sink;
     try {
-        client.Get(server.BaseUrl() + "patch.bin", sink);
+        client.Get(server.BaseUrl() + "patch.bin", sink, HttpRequestOptions());
         ADD_FAILURE() << "a short body counted as complete";
     } catch (const HttpError& e) {
         EXPECT_NE(std::string(e.what()).find("100 of 1000"), std::string::npos) << e.what();
     }
     EXPECT_EQ(sink.head.contentLength, 1000);
     EXPECT_EQ(sink.body, std::string(100, 'c'));
-    EXPECT_THROW(client.GetText(server.BaseUrl() + "feed"), HttpError);
+    EXPECT_THROW(client.GetText(server.BaseUrl() + "feed", HttpRequestOptions()), HttpError);
 }
 
 TEST(HttpClientBrokenServer, ServerTextInTheErrorIsPrintableAndCut)
@@ -365,7 +472,7 @@ TEST(HttpClientBrokenServer, ServerTextInTheErrorIsPrintableAndCut)
     LoopbackServer server(LoopbackServer::Behaviour::LongRedirect);
     HttpClient client;
     try {
-        client.GetText(server.BaseUrl() + "rss/");
+        client.GetText(server.BaseUrl() + "rss/", HttpRequestOptions());
         ADD_FAILURE() << "a redirect was followed";
     } catch (const HttpError& e) {
         const std::string error = e.what();
@@ -383,7 +490,7 @@ TEST(HttpClientBrokenServer, GetHeadLeavesTheBodyUnread)
     // This body ends 900 bytes short: reading it would fail.
     LoopbackServer server(LoopbackServer::Behaviour::CloseInBody);
     HttpClient client;
-    const HttpHead head = client.GetHead(server.BaseUrl() + "patch.bin");
+    const HttpHead head = client.GetHead(server.BaseUrl() + "patch.bin", HttpRequestOptions());
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.contentLength, 1000);
 }
@@ -393,7 +500,7 @@ std::future<std::string> GetInBackground(HttpClient& client, const std::string& 
 {
     return std::async(std::launch::async, [&client, url, &sink] {
         try {
-            client.Get(url, sink);
+            client.Get(url, sink, HttpRequestOptions());
             return std::string();
         } catch (const HttpError& e) {
             return std::string(e.what());
@@ -450,7 +557,7 @@ TEST(HttpClientStall, ASteadyTransferAboveThePaceIsNotCut)
     HttpClient client;
     client.SetStallLimit(1000, 1024);
     RecordingSink sink;
-    client.Get(server.BaseUrl() + "patch.bin", sink);
+    client.Get(server.BaseUrl() + "patch.bin", sink, HttpRequestOptions());
     EXPECT_EQ(sink.body, std::string(LoopbackServer::kSlowBodySize, 's'));
 }
 
@@ -489,8 +596,8 @@ TEST(HttpClientDisconnect, BreaksOffAHangingRequestAtOnce)
 
         // Every later request fails too, without reaching the server.
         RecordingSink later;
-        EXPECT_THROW(client.Get(server.BaseUrl() + "next.bin", later), HttpError);
-        EXPECT_THROW(client.GetText(server.BaseUrl() + "feed"), HttpError);
+        EXPECT_THROW(client.Get(server.BaseUrl() + "next.bin", later, HttpRequestOptions()), HttpError);
+        EXPECT_THROW(client.GetText(server.BaseUrl() + "feed", HttpRequestOptions()), HttpError);
         EXPECT_EQ(server.RequestCount(), 1);
     }
     // The abandoned requests' late completions arrive now that the server
@@ -517,7 +624,7 @@ TEST_F(NginxTest, DisconnectStopsABodyThatKeepsFlowing)
     HttpClient client;
     DisconnectingSink sink(client);
     try {
-        client.Get(base + "blob.bin", sink);
+        client.Get(base + "blob.bin", sink, HttpRequestOptions());
         ADD_FAILURE() << "the whole body arrived after the disconnect";
     } catch (const HttpError& e) {
         EXPECT_NE(std::string(e.what()).find("disconnected"), std::string::npos) << e.what();
@@ -532,7 +639,7 @@ TEST(HttpClientDisconnect, DisconnectBeforeTheFirstRequestFailsIt)
     HttpClient client;
     client.Disconnect();
     RecordingSink sink;
-    EXPECT_THROW(client.Get(server.BaseUrl() + "patch.bin", sink), HttpError);
+    EXPECT_THROW(client.Get(server.BaseUrl() + "patch.bin", sink, HttpRequestOptions()), HttpError);
     EXPECT_EQ(server.RequestCount(), 0);
 }
 
