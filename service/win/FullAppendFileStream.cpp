@@ -60,17 +60,10 @@ TFullAppendFileStream::TFullAppendFileStream(const std::string& fileName, OpenMo
     }
     if (!resume && !created && !SetEndOfFile(file_.get()))
         ThrowFileError("Emptying", fileName, GetLastError());
-}
-
-long long TFullAppendFileStream::Seek(long long offset, SeekOrigin origin)
-{
-    const DWORD method = origin == SeekOrigin::Begin ? FILE_BEGIN : origin == SeekOrigin::Current ? FILE_CURRENT : FILE_END;
-    LARGE_INTEGER distance;
-    distance.QuadPart = offset;
-    LARGE_INTEGER position;
-    if (!SetFilePointerEx(file_.get(), distance, &position, method))
-        ThrowFileError("Seeking in", fileName_, GetLastError());
-    return position.QuadPart;
+    // What is written goes after the bytes held.
+    const LARGE_INTEGER none = {};
+    if (!SetFilePointerEx(file_.get(), none, nullptr, FILE_END))
+        ThrowFileError("Seeking in", fileName, GetLastError());
 }
 
 void TFullAppendFileStream::Write(const char* data, std::size_t size)
@@ -85,15 +78,6 @@ void TFullAppendFileStream::Write(const char* data, std::size_t size)
         data += written;
         size -= written;
     }
-}
-
-std::size_t TFullAppendFileStream::Read(char* data, std::size_t size)
-{
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    DWORD read = 0;
-    if (!ReadFile(file_.get(), data, chunk, &read, nullptr))
-        ThrowFileError("Reading", fileName_, GetLastError());
-    return read;
 }
 
 long long TFullAppendFileStream::Size() const

@@ -16,7 +16,6 @@ public:
         Resume,  // the existing file, read and write; others may read (sharing deletion), not write
         Create,  // a new empty file (emptying one of that name), read and write, not shared
     };
-    enum class SeekOrigin { Begin, Current, End };
 
     // Throws PlatformError when the file can be neither opened nor created,
     // or when it is not, or not only, inside the containment's folder (a
@@ -27,19 +26,11 @@ public:
     TFullAppendFileStream(const TFullAppendFileStream&) = delete;
     TFullAppendFileStream& operator=(const TFullAppendFileStream&) = delete;
 
-    // Returns the new position from the start.
-    long long Seek(long long offset, SeekOrigin origin);
-    // Writes everything at the current position; throws PlatformError.
+    // Writes everything at the file's end; throws PlatformError.
     void Write(const char* data, std::size_t size);
-    // Bytes read, 0 at the end; throws PlatformError.
-    std::size_t Read(char* data, std::size_t size);
     long long Size() const;
-    // Size changes only by writing.
-    void SetSize(long long) {}
     // The file goes when the stream is destroyed; throws PlatformError.
     void Discard();
-
-    const std::string& FileName() const { return fileName_; }
 
 private:
     std::string fileName_;

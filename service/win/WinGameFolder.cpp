@@ -15,7 +15,6 @@ public:
     AppendFile(const std::string& file, TFullAppendFileStream::OpenMode mode, const FolderContainment& containment)
         : stream_(file, mode, containment)
     {
-        stream_.Seek(0, TFullAppendFileStream::SeekOrigin::End);
     }
     void Write(const char* data, std::size_t size) override { stream_.Write(data, size); }
     long long Size() const override { return stream_.Size(); }

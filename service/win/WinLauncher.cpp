@@ -23,7 +23,8 @@ WinLauncher::WinLauncher(const std::string& gameFolder, const std::string& launc
 bool WinLauncher::ProgramRunning(const std::string& fileName)
 {
     Processes processes;
-    return static_cast<bool>(processes.findProcess("\\" + fileName, kProcessSearchAccess));
+    std::string tail = "\\" + fileName;
+    return static_cast<bool>(processes.findProcess(tail, kProcessSearchAccess));
 }
 
 bool WinLauncher::Hold(unsigned long& error)

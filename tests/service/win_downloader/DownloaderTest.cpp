@@ -85,7 +85,7 @@ const char* const kStep = "p_0.10_0.9_client.pkg";
 
 // One game installed at version 0.9 with its own folder on the patch server
 // (root\[<folder>\]<test name>\), and runs of TDownloader over it.
-class UpdateRun : public ::testing::Test {
+class DownloaderRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -140,7 +140,7 @@ protected:
         WriteWholeFile(served + "\\" + kStep, patch);
     }
 
-    XmlElement GameEntry(const std::string& patchInfoUrl)
+    XmlElement EntryFor(const std::string& patchInfoUrl)
     {
         XmlElement document;
         document.parse("<game><name>" + name + "</name><launcher>Launcher</launcher><exe>" + name +
@@ -154,7 +154,7 @@ protected:
     void Run(const std::string& patchInfoUrl)
     {
         AutoResetEvent done;
-        TDownloader run(done, GameEntry(patchInfoUrl), memory);
+        TDownloader run(done, EntryFor(patchInfoUrl), memory);
         ASSERT_EQ(done.Wait(30000), WaitResult::Signaled);
     }
     void Run() { Run(serverUrl); }
@@ -177,7 +177,7 @@ protected:
 
 }
 
-TEST_F(UpdateRun, NewDownloadGetsItsFinalNameAndStartsPatching)
+TEST_F(DownloaderRun, NewDownloadGetsItsFinalNameAndStartsPatching)
 {
     ServeStepPatch();
     // Without its trailing "/" the server address gets one.
@@ -200,7 +200,7 @@ TEST_F(UpdateRun, NewDownloadGetsItsFinalNameAndStartsPatching)
     EXPECT_EQ(lines[1].rfind("GET /" + name + "/" + kStep + " 200 range=- ", 0), 0u) << lines[1];
 }
 
-TEST_F(UpdateRun, PartialFileIsResumedWithARange)
+TEST_F(DownloaderRun, PartialFileIsResumedWithARange)
 {
     ServeStepPatch();
     WriteWholeFile(Temporary(), patch.substr(0, 1000));
@@ -211,7 +211,7 @@ TEST_F(UpdateRun, PartialFileIsResumedWithARange)
     EXPECT_NE(requests.Find("GET /" + name + "/" + kStep + " 206 range=bytes=1000- "), "");
 }
 
-TEST_F(UpdateRun, ServerIgnoringTheRangeMakesTheFileStartOver)
+TEST_F(DownloaderRun, ServerIgnoringTheRangeMakesTheFileStartOver)
 {
     ServeFrom("norange");
     ServeStepPatch();
@@ -222,7 +222,7 @@ TEST_F(UpdateRun, ServerIgnoringTheRangeMakesTheFileStartOver)
     EXPECT_NE(log.Find("starts over"), "");
 }
 
-TEST_F(UpdateRun, PartialFileHoldingTheWholePatchIsCompleted)
+TEST_F(DownloaderRun, PartialFileHoldingTheWholePatchIsCompleted)
 {
     ServeStepPatch();
     WriteWholeFile(Temporary(), patch);
@@ -235,7 +235,7 @@ TEST_F(UpdateRun, PartialFileHoldingTheWholePatchIsCompleted)
     EXPECT_NE(log.Find("Failed to start patching using "), "");
 }
 
-TEST_F(UpdateRun, PartialFileLargerThanThePatchStartsOver)
+TEST_F(DownloaderRun, PartialFileLargerThanThePatchStartsOver)
 {
     ServeStepPatch();
     WriteWholeFile(Temporary(), patch + "more");
@@ -248,7 +248,7 @@ TEST_F(UpdateRun, PartialFileLargerThanThePatchStartsOver)
     EXPECT_EQ(log.Find("Failed to start patching"), "");
 }
 
-TEST_F(UpdateRun, ExistingFinalFileIsNeitherRequestedNorApplied)
+TEST_F(DownloaderRun, ExistingFinalFileIsNeitherRequestedNorApplied)
 {
     ServeStepPatch();
     WriteWholeFile(Final(), "already here");
@@ -259,7 +259,7 @@ TEST_F(UpdateRun, ExistingFinalFileIsNeitherRequestedNorApplied)
     EXPECT_EQ(log.Find("Starting "), "");
 }
 
-TEST_F(UpdateRun, FileNamesThatCouldLeaveUpdatesAreNeverWritten)
+TEST_F(DownloaderRun, FileNamesThatCouldLeaveUpdatesAreNeverWritten)
 {
     const std::string outside = "..\\escaped_0.11_0.9_client.pkg";
     ServeFeed(Item(outside, serverUrl + "x") + Item("nul.p_0.12_0.9_client.pkg", serverUrl + "x") +
@@ -273,7 +273,7 @@ TEST_F(UpdateRun, FileNamesThatCouldLeaveUpdatesAreNeverWritten)
 }
 
 // Text from the feed is quoted in the log as one line of bounded length.
-TEST_F(UpdateRun, FeedTextInLogLinesIsPrintableAndCut)
+TEST_F(DownloaderRun, FeedTextInLogLinesIsPrintableAndCut)
 {
     // A step patch under a long name, and an item passed over whose title
     // holds a bare CR before text that looks like a line of the log.
@@ -295,7 +295,7 @@ TEST_F(UpdateRun, FeedTextInLogLinesIsPrintableAndCut)
     EXPECT_LT(passed.size(), 600u);
 }
 
-TEST_F(UpdateRun, FeedFailuresAreLoggedWithTheirPrefixAndReason)
+TEST_F(DownloaderRun, FeedFailuresAreLoggedWithTheirPrefixAndReason)
 {
     LoopbackServer endless(LoopbackServer::Behaviour::EndlessText);
     struct Case {
@@ -324,7 +324,7 @@ TEST_F(UpdateRun, FeedFailuresAreLoggedWithTheirPrefixAndReason)
     EXPECT_EQ(requests.Find("/elsewhere/"), "");
 }
 
-TEST_F(UpdateRun, AnUnchangedFeedIsTakenFromTheKeptCopy)
+TEST_F(DownloaderRun, AnUnchangedFeedIsTakenFromTheKeptCopy)
 {
     ServeStepPatch();
     Run();
@@ -350,7 +350,7 @@ TEST_F(UpdateRun, AnUnchangedFeedIsTakenFromTheKeptCopy)
     EXPECT_NE(thirdRequests.Find("GET /" + name + "/rss/ 200 "), "");
 }
 
-TEST_F(UpdateRun, BodyCutShortKeepsTheTemporaryName)
+TEST_F(DownloaderRun, BodyCutShortKeepsTheTemporaryName)
 {
     LoopbackServer server(LoopbackServer::Behaviour::CloseInBody);
     ServeFeed(Item(kStep, server.BaseUrl() + "x"));
@@ -365,7 +365,7 @@ TEST_F(UpdateRun, BodyCutShortKeepsTheTemporaryName)
 // believed: none gives the patch its final name, each fails with its reason,
 // and the temporary file stays only where its bytes are a true start of the
 // patch, so that the next run resumes it.
-TEST_F(UpdateRun, AnswersThatAreNotTheWholePatchNeverGetTheFinalName)
+TEST_F(DownloaderRun, AnswersThatAreNotTheWholePatchNeverGetTheFinalName)
 {
     const std::string whole = PatchBytes(2000);
     const std::string closeDelimited = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
@@ -428,13 +428,13 @@ TEST_F(UpdateRun, AnswersThatAreNotTheWholePatchNeverGetTheFinalName)
     }
 }
 
-TEST_F(UpdateRun, DestroyingTheRunBreaksOffAHangingTransfer)
+TEST_F(DownloaderRun, DestroyingTheRunBreaksOffAHangingTransfer)
 {
     LoopbackServer server(LoopbackServer::Behaviour::StallInBody);
     ServeFeed(Item(kStep, server.BaseUrl() + "x"));
     AutoResetEvent done;
     {
-        TDownloader run(done, GameEntry(serverUrl), memory);
+        TDownloader run(done, EntryFor(serverUrl), memory);
         ASSERT_TRUE(server.WaitForRequest(20000));
         Sleep(300);
         const auto start = std::chrono::steady_clock::now();
@@ -448,7 +448,7 @@ TEST_F(UpdateRun, DestroyingTheRunBreaksOffAHangingTransfer)
     EXPECT_EQ(log.Find("Starting "), "");
 }
 
-TEST_F(UpdateRun, ConstructionFailsWithoutWhatTheRunNeeds)
+TEST_F(DownloaderRun, ConstructionFailsWithoutWhatTheRunNeeds)
 {
     AutoResetEvent done;
     XmlElement noExe;
@@ -463,7 +463,7 @@ TEST_F(UpdateRun, ConstructionFailsWithoutWhatTheRunNeeds)
 
     DeleteFileA((gameDir + "\\Launcher.cfg").c_str());
     try {
-        TDownloader run(done, GameEntry(serverUrl), memory);
+        TDownloader run(done, EntryFor(serverUrl), memory);
         ADD_FAILURE() << "constructed without the launcher's configuration";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.message, "Could not open file");
@@ -474,7 +474,7 @@ TEST_F(UpdateRun, ConstructionFailsWithoutWhatTheRunNeeds)
     WriteWholeFile(gameDir + "\\Launcher.cfg", "<info><client_ver>0.9</client_ver>" +
                                                     std::string(XmlElement::defaultLoadLimit, ' ') + "</info>");
     try {
-        TDownloader run(done, GameEntry(serverUrl), memory);
+        TDownloader run(done, EntryFor(serverUrl), memory);
         ADD_FAILURE() << "constructed with an oversize launcher configuration";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.code, XmlException::FileTooLarge);

@@ -13,7 +13,6 @@
 namespace {
 
 using Mode = TFullAppendFileStream::OpenMode;
-using Origin = TFullAppendFileStream::SeekOrigin;
 
 class FullAppendFile : public ::testing::Test {
 protected:
@@ -54,27 +53,11 @@ TEST_F(FullAppendFile, ResumeKeepsTheBytesAndWritesAfterThem)
     WriteWholeFile(fileName, "0123456789");
     {
         TFullAppendFileStream stream(fileName, Mode::Resume, containment);
-        EXPECT_EQ(stream.Seek(0, Origin::End), 10);
+        EXPECT_EQ(stream.Size(), 10);
         stream.Write("abc", 3);
         EXPECT_EQ(stream.Size(), 13);
     }
     EXPECT_EQ(ReadWholeFile(fileName), "0123456789abc");
-}
-
-TEST_F(FullAppendFile, SetSizeNeitherTruncatesNorExtends)
-{
-    WriteWholeFile(fileName, "0123456789");
-    {
-        TFullAppendFileStream stream(fileName, Mode::Resume, containment);
-        stream.SetSize(0);
-        stream.SetSize(1 << 20);
-        EXPECT_EQ(stream.Size(), 10);
-        EXPECT_EQ(stream.Seek(0, Origin::Current), 0);
-        char head[4] = {};
-        EXPECT_EQ(stream.Read(head, 3), 3u);
-        EXPECT_STREQ(head, "012");
-    }
-    EXPECT_EQ(ReadWholeFile(fileName), "0123456789");
 }
 
 TEST_F(FullAppendFile, CreateReplacesAnEarlierFileWithAnEmptyOne)
@@ -130,7 +113,6 @@ TEST_F(FullAppendFile, AFileWithAnotherNameIsNeitherEmptiedNorWritten)
         ASSERT_TRUE(CreateHardLinkA(linked.c_str(), fileName.c_str(), nullptr));
         try {
             TFullAppendFileStream stream(linked, mode, innerOnly);
-            stream.Seek(0, Origin::End);
             stream.Write("written", 7);
             ADD_FAILURE() << "opened through a hard link";
         } catch (const PlatformError& refusal) {
