@@ -158,6 +158,10 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     if os.environ.get("VELMOR_SCREENSHOTS"):
         tool.screenshot(dialog, SCREENSHOTS / "game-dialog.png")
     tool.driver("settext", dialog, SE_INTERVAL, "90")
+    # Under Wine the launcher counts as changeable by others: the service
+    # starts it only with the administrator's allowance.
+    tool.tick(CB_TRUST_LAUNCHER, dialog)
+    wait_until(lambda: tool.ticked(CB_TRUST_LAUNCHER, dialog), 30, 0.1, "the allowance ticked")
     tool.click(BTN_OK, dialog)
     tool.wait_log("Ashes of Quorvane configuration updated")
     assert tool.driver("visible", dialog) == "0"
@@ -170,6 +174,7 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert b"\r\n" in saved and b"\n" not in saved.replace(b"\r\n", b"")
     assert f"<patch_info_url>{base}Eu/</patch_info_url>".encode() in saved
     assert b"<interval>90</interval>" in saved
+    assert b"<trust_launcher>1</trust_launcher>" in saved
 
     # Install: the service program's switches, then the service runs.
     tool.click(BTN_INSTALL)
