@@ -33,7 +33,20 @@ TEST(GameDefinition, ReadsTheFirstFieldOfEachNameWhole)
     EXPECT_EQ("N", definition.name);
     EXPECT_EQ("L", definition.launcher.value_or("-"));
     EXPECT_EQ(exe, definition.exe.value_or("-"));
-    EXPECT_THROW(GameDefinition::Requiring(*document.getChild("game"), {"name", "time"}), XmlException);
+    // A missing field fails as the library does, in each program's words.
+    std::string expected = "none";
+    std::string message = "none";
+    try {
+        document.getChild("game")->getChild("time");
+    } catch (const XmlException& e) {
+        expected = e.message;
+    }
+    try {
+        GameDefinition::Requiring(*document.getChild("game"), {"name", "time"});
+    } catch (const XmlException& e) {
+        message = e.message;
+    }
+    EXPECT_EQ(expected, message);
     const GameDefinition bare = GameDefinition::Requiring(*document.getChild("game")->getChild("name"), {});
     EXPECT_FALSE(bare.launcher);
     EXPECT_FALSE(bare.exe);

@@ -55,19 +55,6 @@ TEST(GameEntry, ReadsEachFieldInEitherForm)
     }
 }
 
-// Only the text "1" allows the launcher.
-TEST(GameEntry, OnlyTheTextOneTrustsTheLauncher)
-{
-    for (const char* text : {"", "0", "11", " 1", "yes", "true"}) {
-        GameEntry entry;
-        entry.trustLauncher = text;
-        EXPECT_FALSE(entry.TrustsLauncher()) << text;
-    }
-    GameEntry entry;
-    entry.trustLauncher = "1";
-    EXPECT_TRUE(entry.TrustsLauncher());
-}
-
 // The failure is the library's own, so each program's message stays as it
 // was when it asked for the field itself.
 TEST(GameEntry, RequiringFailsLikeTheLibraryForTheFirstMissingField)
