@@ -29,7 +29,6 @@ bool ValueOf(XmlElement& element, const char* field, std::string& value)
     }
 }
 
-
 // The allowance is written in one form only, and taking it back leaves no
 // field of that name behind, whichever form it had.
 void WriteAllowance(XmlElement& element, const char* field, const std::string& value)
