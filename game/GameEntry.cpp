@@ -1,5 +1,6 @@
 #include "game/GameEntry.h"
 
+#include "game/GameDefinition.h"
 #include "xml/XmlException.h"
 
 namespace {
@@ -28,6 +29,21 @@ bool ValueOf(XmlElement& element, const char* field, std::string& value)
     }
 }
 
+// The allowance is written in one form only, and taking it back leaves no
+// field of that name behind, whichever form it had.
+void WriteAllowance(XmlElement& element, const char* field, const std::string& value)
+{
+    XmlElement copy(element);
+    std::string current;
+    ValueOf(copy, field, current);
+    if (current == value)
+        return;
+    while (element.removeChild(field)) {
+    }
+    if (!value.empty())
+        element.addChild(field, value);
+}
+
 }
 
 GameEntry GameEntry::From(const XmlElement& element)
@@ -52,14 +68,34 @@ GameEntry GameEntry::ForRun(const XmlElement& element)
     return Requiring(element, {"name", "launcher", "exe", "patch_info_url", "path"});
 }
 
+XmlElement& GameEntry::Find(XmlElement& games, const std::string& name)
+{
+    return GameDefinition::Find(games, name);
+}
+
+XmlElement& GameEntry::AddNamed(XmlElement& games, const std::string& name)
+{
+    XmlElement& entry = *games.addChild("game", "");
+    entry.addAttributes("name=\"" + name + "\"");
+    return entry;
+}
+
 void GameEntry::WriteInto(XmlElement& element) const
 {
     for (const Field& field : kFields) {
         const std::string& value = this->*field.member;
-        if (!value.empty())
+        if (field.member == &GameEntry::trustLauncher)
+            WriteAllowance(element, field.name, value);
+        else if (!value.empty())
             element.query(field.name)->value = value;
-        else if (field.member == &GameEntry::trustLauncher)
-            while (element.removeChild(field.name)) {
-            }
+    }
+}
+
+void GameEntry::AddSettingFields(XmlElement& element)
+{
+    for (const Field& field : kFields) {
+        if (field.member == &GameEntry::path || field.member == &GameEntry::patchInfoUrl ||
+            field.member == &GameEntry::interval)
+            element.query(field.name);
     }
 }

@@ -30,10 +30,24 @@ struct GameEntry {
     // The fields an update run needs.
     static GameEntry ForRun(const XmlElement& element);
 
+    // The entry named name among the `games` element of Velmor.cfg, found as
+    // a definition is (GameDefinition::Find); throws XmlException when there
+    // is none.
+    static XmlElement& Find(XmlElement& games, const std::string& name);
+    // Appends a bare entry to games: a `game` element with only its name,
+    // as an attribute.
+    static XmlElement& AddNamed(XmlElement& games, const std::string& name);
+
     // Writes the fields that have text into element: an existing field keeps
-    // its form, a new one becomes a child element. An empty trust_launcher
-    // is removed; other empty fields stay as they are.
+    // its form, a new one becomes a child element; empty fields stay as they
+    // are. trust_launcher is the exception: left as written while it holds
+    // the same text, otherwise every field of that name goes and the new text,
+    // if any, is added as a child element.
     void WriteInto(XmlElement& element) const;
+    // Adds the fields the administrator sets (path, patch_info_url,
+    // interval) that element lacks, empty, as child elements: the saved
+    // entry then shows each of them.
+    static void AddSettingFields(XmlElement& element);
 
     // Only the exact text "1" allows it.
     bool TrustsLauncher() const { return trustLauncher == "1"; }

@@ -10,14 +10,6 @@
 #include <sstream>
 #include <vector>
 
-namespace {
-
-// The game entry's field by which an administrator lets the service start a
-// launcher that others can change; only the text "1" allows it.
-const char* const TrustLauncherField = "trust_launcher";
-
-}  // namespace
-
 TfrmGameConf::TfrmGameConf(FormView& view_, WebClient& http_, Shell& shell_, TfrmMain& frmMain_,
                            const ConfiguratorSettings& settings_)
     : view(view_), http(http_), shell(shell_), frmMain(frmMain_), settings(settings_),
@@ -68,16 +60,15 @@ void TfrmGameConf::ConfigureGame(const XmlElement& entry, const std::string& lau
     }
 
     try {
-        Game.query("path");
-        Game.query("patch_info_url");
-        Game.query("interval");
+        ::GameEntry::AddSettingFields(Game);
     } catch (...) {
         throw PlatformError("XmlParser gone berzerk");
     }
 
     try {
         view.SetText(FormView::form,
-                     std::string(TfrmMain::ApplicationTitle) + " - " + Game.getChild("name")->getValue() + " configurator");
+                     std::string(TfrmMain::ApplicationTitle) + " - " + ::GameEntry::Requiring(Game, {"name"}).name +
+                         " configurator");
     } catch (const XmlException&) {
         std::ostringstream text;
         text << Game;
@@ -110,10 +101,11 @@ void TfrmGameConf::ConfigureGame(const XmlElement& entry, const std::string& lau
 
 void TfrmGameConf::LoadLauncherSettings()
 {
-    const std::string gameDir = Game.getChild("path")->getValue();
+    Edited = ::GameEntry::From(Game);
+    const std::string gameDir = Edited.path;
     view.SetText(edtGameDir, gameDir);
 
-    std::int32_t number = ReadNumber(Game.getChild("interval")->getValue());
+    std::int32_t number = ReadNumber(Edited.interval.c_str());
     if (number == 0) {
         seIntervalChange();
         number = IntervalDefault;
@@ -122,14 +114,14 @@ void TfrmGameConf::LoadLauncherSettings()
     // The spin edit reports only a changed text; an entry that held another
     // number than the one shown (an out-of-range "5" beside a shown 15) would
     // otherwise be saved with a value the user never saw.
-    if (Game.getChild("interval")->value != std::to_string(interval.Value()))
+    if (Edited.interval != std::to_string(interval.Value()))
         seIntervalChange();
 
     view.SetEnabled(btnOK, false);
     view.SetEnabled(cbRegion, false);
     view.ClearItems(cbRegion);
     view.SetText(memLog, "");
-    view.SetChecked(cbTrustLauncher, TrustsLauncher());
+    view.SetChecked(cbTrustLauncher, Edited.TrustsLauncher());
     view.SetEnabled(cbTrustLauncher, !gameDir.empty());
 
     if (gameDir.empty())
@@ -172,10 +164,9 @@ void TfrmGameConf::LoadLauncherSettings()
             for (const std::string& server : servers)
                 view.AddItem(cbRegion, server);
             int selected = 0;
-            const XmlElement* stored = Game.getChild("patch_info_url");
-            if (stored->getValueLength() != 0) {
+            if (!Edited.patchInfoUrl.empty()) {
                 for (std::size_t i = 0; i < servers.size(); ++i) {
-                    if (SameAsciiIgnoringCase(servers[i], stored->getValue())) {
+                    if (SameAsciiIgnoringCase(servers[i], Edited.patchInfoUrl)) {
                         selected = static_cast<int>(i);
                         break;
                     }
@@ -216,18 +207,7 @@ void TfrmGameConf::LoadLauncherSettings()
 
 std::string TfrmGameConf::LauncherPath()
 {
-    return JoinPath(Game.getChild("path")->getValue(), LauncherName + ".exe");
-}
-
-// Read like every field of the entry: the first of that name, attribute or
-// element.
-bool TfrmGameConf::TrustsLauncher() const
-{
-    for (const XmlElement* field = Game.firstChild(); field != nullptr; field = field->nextSibling()) {
-        if (field->name == TrustLauncherField)
-            return field->value == "1";
-    }
-    return false;
+    return JoinPath(Edited.path, LauncherName + ".exe");
 }
 
 void TfrmGameConf::AddTrustLine()
@@ -241,31 +221,29 @@ void TfrmGameConf::AddTrustLine()
                                  "folder above it.");
 }
 
-// The allowance is written in one form only, and taking it back leaves no
-// field of that name behind, whichever form it had.
 void TfrmGameConf::cbTrustLauncherClick()
 {
-    while (Game.removeChild(TrustLauncherField)) {
-    }
-    if (view.IsChecked(cbTrustLauncher))
-        Game.addChild(TrustLauncherField, "1");
+    Edited.trustLauncher = view.IsChecked(cbTrustLauncher) ? "1" : "";
+    Edited.WriteInto(Game);
     AddTrustLine();
 }
 
 void TfrmGameConf::cbRegionSelect()
 {
-    Game.query("patch_info_url")->value = view.GetText(cbRegion);
+    Edited.patchInfoUrl = view.GetText(cbRegion);
+    Edited.WriteInto(Game);
 }
 
 void TfrmGameConf::seIntervalChange()
 {
-    Game.query("interval")->value = std::to_string(interval.Value());
+    Edited.interval = std::to_string(interval.Value());
+    Edited.WriteInto(Game);
 }
 
 void TfrmGameConf::btnPathClick()
 {
     const std::string title =
-        "Select the folder where \"" + std::string(Game.getChild("name")->getValue()) + "\" is installed.";
+        "Select the folder where \"" + Edited.name + "\" is installed.";
     std::string folder;
     if (!shell.BrowseForFolder(title, Game, LauncherName, folder))
         return;
@@ -274,7 +252,8 @@ void TfrmGameConf::btnPathClick()
         view.AddLine(memLog, "Folder " + folder + " not taken: it cannot be written into Velmor.cfg (" + fault + ")");
         return;
     }
-    Game.query("path")->value = folder;
+    Edited.path = folder;
+    Edited.WriteInto(Game);
     LoadLauncherSettings();
 }
 

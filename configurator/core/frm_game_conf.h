@@ -6,6 +6,7 @@
 #include "configurator/core/Shell.h"
 #include "configurator/core/SpinEdit.h"
 #include "configurator/core/WebClient.h"
+#include "game/GameEntry.h"
 #include "xml/XmlElement.h"
 
 #include <string>
@@ -61,7 +62,6 @@ public:
 private:
     FormView::Events Handlers();
     std::string LauncherPath();
-    bool TrustsLauncher() const;
     void AddTrustLine();
 
     FormView& view;
@@ -72,5 +72,7 @@ private:
     SpinEdit interval;
 
     XmlElement Game;
+    // The entry as read from Game, with the user's edits: only it writes Game.
+    ::GameEntry Edited;
     std::string LauncherName;
 };

@@ -4,9 +4,10 @@
 #include "configurator/core/ScmHandle.h"
 #include "configurator/core/ServiceStateRows.h"
 #include "base/FileReplace.h"
-#include "base/PlainFileName.h"
 #include "base/ProgramDir.h"
 #include "base/PlatformError.h"
+#include "game/GameDefinition.h"
+#include "game/GameEntry.h"
 #include "xml/XmlException.h"
 #include "configurator/core/frm_game_conf.h"
 
@@ -30,28 +31,6 @@ const std::uint32_t ServiceStopped = 1;
 const std::uint32_t ServiceRunning = 4;
 const std::uint32_t NotificationWait = 10000;
 const std::uint32_t PendingRecheckDelay = 250;
-
-// The service joins launcher and exe to the game's folder and searches for
-// them as processes: a definition whose names could leave the folder or name
-// a device is not offered. Nor is one whose name, which Velmor.cfg stores as
-// it is, could rewrite that file. Why, or empty when all are sound.
-std::string DefinitionFault(const XmlElement& game)
-{
-    for (std::size_t i = 0; i < game.childCount(); ++i) {
-        const XmlElement& field = *game.childAt(i);
-        if (field.name == "name") {
-            const std::string reason = XmlElement::unwritableValueReason(field.value);
-            if (!reason.empty())
-                return "name cannot be written into Velmor.cfg (" + reason + ")";
-        }
-        if (field.name != "launcher" && field.name != "exe")
-            continue;
-        const std::string reason = UnsafeFileNameReason(field.value);
-        if (!reason.empty())
-            return field.name + " \"" + field.value + "\" is not a plain file name (" + reason + ")";
-    }
-    return std::string();
-}
 
 // Text mode on Windows stores every line break as CR LF; done here so the
 // file is the same whatever the runtime's notion of text mode.
@@ -383,12 +362,15 @@ void TfrmMain::FillGameSelector()
         for (XmlElement* child = games.getFirst(); !games.atEnd(); child = games.getNext()) {
             if (child->name != "game")
                 continue;
-            const std::string name = child->getChild("name")->getValue();
-            const std::string fault = DefinitionFault(*child);
+            // The service joins launcher and exe to the game's folder and
+            // searches for them as processes, and Velmor.cfg stores the name
+            // as it is: a definition that could misuse either is not offered.
+            const GameDefinition definition = GameDefinition::Requiring(*child, {"name"});
+            const std::string fault = definition.Fault();
             if (fault.empty())
-                view.AddItem(cbGame, name);
+                view.AddItem(cbGame, definition.name);
             else
-                view.AddLine(memLog, "Game " + name + " not offered: " + fault);
+                view.AddLine(memLog, "Game " + definition.name + " not offered: " + fault);
         }
         view.SetEnabled(cbGame, true);
         view.SetEnabled(btnConfig, true);
@@ -408,17 +390,14 @@ void TfrmMain::btnConfigClick()
 {
     const std::string gameName = view.GetText(cbGame);
     try {
-        const std::string nameAttribute = "name=\"" + gameName + "\"";
-        XmlElement definition(*GameDefs.query("<velmorcfg><games><game " + nameAttribute + " />")->getParent(1));
+        XmlElement& definition = GameDefinition::Find(*GameDefs.getChild("velmorcfg")->getChild("games"), gameName);
         XmlElement entry;
         try {
-            entry = *ServiceConfig.query("<velmor><games><game " + nameAttribute + " />")->getParent(1);
+            entry = GameEntry::Find(*ServiceConfig.getChild("velmor")->getChild("games"), gameName);
         } catch (...) {
-            XmlElement* game = ServiceConfig.getChild("velmor")->query("games")->addChild("game", "");
-            game->addAttributes(nameAttribute);
-            entry = *game;
+            entry = GameEntry::AddNamed(*ServiceConfig.getChild("velmor")->query("games"), gameName);
         }
-        std::string launcherName = definition.getChild("launcher")->getValue();
+        const std::string launcherName = *GameDefinition::Requiring(definition, {"launcher"}).launcher;
         if (frmGameConf == nullptr)
             throw PlatformError("The game dialog does not exist");
         frmGameConf->ConfigureGame(entry, launcherName);
@@ -433,15 +412,14 @@ void TfrmMain::btnConfigClick()
 
 void TfrmMain::StoreGameConfig(XmlElement& entry)
 {
-    const std::string gameName = entry.getChild("name")->getValue();
-    XmlElement pattern;
-    pattern.parse("<velmor><games><game name=\"" + gameName + "\" />");
+    const std::string gameName = GameEntry::Requiring(entry, {"name"}).name;
+    XmlElement& games = *ServiceConfig.query("velmor")->query("games");
     XmlElement* target;
     try {
-        target = ServiceConfig.find(pattern)->getParent(1);
+        target = &GameEntry::Find(games, gameName);
         view.AddLine(memLog, gameName + " configuration updated");
     } catch (const XmlException&) {
-        target = ServiceConfig.query("velmor")->query("games")->addChild("game", "");
+        target = games.addChild("game", "");
         view.AddLine(memLog, gameName + " configuration added");
     }
     *target = entry;

@@ -1,5 +1,6 @@
 #include "configurator/win/WinShell.h"
 
+#include "game/GameEntry.h"
 #include "win32/FileSecurity.h"
 #include "win32/ShellStart.h"
 #include "win32/UniqueHandle.h"
@@ -40,7 +41,7 @@ int CALLBACK BrowseCallback(HWND window, UINT message, LPARAM item, LPARAM data)
     try {
         const BrowseData& browse = *reinterpret_cast<const BrowseData*>(data);
         if (message == BFFM_INITIALIZED) {
-            const std::string path = browse.game->query("path")->getValue();
+            const std::string path = GameEntry::From(*browse.game).path;
             SendMessageA(window, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
         } else if (message == BFFM_SELCHANGED) {
             char folder[MAX_PATH] = {};

@@ -1,9 +1,10 @@
 #include "service/core/GameListMerge.h"
 
 #include "base/NumberText.h"
-#include "base/PlainFileName.h"
 #include "base/ProgramDir.h"
 #include "base/PrintableText.h"
+#include "game/GameDefinition.h"
+#include "game/GameEntry.h"
 #include "service/core/WriteLog.h"
 #include "xml/XmlException.h"
 
@@ -11,52 +12,25 @@
 
 namespace {
 
-// The definition is found with a pattern text built from the name. A quote
-// or an angle bracket in the name would let the name rewrite the pattern
-// (`A"/><game name="B` must not find B), so such a name finds nothing.
-bool FitsIntoPattern(const std::string& name)
-{
-    return name.find_first_of("\"<>") == std::string::npos;
-}
-
-// Fields of the entry are got or created, so an existing one keeps its form.
-void SetField(XmlElement& entry, const char* field, const std::string& value)
-{
-    entry.query(field)->value = value;
-}
-
 // The due time the previous cycle left for this name, if any: between cycles
 // the download manager's advanced times must survive the reload.
 UnixTime PreviousTime(XmlElement& previous, const std::string& name, UnixTime now)
 {
     for (XmlElement* entry = previous.getFirst(); !previous.atEnd(); entry = previous.getNext()) {
-        XmlElement* entryName;
         try {
-            entryName = entry->getChild("name");
+            if (GameEntry::Requiring(*entry, {"name"}).name != name)
+                continue;
         } catch (const std::exception&) {
             // An entry without a name must not hide the entries after it.
             continue;
         }
-        if (entryName->value != name)
-            continue;
         try {
-            return ReadNumber(entry->getChild("time")->getValue());
+            return ReadNumber(GameEntry::Requiring(*entry, {"time"}).time.c_str());
         } catch (const std::exception&) {
             return now;
         }
     }
     return now;
-}
-
-// Logs why a field of a definition is not a plain file name.
-bool IsPlainField(const std::string& game, const char* field, const std::string& value)
-{
-    const std::string reason = UnsafeFileNameReason(value);
-    if (reason.empty())
-        return true;
-    WRITE_LOG("MergeGameList", PrintableText("Game " + game + ": " + field + " \"" + value +
-                                             "\" is not a plain file name (" + reason + ")"));
-    return false;
 }
 
 // Loads one of the two files. One past the size cap fails like a broken
@@ -74,35 +48,25 @@ void LoadListFile(XmlElement& document, const std::string& fileName)
 }
 
 // Returns whether the entry merged.
-bool MergeEntry(XmlElement& entry, XmlElement& definitions, XmlElement& previous, UnixTime now)
+bool MergeEntry(XmlElement& element, XmlElement& definitions, XmlElement& previous, UnixTime now)
 {
-    const std::string name = entry.getChild("name")->value;
-    XmlElement* definition = FindGameDefinition(definitions, name);
-    if (!definition)
-        return false;
-    const std::string launcher = definition->getChild("launcher")->value;
-    const std::string exe = definition->getChild("exe")->value;
+    GameEntry entry = GameEntry::Requiring(element, {"name"});
+    const GameDefinition definition =
+        GameDefinition::Requiring(GameDefinition::Find(definitions, entry.name), {"launcher", "exe"});
     // Both become paths and process searches: a name that could leave the
     // game's folder or name a device fails like a missing definition.
-    if (!IsPlainField(name, "launcher", launcher) || !IsPlainField(name, "exe", exe))
+    const std::string fault = definition.FileNameFault();
+    if (!fault.empty()) {
+        WRITE_LOG("MergeGameList", PrintableText("Game " + entry.name + ": " + fault));
         return false;
-    SetField(entry, "launcher", launcher);
-    SetField(entry, "exe", exe);
-    SetField(entry, "time", std::to_string(PreviousTime(previous, name, now)));
+    }
+    entry.launcher = *definition.launcher;
+    entry.exe = *definition.exe;
+    entry.time = std::to_string(PreviousTime(previous, entry.name, now));
+    entry.WriteInto(element);
     return true;
 }
 
-}
-
-XmlElement* FindGameDefinition(XmlElement& definitions, const std::string& name)
-{
-    if (!FitsIntoPattern(name))
-        return nullptr;
-    try {
-        return definitions.query("<game name=\"" + name + "\">")->getParent(1);
-    } catch (const XmlException&) {
-        return nullptr;
-    }
 }
 
 int MergeGameList(const std::string& directory, XmlElement& gameList, UnixTime now)

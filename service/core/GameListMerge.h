@@ -18,8 +18,3 @@
 // `games` element; gameList is then already replaced if only the
 // definitions failed. Neither file is ever written.
 int MergeGameList(const std::string& directory, XmlElement& gameList, UnixTime now);
-
-// The first `game` element among definitions whose `name` is name byte for
-// byte and which has no text of its own; nullptr when there is none, and
-// for a name holding a quote or an angle bracket.
-XmlElement* FindGameDefinition(XmlElement& definitions, const std::string& name);

@@ -162,18 +162,6 @@ TEST_F(GameListMerge, ALauncherOrExeThatIsNotAPlainFileNameFailsTheGame)
     }
 }
 
-TEST(GameDefinition, ANameCannotRewriteThePattern)
-{
-    XmlElement document;
-    document.parse(R"(<games><game name="A" launcher="AL" exe="a.exe"/><game name="B" launcher="BL" exe="b.exe"/></games>)");
-    XmlElement& definitions = *document.getChild("games");
-    XmlElement* b = FindGameDefinition(definitions, "B");
-    ASSERT_NE(nullptr, b);
-    EXPECT_EQ("BL", b->getChild("launcher")->value);
-    for (const char* name : {"A\"/><game name=\"B", "A\"/>", "A\" exe=\"a.exe", "B\"", "<B", "B>", "b", "C"})
-        EXPECT_EQ(nullptr, FindGameDefinition(definitions, name)) << name;
-}
-
 TEST_F(GameListMerge, ExistingFieldsKeepTheirFormAndAreOverwritten)
 {
     Write(Configuration(R"(<game name="Alpha" launcher="stale" time="5"><exe>stale.exe</exe></game>)"));
