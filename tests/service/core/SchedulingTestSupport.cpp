@@ -11,16 +11,6 @@
 #include <regex>
 #include <thread>
 
-void WriteFile(const std::string& path, const std::string& content)
-{
-    WriteWholeFile(path, content);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    return ReadWholeFile(path);
-}
-
 namespace {
 
 std::string LogPath()

@@ -4,8 +4,6 @@
 #include "service/core/DownloadManager.h"
 #include "service/core/Schedule.h"
 #include "service/core/Thread.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/WholeFile.h"
 #include "xml/XmlElement.h"
 
 #include <atomic>
@@ -14,10 +12,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-// Until the game-list tests read and write through the shared helpers.
-void WriteFile(const std::string& path, const std::string& content);
-std::string ReadFile(const std::string& path);
 
 // One line of Velmor.log, taken apart.
 struct LogLine {
