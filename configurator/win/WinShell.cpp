@@ -2,7 +2,7 @@
 
 #include "win32/FileSecurity.h"
 #include "win32/ShellStart.h"
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 #include "xml/XmlElement.h"
 
 #include <windows.h>

@@ -2,7 +2,7 @@
 
 #include "tests/http/LoopbackServer.h"
 #include "base/ProgramDir.h"
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 #include "tests/support/NewLines.h"
 #include "tests/support/WholeFile.h"
 #include "xml/XmlException.h"

@@ -1,4 +1,4 @@
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 
