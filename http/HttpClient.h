@@ -1,7 +1,7 @@
 #pragma once
 
 #include "http/HttpRequests.h"
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 #include <string>
 

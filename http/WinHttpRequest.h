@@ -4,7 +4,7 @@
 #include "http/HttpUrl.h"
 #include "http/TransferPace.h"
 #include "http/WinHttpTransfers.h"
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 #include <windows.h>
 

@@ -30,7 +30,7 @@ cmake --build "$build" -j "$(nproc)" --target Velmor test_launcher wtsapi32_stub
 say "Laying out the demo in $demo"
 rm -rf "$demo"
 mkdir -p "$demo/program" "$demo/nginx"
-port=$(bash tests/tools/nginx-fixture.sh free-port)
+port=$(bash tests/support/nginx-fixture.sh free-port)
 final_version=$($py scripts/demo/sample.py "$demo" "$port" "$build/tests/launcher/test_launcher.exe")
 cp "$build/service/Velmor.exe" "$build/tests/e2e/wtsapi32.dll" "$demo/program/"
 
@@ -56,7 +56,7 @@ cleanup() {
     wine "$demo/program/Velmor.exe" /UNINSTALL /SILENT >/dev/null 2>&1 || true
   fi
   [ -f "$WINEPREFIX/system.reg" ] && wineserver -k 2>/dev/null
-  bash tests/tools/nginx-fixture.sh stop "$demo/nginx"
+  bash tests/support/nginx-fixture.sh stop "$demo/nginx"
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   installed="" xvfb_pid=""
 }
@@ -64,7 +64,7 @@ trap cleanup EXIT
 trap 'echo; echo "==== Interrupted"; exit 130' INT TERM
 
 say "Starting nginx on 127.0.0.1:$port, serving the patch feed http://127.0.0.1:$port/eu/rss/"
-bash tests/tools/nginx-fixture.sh start "$demo/nginx" "$port" "$demo/www"
+bash tests/support/nginx-fixture.sh start "$demo/nginx" "$port" "$demo/www"
 
 say "Starting a virtual display (Xvfb) and a fresh Wine prefix"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$demo/display" >/dev/null 2>&1 &

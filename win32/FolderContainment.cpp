@@ -3,7 +3,7 @@
 #include "base/CodePageText.h"
 #include "base/PathInside.h"
 #include "base/PlatformError.h"
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 #include <cstring>
 #include <utility>

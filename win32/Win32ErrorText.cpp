@@ -1,6 +1,6 @@
 #include "win32/Win32ErrorText.h"
 
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 std::string Win32ErrorText(DWORD error, HMODULE module)
 {

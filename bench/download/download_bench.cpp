@@ -9,7 +9,7 @@
 #include "http/HttpClient.h"
 #include "service/core/PatchTransfer.h"
 #include "win32/FolderContainment.h"
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 #include <windows.h>
 #include <psapi.h>

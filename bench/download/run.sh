@@ -30,8 +30,8 @@ make_file() {  # name, MiB
 make_file patch-1g.bin 1024
 make_file patch-100m.bin 100
 
-"$repo/tests/tools/nginx-fixture.sh" serve "$work"
-trap '"$repo/tests/tools/nginx-fixture.sh" stop "$work/nginx"' EXIT
+"$repo/tests/support/nginx-fixture.sh" serve "$work"
+trap '"$repo/tests/support/nginx-fixture.sh" stop "$work/nginx"' EXIT
 base=$(cat "$work/base_url")
 base=${base%/}
 out_win="Z:${work//\//\\}\\out"

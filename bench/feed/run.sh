@@ -32,8 +32,8 @@ with open(sys.argv[1], "w") as out:
               "    <title>Patches</title>\n" + items + "  </channel>\n</rss>\n")
 PY
 
-"$repo/tests/tools/nginx-fixture.sh" serve "$work"
-trap '"$repo/tests/tools/nginx-fixture.sh" stop "$work/nginx"; rm -rf "$work"' EXIT
+"$repo/tests/support/nginx-fixture.sh" serve "$work"
+trap '"$repo/tests/support/nginx-fixture.sh" stop "$work/nginx"; rm -rf "$work"' EXIT
 base=$(cat "$work/base_url")
 
 "$repo/tests/wine-run.sh" "$exe" "${base}eu/rss/" "$checks" | tr -d '\r'

@@ -12,7 +12,7 @@
 //   minsvchttp NAME URL COUNT   once running, fetches URL COUNT times, one
 //                               request after the other: the least a service
 //                               that reads COUNT feeds over WinHTTP holds
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 //   svcbench uninstall NAME
 //   svcbench start NAME             starts it, prints ms until it reports running
 //   svcbench stop NAME              stops it, prints ms until it reports stopped
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 #include <windows.h>
 

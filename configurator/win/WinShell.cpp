@@ -3,7 +3,7 @@
 #include "game/GameEntry.h"
 #include "win32/FileSecurity.h"
 #include "win32/ShellStart.h"
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 #include "xml/XmlElement.h"
 
 #include <windows.h>

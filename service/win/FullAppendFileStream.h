@@ -1,6 +1,6 @@
 #pragma once
 
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 class FolderContainment;
 

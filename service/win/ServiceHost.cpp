@@ -4,7 +4,7 @@
 #include "base/AsciiText.h"
 #include "base/PlatformError.h"
 #include "base/ProgramDir.h"
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 #include "win32/Win32ErrorText.h"
 #include "service/win/WinWrappers.h"
 #include "service/core/WriteLog.h"

@@ -6,7 +6,7 @@
 #include "base/ProgramDir.h"
 #include "win32/FileSecurity.h"
 #include "service/core/ServThread.h"
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 #include "base/UserMessage.h"
 #include "service/core/WriteLog.h"
 

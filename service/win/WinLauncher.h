@@ -1,7 +1,7 @@
 #pragma once
 
 #include "service/core/UpdateRun.h"
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 #include <string>
 #include <vector>

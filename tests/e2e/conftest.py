@@ -63,7 +63,7 @@ WTSAPI_STUB = pathlib.Path(os.environ.get("VELMOR_WTSAPI_STUB", BUILD / "tests" 
 SVCCONFIG = pathlib.Path(os.environ.get("VELMOR_SVCCONFIG", BUILD / "tests" / "e2e" / "svcconfig.exe"))
 MSGBOX = pathlib.Path(os.environ.get("VELMOR_MSGBOX", BUILD / "tests" / "e2e" / "msgbox.exe"))
 HOLDOPEN = pathlib.Path(os.environ.get("VELMOR_HOLDOPEN", BUILD / "tests" / "e2e" / "holdopen.exe"))
-NGINX_FIXTURE = REPO / "tests" / "tools" / "nginx-fixture.sh"
+NGINX_FIXTURE = REPO / "tests" / "support" / "nginx-fixture.sh"
 
 SERVICE = "VelmorSvc"
 STOPPED, START_PENDING, STOP_PENDING, RUNNING = 1, 2, 3, 4
@@ -270,7 +270,7 @@ def wine():
         if not program.exists():
             pytest.exit(f"build output missing: {program} (build the windows preset first)", returncode=2)
     # Private to the user, as a checkout in root's home is: nginx's workers
-    # run as that user (tests/tools/nginx-fixture.sh).
+    # run as that user (tests/support/nginx-fixture.sh).
     root = pathlib.Path(tempfile.mkdtemp(prefix="velmor-e2e-"))
     session = Wine(root)
     try:

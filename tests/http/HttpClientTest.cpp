@@ -3,6 +3,8 @@
 #include "http/BodySizeLimit.h"
 
 #include "tests/http/LoopbackServer.h"
+#include "tests/support/NewLines.h"
+#include "tests/support/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <future>
 #include <iostream>
 #include <iterator>
@@ -21,17 +22,6 @@
 #include <vector>
 
 namespace {
-
-std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return std::string();
-    std::string text(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(&text[0], static_cast<std::streamsize>(text.size()));
-    return text;
-}
 
 // The nginx fixture's folder, as Wine shows it.
 std::string StateDir()
@@ -76,26 +66,6 @@ public:
     UniqueHandle headArrived{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
 };
 
-// The lines nginx logged since this object was made.
-class AccessLog {
-public:
-    explicit AccessLog(std::string path) : path_(std::move(path)), seen_(ReadWholeFile(path_).size()) {}
-    std::vector<std::string> NewLines()
-    {
-        std::string text = ReadWholeFile(path_);
-        std::istringstream fresh(text.substr(seen_));
-        seen_ = text.size();
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(fresh, line);)
-            lines.push_back(line);
-        return lines;
-    }
-
-private:
-    std::string path_;
-    std::size_t seen_;
-};
-
 class NginxTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -110,7 +80,7 @@ protected:
 
     std::string base;
     std::string blob;
-    AccessLog log{StateDir() + "\\nginx\\access.log"};
+    NewLines log{StateDir() + "\\nginx\\access.log"};
 };
 
 TEST_F(NginxTest, WholeFileArrivesByteIdenticalAfterItsHead)
@@ -125,7 +95,7 @@ TEST_F(NginxTest, WholeFileArrivesByteIdenticalAfterItsHead)
     EXPECT_EQ(sink.head.contentRange, "");
     EXPECT_EQ(sink.head.contentType, "application/octet-stream");
     EXPECT_TRUE(sink.body == blob) << "body differs; " << sink.body.size() << " bytes";
-    std::vector<std::string> lines = log.NewLines();
+    std::vector<std::string> lines = log.Take();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("GET /blob.bin 200 range=- ", 0), 0u) << lines[0];
 }
@@ -152,7 +122,7 @@ TEST_F(NginxTest, RangeAsksForPartOfTheBody)
                                               std::to_string(blob.size()));
         EXPECT_EQ(sink.head.contentLength, static_cast<long long>(c.last - c.first + 1));
         EXPECT_TRUE(sink.body == blob.substr(c.first, c.last - c.first + 1));
-        std::vector<std::string> lines = log.NewLines();
+        std::vector<std::string> lines = log.Take();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(std::string(" range=") + c.range + " ua="), std::string::npos) << lines[0];
     }
@@ -265,7 +235,7 @@ TEST_F(NginxTest, HeaderTextThatWouldBreakTheRequestIsRefused)
     }
     EXPECT_THROW(client.SetUserAgent("Velmor/1.0\r\nX-Evil: 1"), HttpError);
     EXPECT_THROW(client.SetAccept("*/*\nX-Evil: 1"), HttpError);
-    EXPECT_TRUE(log.NewLines().empty());
+    EXPECT_TRUE(log.Take().empty());
 }
 
 TEST_F(NginxTest, SendsTheUserAgent)
@@ -273,7 +243,7 @@ TEST_F(NginxTest, SendsTheUserAgent)
     HttpClient client;
     client.SetUserAgent("Velmor/1.0");
     client.GetText(base + "text/none.txt", HttpRequestOptions());
-    std::vector<std::string> lines = log.NewLines();
+    std::vector<std::string> lines = log.Take();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(" ua=Velmor/1.0 "), std::string::npos) << lines[0];
 }
@@ -295,7 +265,7 @@ TEST_F(NginxTest, StatusesOtherThan200And206FailWithTheirStatusAndRedirectsAreNo
         }
         EXPECT_EQ(sink.begins, 0);
         EXPECT_THROW(client.GetText(base + c.first, HttpRequestOptions()), HttpError);
-        std::vector<std::string> lines = log.NewLines();
+        std::vector<std::string> lines = log.Take();
         ASSERT_EQ(lines.size(), 2u) << "a redirect was followed";
         for (const std::string& line : lines)
             EXPECT_EQ(line.rfind(std::string("GET /") + c.first + " " + std::to_string(c.second), 0), 0u) << line;
@@ -311,7 +281,7 @@ TEST_F(NginxTest, GetHeadSendsTheSameGetAndGivesItsAnswersHead)
     EXPECT_EQ(head.contentLength, 1);
     EXPECT_EQ(head.contentRange, "bytes 0-0/" + std::to_string(blob.size()));
     EXPECT_EQ(head.contentType, "application/octet-stream");
-    std::vector<std::string> lines = log.NewLines();
+    std::vector<std::string> lines = log.Take();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("GET /blob.bin 206 range=bytes=0-0 ua=Velmor/1.0 ", 0), 0u) << lines[0];
 
@@ -420,7 +390,7 @@ TEST_F(NginxTest, ConditionalGetReusesTheKeptCopyOnlyWhenTheServerSaysItIsCurren
         EXPECT_EQ(answer.text, c.notModified ? "" : "caf\xe9");
         EXPECT_EQ(answer.validators.etag, c.notModified ? c.sent.etag : first.validators.etag);
     }
-    std::vector<std::string> lines = log.NewLines();
+    std::vector<std::string> lines = log.Take();
     ASSERT_EQ(lines.size(), 5u) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[0].rfind("GET /text/utf8.txt 200 ", 0), 0u) << lines[0];
     for (int i = 1; i <= 3; ++i)
@@ -448,7 +418,7 @@ TEST_F(NginxTest, UnusableUrlsFail)
         RecordingSink sink;
         EXPECT_THROW(client.Get(url, sink, HttpRequestOptions()), HttpError) << url;
     }
-    EXPECT_TRUE(log.NewLines().empty());
+    EXPECT_TRUE(log.Take().empty());
 }
 
 TEST(HttpClientBrokenServer, BodyCutShortFails)

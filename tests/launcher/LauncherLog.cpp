@@ -1,6 +1,6 @@
 #include "tests/launcher/LauncherLog.h"
 
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 #include <windows.h>
 

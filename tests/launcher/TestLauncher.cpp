@@ -5,7 +5,7 @@
 #include "tests/launcher/LauncherLog.h"
 #include "tests/launcher/Patcher.h"
 #include "tests/launcher/Scenario.h"
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 #include <windows.h>
 

@@ -21,9 +21,6 @@ LAYERS = {
     "configurator/core": ["game", "xml", "base", "http"],
     "configurator/win": ["configurator/core", "game", "xml", "base", "http", "win32"],
 }
-# The Windows bodies of base's helpers may hold their handles in win32's
-# handle owner: a header-only template, so no library depends on win32.
-BASE_WIN32_BODY_MAY_USE = {"win32/UniqueHandle.h"}
 SOURCE_SUFFIXES = {".h", ".cpp", ".rc", ".in"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
@@ -64,8 +61,6 @@ def check(root):
                 theirs = layer_of(target)
                 if theirs is None:
                     faults.append(f"{where} reaches outside the layers")
-                elif own == "base" and relative.endswith("-win32.cpp") and target in BASE_WIN32_BODY_MAY_USE:
-                    continue
                 elif theirs != own and theirs not in LAYERS[own]:
                     faults.append(f"{where}: {own} may not use {theirs}")
     return faults

@@ -33,12 +33,12 @@ class BadInputTest : public MainFixture {};
 TEST_F(BadInputTest, BrokenSavedConfigurationFallsBackAndIsNotTouched)
 {
     for (const std::string& bad : BadDocuments("velmor")) {
-        TestDir fresh;
-        fresh.Write("Velmor.cfg", bad);
+        TempDir fresh;
+        WriteWholeFile(fresh.file("Velmor.cfg"), bad);
         FakeView freshView(TfrmMain::Layout());
-        TfrmMain form(freshView, scm, web, shell, settings, fresh.File("Velmorcfg.exe"));
-        EXPECT_EQ("Velmor.cfg ", fresh.Listing());
-        EXPECT_TRUE(fresh.Read("Velmor.cfg") == bad);
+        TfrmMain form(freshView, scm, web, shell, settings, fresh.file("Velmorcfg.exe"));
+        EXPECT_EQ("Velmor.cfg ", fresh.listing());
+        EXPECT_TRUE(ReadWholeFile(fresh.file("Velmor.cfg")) == bad);
         std::ostringstream text;
         text << form.Config();
         EXPECT_NE(text.str().find("<velmorurl>"), std::string::npos);
@@ -51,24 +51,24 @@ TEST_F(BadInputTest, BrokenDefinitionsLeaveTheSelectorDisabled)
     // The large one holds no game: listed as an empty selector.
     documents.pop_back();
     for (const std::string& bad : documents) {
-        TestDir fresh;
+        TempDir fresh;
         FakeView freshView(TfrmMain::Layout());
         FakeWebClient freshWeb;
         freshWeb.bodies[DefinitionsUrl()] = bad;
-        TfrmMain form(freshView, scm, freshWeb, shell, settings, fresh.File("Velmorcfg.exe"));
+        TfrmMain form(freshView, scm, freshWeb, shell, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_FALSE(freshView.IsEnabled(TfrmMain::btnConfig));
         EXPECT_EQ("No game definitions loaded", freshView.GetText(TfrmMain::btnConfig));
-        EXPECT_EQ("Velmorcfg.cfg ", fresh.Listing());
+        EXPECT_EQ("Velmorcfg.cfg ", fresh.listing());
     }
 }
 
 TEST_F(BadInputTest, BrokenLauncherConfigurationIsOneLogLine)
 {
     Start();
-    std::string folder = dir.File("Game");
+    std::string folder = dir.file("Game");
     mkdir(folder.c_str(), 0755);
     for (const std::string& bad : BadDocuments("info")) {
-        std::ofstream(folder + "/L.cfg", std::ios::binary) << bad;
+        WriteWholeFile(folder + "/L.cfg", bad);
         XmlElement entry;
         entry.parse("<game name=\"A\"><path>" + folder + "</path></game>");
         dialog->ConfigureGame(*entry.getChild("game"), "L");
@@ -76,15 +76,15 @@ TEST_F(BadInputTest, BrokenLauncherConfigurationIsOneLogLine)
         EXPECT_EQ(0u, dialogView.Lines(TfrmGameConf::memLog)[0].find(folder + "/L.cfg: "));
         EXPECT_FALSE(dialogView.IsEnabled(TfrmGameConf::btnOK));
     }
-    EXPECT_EQ("Game ", dir.Listing());
+    EXPECT_EQ("Game ", dir.listing());
 }
 
 TEST_F(BadInputTest, BrokenFeedIsAFailedProbe)
 {
     Start();
-    std::string folder = dir.File("Game");
+    std::string folder = dir.file("Game");
     mkdir(folder.c_str(), 0755);
-    std::ofstream(folder + "/L.cfg") << "<info><patch_info_urls><item>http://s.test/</item></patch_info_urls></info>";
+    WriteWholeFile(folder + "/L.cfg", "<info><patch_info_urls><item>http://s.test/</item></patch_info_urls></info>");
     std::vector<std::string> feeds = BadDocuments("rss");
     feeds.push_back("<rss><channel><item><title>no link</title></item></channel></rss>");
     feeds.push_back("<rss><chanel /></rss>");
@@ -126,7 +126,7 @@ TEST_F(BadInputTest, HostileGameNamesCannotBreakThePatterns)
     EXPECT_EQ(std::vector<std::string>({"Velmor - Configuration - Good configurator"}), configured);
     EXPECT_EQ("Good configuration updated", Log()[hostile.size()]);
     EXPECT_EQ("Configuration saved", Log().back());
-    EXPECT_EQ(SavedWithFreshEntry("Good"), dir.Read("Velmor.cfg"));
+    EXPECT_EQ(SavedWithFreshEntry("Good"), ReadWholeFile(dir.file("Velmor.cfg")));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "configurator/core/ConfiguratorSettings.h"
-#include "tests/configurator/core/TestDir.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,12 @@ TEST(ConfiguratorSettingsTest, DefaultsWithoutAFile)
 
 TEST(ConfiguratorSettingsTest, ReadsItsOwnSectionOnly)
 {
-    TestDir dir;
-    dir.Write("Velmorcfg.ini",
-              "; written by the installer\r\n"
-              "[Other]\r\nHost=wrong.test\r\n"
-              "[VELMORCFG]\r\n  host = 127.0.0.1:8080 \r\nSupportEmail=help@maker.test\r\n");
-    ConfiguratorSettings settings = ConfiguratorSettings::Load(dir.File("Velmorcfg.ini"));
+    TempDir dir;
+    WriteWholeFile(dir.file("Velmorcfg.ini"),
+                   "; written by the installer\r\n"
+                   "[Other]\r\nHost=wrong.test\r\n"
+                   "[VELMORCFG]\r\n  host = 127.0.0.1:8080 \r\nSupportEmail=help@maker.test\r\n");
+    ConfiguratorSettings settings = ConfiguratorSettings::Load(dir.file("Velmorcfg.ini"));
     EXPECT_EQ("127.0.0.1:8080", settings.host);
     EXPECT_EQ("help@maker.test", settings.supportEmail);
 }

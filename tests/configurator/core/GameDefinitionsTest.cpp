@@ -64,7 +64,7 @@ private:
 class GameDefinitionsTest : public MainFixture {
 protected:
     void ServeDefinitions(const std::string& body = Definitions) { web.bodies[DefinitionsUrl()] = body; }
-    std::string Written() { return dir.Read("Velmor.cfg"); }
+    std::string Written() { return ReadWholeFile(dir.file("Velmor.cfg")); }
 
     // A folder of one case of a table: one file with its previous content,
     // and a download that serves the definitions.
@@ -72,15 +72,15 @@ protected:
         Fresh(const char* file, const std::string& previous) : view(TfrmMain::Layout())
         {
             web.bodies[DefinitionsUrl()] = Definitions;
-            folder.Write(file, previous);
+            WriteWholeFile(folder.file(file), previous);
         }
-        TestDir folder;
+        TempDir folder;
         FakeView view;
         FakeWebClient web;
     };
     std::unique_ptr<TfrmMain> StartIn(Fresh& fresh)
     {
-        return std::make_unique<TfrmMain>(fresh.view, scm, fresh.web, shell, settings, fresh.folder.File("Velmorcfg.exe"));
+        return std::make_unique<TfrmMain>(fresh.view, scm, fresh.web, shell, settings, fresh.folder.file("Velmorcfg.exe"));
     }
 };
 
@@ -89,9 +89,9 @@ TEST_F(GameDefinitionsTest, FirstStartInAnEmptyFolder)
     ServeDefinitions();
     Start();
     EXPECT_EQ(std::vector<std::string>({DefinitionsUrl()}), web.requests);
-    EXPECT_EQ(Definitions, dir.Read("Velmorcfg.cfg"));
-    EXPECT_FALSE(dir.Exists("Velmorcfg.tmp"));
-    EXPECT_FALSE(dir.Exists("Velmor.cfg"));
+    EXPECT_EQ(Definitions, ReadWholeFile(dir.file("Velmorcfg.cfg")));
+    EXPECT_FALSE(FileExists(dir.file("Velmorcfg.tmp")));
+    EXPECT_FALSE(FileExists(dir.file("Velmor.cfg")));
     EXPECT_EQ(std::vector<std::string>({"Alpha", "Beta", "NoLauncher"}), view.Items(TfrmMain::cbGame));
     EXPECT_EQ("Alpha", view.GetText(TfrmMain::cbGame));
     EXPECT_EQ("Setup Alpha", view.GetText(TfrmMain::btnConfig));
@@ -158,24 +158,24 @@ TEST_F(GameDefinitionsTest, AConfigurationPastTheSizeCapIsReplacedByTheDefaultWi
         SCOPED_TRACE(size);
         std::string file = "<velmor><velmorurl>u</velmorurl><games><game name=\"Alpha\"><note></note></game></games></velmor>";
         file.insert(file.find("<note>") + 6, std::string(size - file.size(), ' '));
-        TestDir fresh;
-        fresh.Write("Velmor.cfg", file);
+        TempDir fresh;
+        WriteWholeFile(fresh.file("Velmor.cfg"), file);
         FakeView freshView(TfrmMain::Layout());
-        TfrmMain form(freshView, scm, web, shell, settings, fresh.File("Velmorcfg.exe"));
+        TfrmMain form(freshView, scm, web, shell, settings, fresh.file("Velmorcfg.exe"));
         std::ostringstream text;
         text << form.Config();
         const bool kept = size == XmlElement::defaultLoadLimit;
         EXPECT_EQ(kept, text.str().find("Alpha") != std::string::npos);
-        const std::vector<std::string> tooLarge = {fresh.File("Velmor.cfg") +
+        const std::vector<std::string> tooLarge = {fresh.file("Velmor.cfg") +
                                                    ": File too large (more than 1048576 bytes)"};
         EXPECT_EQ(kept ? std::vector<std::string>() : tooLarge, freshView.Lines(TfrmMain::memLog));
-        EXPECT_EQ(file, fresh.Read("Velmor.cfg"));
+        EXPECT_EQ(file, ReadWholeFile(fresh.file("Velmor.cfg")));
     }
 }
 
 TEST_F(GameDefinitionsTest, FailedDownloadKeepsTheOldDefinitions)
 {
-    dir.Write("Velmorcfg.cfg", "<velmorcfg><games><game name=\"Old\" /></games></velmorcfg>");
+    WriteWholeFile(dir.file("Velmorcfg.cfg"), "<velmorcfg><games><game name=\"Old\" /></games></velmorcfg>");
     Start();
     ASSERT_EQ(1u, view.messages.size());
     EXPECT_EQ("Couldn't download game definitions from defs.test:8080", view.messages[0].first);
@@ -186,7 +186,7 @@ TEST_F(GameDefinitionsTest, FailedDownloadKeepsTheOldDefinitions)
 
 TEST_F(GameDefinitionsTest, DefinitionsOverTheTextLimitFailLikeAFailedDownload)
 {
-    dir.Write("Velmorcfg.cfg", "<velmorcfg><games><game name=\"Old\" /></games></velmorcfg>");
+    WriteWholeFile(dir.file("Velmorcfg.cfg"), "<velmorcfg><games><game name=\"Old\" /></games></velmorcfg>");
     std::string huge = Definitions;
     huge += "<!--" + std::string(static_cast<std::size_t>(kMaxTextAnswerBytes), 'x') + "-->";
     ServeDefinitions(huge);
@@ -194,14 +194,14 @@ TEST_F(GameDefinitionsTest, DefinitionsOverTheTextLimitFailLikeAFailedDownload)
     ASSERT_EQ(1u, view.messages.size());
     EXPECT_EQ("Failed downloading game definitions", view.messages[0].second);
     EXPECT_EQ(std::vector<std::string>({"Old"}), view.Items(TfrmMain::cbGame));
-    EXPECT_FALSE(dir.Exists("Velmorcfg.tmp"));
+    EXPECT_FALSE(FileExists(dir.file("Velmorcfg.tmp")));
 }
 
 // The status timer runs from creation, and the download's box pumps the
 // window's messages: its ticks reach the status check, and only it.
 TEST_F(GameDefinitionsTest, TimerTicksWhileTheDownloadBoxIsOpen)
 {
-    dir.Write("Velmorcfg.cfg", "<velmorcfg><games><game name=\"Old\" /></games></velmorcfg>");
+    WriteWholeFile(dir.file("Velmorcfg.cfg"), "<velmorcfg><games><game name=\"Old\" /></games></velmorcfg>");
     view.ticksPerBox = 3;
     Start();
     EXPECT_EQ(1u, view.messages.size());
@@ -218,12 +218,12 @@ TEST_F(GameDefinitionsTest, NoDefinitionsLeaveTheSelectorDisabled)
                            "<velmorcfg><games><game><launcher>x</launcher></game></games></velmorcfg>"};
     for (const char* body : cases) {
         SCOPED_TRACE(body ? body : "server down, no file");
-        TestDir fresh;
+        TempDir fresh;
         FakeView freshView(TfrmMain::Layout());
         FakeWebClient freshWeb;
         if (body)
             freshWeb.bodies[DefinitionsUrl()] = body;
-        TfrmMain form(freshView, scm, freshWeb, shell, settings, fresh.File("Velmorcfg.exe"));
+        TfrmMain form(freshView, scm, freshWeb, shell, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_FALSE(freshView.IsEnabled(TfrmMain::cbGame));
         EXPECT_FALSE(freshView.IsEnabled(TfrmMain::btnConfig));
         EXPECT_EQ("No game definitions loaded", freshView.GetText(TfrmMain::btnConfig));
@@ -243,14 +243,14 @@ TEST_F(GameDefinitionsTest, ExistingConfigurationIsKeptOrReplacedByTheDefault)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        TestDir fresh;
-        fresh.Write("Velmor.cfg", c.file);
+        TempDir fresh;
+        WriteWholeFile(fresh.file("Velmor.cfg"), c.file);
         FakeView freshView(TfrmMain::Layout());
-        TfrmMain form(freshView, scm, web, shell, settings, fresh.File("Velmorcfg.exe"));
+        TfrmMain form(freshView, scm, web, shell, settings, fresh.file("Velmorcfg.exe"));
         std::ostringstream text;
         text << form.Config();
         EXPECT_EQ(c.kept, text.str().find("Alpha") != std::string::npos) << text.str();
-        EXPECT_EQ(c.file, fresh.Read("Velmor.cfg"));
+        EXPECT_EQ(c.file, ReadWholeFile(fresh.file("Velmor.cfg")));
     }
 }
 
@@ -266,7 +266,7 @@ TEST_F(GameDefinitionsTest, ConfigureOkAndSaveWritesTheEntryWithCrLf)
     EXPECT_EQ(1, dialogView.modalShown);
     EXPECT_EQ(std::vector<std::string>({"Alpha configuration updated"}), Log());
     EXPECT_TRUE(Enabled(TfrmMain::btnSave));
-    EXPECT_FALSE(dir.Exists("Velmor.cfg"));
+    EXPECT_FALSE(FileExists(dir.file("Velmor.cfg")));
 
     main->btnSaveClick();
     EXPECT_EQ("Configuration saved", Log().back());
@@ -339,30 +339,30 @@ TEST_F(GameDefinitionsTest, SaveThatFailsLeavesThePreviousFileWhole)
         const char* previousFile;
         // Only a folder planted in the temporary file's place stays.
         bool temporaryLeft;
-        std::function<void(TestDir&, std::function<void()>)> breakSave;
+        std::function<void(TempDir&, std::function<void()>)> breakSave;
     } cases[] = {
         {"the disk fills halfway through the file", "Velmor.cfg", false,
-         [](TestDir&, std::function<void()> save) {
+         [](TempDir&, std::function<void()> save) {
              DiskFullAfter full(64);
              save();
          }},
         {"the temporary file cannot be made", "Velmor.cfg", true,
-         [](TestDir& folder, std::function<void()> save) {
-             ASSERT_EQ(0, mkdir(folder.File("Velmor.tmp").c_str(), 0755));
-             folder.Write("Velmor.tmp/inside", "");
+         [](TempDir& folder, std::function<void()> save) {
+             ASSERT_EQ(0, mkdir(folder.file("Velmor.tmp").c_str(), 0755));
+             WriteWholeFile(folder.file("Velmor.tmp/inside"), "");
              save();
          }},
         {"the folder refuses the replacement", "Velmor.cfg", false,
-         [](TestDir& folder, std::function<void()> save) {
-             Immutable locked(folder.File("Velmor.cfg"));
+         [](TempDir& folder, std::function<void()> save) {
+             Immutable locked(folder.file("Velmor.cfg"));
              save();
          }},
         {"a folder stands in the file's place", "Velmor.cfg/inside", false,
-         [](TestDir& folder, std::function<void()> save) {
-             const std::string content = folder.Read("Velmor.cfg");
-             std::remove(folder.File("Velmor.cfg").c_str());
-             ASSERT_EQ(0, mkdir(folder.File("Velmor.cfg").c_str(), 0755));
-             folder.Write("Velmor.cfg/inside", content);
+         [](TempDir& folder, std::function<void()> save) {
+             const std::string content = ReadWholeFile(folder.file("Velmor.cfg"));
+             std::remove(folder.file("Velmor.cfg").c_str());
+             ASSERT_EQ(0, mkdir(folder.file("Velmor.cfg").c_str(), 0755));
+             WriteWholeFile(folder.file("Velmor.cfg/inside"), content);
              save();
          }},
     };
@@ -376,16 +376,16 @@ TEST_F(GameDefinitionsTest, SaveThatFailsLeavesThePreviousFileWhole)
 
         c.breakSave(fresh.folder, [&] { form->btnSaveClick(); });
 
-        EXPECT_EQ(previous, fresh.folder.Read(c.previousFile));
+        EXPECT_EQ(previous, ReadWholeFile(fresh.folder.file(c.previousFile)));
         EXPECT_EQ("Could not save configuration", fresh.view.Lines(TfrmMain::memLog).back());
         EXPECT_TRUE(fresh.view.IsEnabled(TfrmMain::btnSave));
-        EXPECT_EQ(c.temporaryLeft, fresh.folder.Exists("Velmor.tmp"));
+        EXPECT_EQ(c.temporaryLeft, FileExists(fresh.folder.file("Velmor.tmp")));
     }
 }
 
 TEST_F(GameDefinitionsTest, SaveLeavesOnlyTheFile)
 {
-    dir.Write("Velmor.cfg", "<velmor><velmorurl>u</velmorurl><games /></velmor>");
+    WriteWholeFile(dir.file("Velmor.cfg"), "<velmor><velmorurl>u</velmorurl><games /></velmor>");
     ServeDefinitions();
     Start();
     dialogView.onShowModal = [this] { dialog->btnOKClick(); };
@@ -393,7 +393,7 @@ TEST_F(GameDefinitionsTest, SaveLeavesOnlyTheFile)
     main->btnSaveClick();
     EXPECT_EQ("Configuration saved", Log().back());
     EXPECT_NE(Written().find("<game name=\"Alpha\">"), std::string::npos) << Written();
-    EXPECT_EQ("Velmor.cfg Velmorcfg.cfg ", dir.Listing());
+    EXPECT_EQ("Velmor.cfg Velmorcfg.cfg ", dir.listing());
 }
 
 // A download that fails at any step leaves the previous definitions byte for
@@ -403,16 +403,16 @@ TEST_F(GameDefinitionsTest, DownloadThatFailsLeavesThePreviousDefinitionsWhole)
     const std::string previous = "<velmorcfg><games><game name=\"Old\" /></games></velmorcfg>";
     struct Case {
         const char* name;
-        std::function<void(TestDir&, std::function<void()>)> breakDownload;
+        std::function<void(TempDir&, std::function<void()>)> breakDownload;
     } cases[] = {
         {"the disk fills halfway through the file",
-         [](TestDir&, std::function<void()> start) {
+         [](TempDir&, std::function<void()> start) {
              DiskFullAfter full(64);
              start();
          }},
         {"the folder refuses the replacement",
-         [](TestDir& folder, std::function<void()> start) {
-             Immutable locked(folder.File("Velmorcfg.cfg"));
+         [](TempDir& folder, std::function<void()> start) {
+             Immutable locked(folder.file("Velmorcfg.cfg"));
              start();
          }},
     };
@@ -422,8 +422,8 @@ TEST_F(GameDefinitionsTest, DownloadThatFailsLeavesThePreviousDefinitionsWhole)
 
         c.breakDownload(fresh.folder, [&] { StartIn(fresh); });
 
-        EXPECT_EQ(previous, fresh.folder.Read("Velmorcfg.cfg"));
-        EXPECT_EQ("Velmorcfg.cfg ", fresh.folder.Listing());
+        EXPECT_EQ(previous, ReadWholeFile(fresh.folder.file("Velmorcfg.cfg")));
+        EXPECT_EQ("Velmorcfg.cfg ", fresh.folder.listing());
         ASSERT_EQ(1u, fresh.view.messages.size());
         EXPECT_EQ("Couldn't download game definitions from defs.test:8080", fresh.view.messages[0].first);
         EXPECT_EQ("Failed downloading game definitions", fresh.view.messages[0].second);

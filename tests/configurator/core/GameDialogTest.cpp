@@ -27,9 +27,9 @@ protected:
     // A game folder with the launcher's configuration.
     std::string GameFolder(const std::string& config = LauncherConfig)
     {
-        std::string folder = dir.File("Game");
+        std::string folder = dir.file("Game");
         mkdir(folder.c_str(), 0755);
-        std::ofstream(folder + "/AlphaLauncher.cfg", std::ios::binary) << config;
+        WriteWholeFile(folder + "/AlphaLauncher.cfg", config);
         return folder;
     }
 
@@ -112,9 +112,9 @@ TEST_F(GameDialogTest, FailedProbeKeepsOkDisabled)
 
     // Choosing the folder again probes the server now stored.
     dialogWeb.bodies["http://Two.test/patches/rss/"] = Feed;
-    shell.folder = dir.File("Game");
+    shell.folder = dir.file("Game");
     dialog->btnPathClick();
-    EXPECT_EQ(dir.File("Game"), shell.browseStartPath);
+    EXPECT_EQ(dir.file("Game"), shell.browseStartPath);
     EXPECT_EQ("Select the folder where \"Alpha\" is installed.", shell.browseTitles.back());
     EXPECT_TRUE(dialogView.IsEnabled(TfrmGameConf::btnOK));
     EXPECT_EQ("http://Two.test/patches/", Field("patch_info_url"));
@@ -243,7 +243,7 @@ TEST_F(GameDialogTest, TheAllowanceIsSavedOnlyThroughOk)
     };
     Configure();
     main->btnSaveClick();
-    const std::string saved = dir.Read("Velmor.cfg");
+    const std::string saved = ReadWholeFile(dir.file("Velmor.cfg"));
     EXPECT_NE(saved.find("<interval>120</interval>\r\n      <trust_launcher>1</trust_launcher>\r\n    </game>"),
               std::string::npos)
         << saved;
@@ -266,10 +266,10 @@ TEST_F(GameDialogTest, LauncherConfigurationProblemsAreLogged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.config ? c.config : "no file");
-        TestDir fresh;
-        std::string folder = fresh.path;
+        TempDir fresh;
+        std::string folder = fresh.path();
         if (c.config)
-            fresh.Write("AlphaLauncher.cfg", c.config);
+            WriteWholeFile(fresh.file("AlphaLauncher.cfg"), c.config);
         XmlElement entry;
         entry.parse("<game name=\"Alpha\"><path>" + folder + "</path></game>");
         dialog->ConfigureGame(*entry.getChild("game"), "AlphaLauncher");
@@ -301,7 +301,7 @@ TEST_F(GameDialogTest, ServerAddressesThatCannotBeWrittenIntoTheConfigurationAre
     EXPECT_EQ(std::vector<std::string>({"http://two.test/", "http://three.test/"}),
               dialogView.Items(TfrmGameConf::cbRegion));
     EXPECT_EQ("http://two.test/", Field("patch_info_url"));
-    const std::string cfg = dir.File("Game") + "/AlphaLauncher.cfg: Regional server ";
+    const std::string cfg = dir.file("Game") + "/AlphaLauncher.cfg: Regional server ";
     const std::string tail = " not offered: it cannot be written into Velmor.cfg (";
     EXPECT_EQ(std::vector<std::string>({
                   cfg + "http://one.test/<!--" + tail + "character '<')",
@@ -325,8 +325,8 @@ TEST_F(GameDialogTest, AFolderThatCannotBeWrittenIntoTheConfigurationIsNotTaken)
     const std::size_t requests = dialogWeb.requests.size();
     shell.folder = "C:\\Games\\Tom & Jerry";
     dialog->btnPathClick();
-    EXPECT_EQ(dir.File("Game"), Field("path"));
-    EXPECT_EQ(dir.File("Game"), dialogView.GetText(TfrmGameConf::edtGameDir));
+    EXPECT_EQ(dir.file("Game"), Field("path"));
+    EXPECT_EQ(dir.file("Game"), dialogView.GetText(TfrmGameConf::edtGameDir));
     EXPECT_EQ("Folder C:\\Games\\Tom & Jerry not taken: it cannot be written into Velmor.cfg (character '&')",
               DialogLog().back());
     EXPECT_EQ(requests, dialogWeb.requests.size());
@@ -342,7 +342,7 @@ TEST_F(GameDialogTest, ALauncherConfigurationPastTheSizeCapIsNotRead)
     Entry().addChild("path", GameFolder(config));
     Configure();
     EXPECT_EQ(std::vector<std::string>(
-                  {dir.File("Game") + "/AlphaLauncher.cfg: File too large (more than 1048576 bytes)"}),
+                  {dir.file("Game") + "/AlphaLauncher.cfg: File too large (more than 1048576 bytes)"}),
               DialogLog());
     EXPECT_TRUE(Pane().empty());
     EXPECT_FALSE(dialogView.IsEnabled(TfrmGameConf::cbRegion));
@@ -432,7 +432,7 @@ TEST_F(GameDialogTest, OkStoresTheWholeEntryInTheMainWindow)
     EXPECT_EQ("Alpha configuration added", Log().back());
     std::ostringstream text;
     text << main->Config();
-    EXPECT_NE(text.str().find("<game name=\"Alpha\">\n      <extra>kept</extra>\n      <path>" + dir.File("Game") +
+    EXPECT_NE(text.str().find("<game name=\"Alpha\">\n      <extra>kept</extra>\n      <path>" + dir.file("Game") +
                               "</path>\n      <patch_info_url>http://one.test/</patch_info_url>\n"
                               "      <interval>45</interval>"),
               std::string::npos)

@@ -5,7 +5,8 @@
 #include "tests/configurator/core/FakeShell.h"
 #include "tests/configurator/core/FakeView.h"
 #include "tests/configurator/core/FakeWebClient.h"
-#include "tests/configurator/core/TestDir.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WholeFile.h"
 #include "configurator/core/frm_game_conf.h"
 #include "configurator/core/frm_main.h"
 
@@ -27,7 +28,7 @@ protected:
 
     void Start()
     {
-        main.reset(new TfrmMain(view, scm, web, shell, settings, dir.File("Velmorcfg.exe")));
+        main.reset(new TfrmMain(view, scm, web, shell, settings, dir.file("Velmorcfg.exe")));
         dialog.reset(new TfrmGameConf(dialogView, dialogWeb, shell, *main, settings));
         main->SetGameConf(dialog.get());
     }
@@ -53,7 +54,7 @@ protected:
     bool Enabled(int id) const { return view.IsEnabled(id); }
     const std::vector<std::string>& Log() const { return view.Lines(TfrmMain::memLog); }
 
-    TestDir dir;
+    TempDir dir;
     ConfiguratorSettings settings;
     FakeView view;
     FakeView dialogView;

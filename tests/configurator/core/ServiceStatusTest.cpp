@@ -36,14 +36,14 @@ TEST_F(ServiceStatusTest, EachSituationSetsButtonsAndPanels)
     };
     for (const Situation& s : situations) {
         SCOPED_TRACE(s.what);
-        TestDir fresh;
+        TempDir fresh;
         FakeView freshView(TfrmMain::Layout());
         FakeServiceControl freshScm;
         freshScm.installed = s.installed;
         freshScm.status = s.status;
         if (s.savedConfig)
-            fresh.Write("Velmor.cfg", s.savedConfig);
-        TfrmMain form(freshView, freshScm, web, shell, settings, fresh.File("Velmorcfg.exe"));
+            WriteWholeFile(fresh.file("Velmor.cfg"), s.savedConfig);
+        TfrmMain form(freshView, freshScm, web, shell, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_EQ(s.start, freshView.IsEnabled(TfrmMain::btnStart));
         EXPECT_EQ(s.stop, freshView.IsEnabled(TfrmMain::btnStop));
         EXPECT_EQ(s.install, freshView.IsEnabled(TfrmMain::btnInstall));
@@ -188,7 +188,7 @@ TEST_F(ServiceStatusTest, StartAndStopDriveTheServiceAndCheckAfter)
 
 TEST_F(ServiceStatusTest, InstallRunsTheServiceProgramThenStartsIt)
 {
-    dir.Write("Velmor.cfg", OneGameConfig);
+    WriteWholeFile(dir.file("Velmor.cfg"), OneGameConfig);
     shell.onRun = [this](const std::string& parameters) {
         scm.installed = parameters == "/INSTALL /SILENT";
         scm.status = {1, 0};
@@ -196,7 +196,7 @@ TEST_F(ServiceStatusTest, InstallRunsTheServiceProgramThenStartsIt)
     Start();
     ASSERT_TRUE(Enabled(TfrmMain::btnInstall));
     main->btnInstallClick();
-    EXPECT_EQ(std::vector<std::string>({dir.File("Velmor.exe") + "|/INSTALL /SILENT|wait"}), shell.runs);
+    EXPECT_EQ(std::vector<std::string>({dir.file("Velmor.exe") + "|/INSTALL /SILENT|wait"}), shell.runs);
     EXPECT_EQ("Installed", Panel(1));
     EXPECT_EQ("Running", Panel(3));
     EXPECT_EQ("1234", Panel(5));
@@ -205,14 +205,14 @@ TEST_F(ServiceStatusTest, InstallRunsTheServiceProgramThenStartsIt)
     scm.afterSleep = {{1, 0}};
     main->btnUninstallClick();
     EXPECT_NE(std::find(scm.calls.begin(), scm.calls.end(), "Stop"), scm.calls.end());
-    EXPECT_EQ(dir.File("Velmor.exe") + "|/UNINSTALL /SILENT|wait", shell.runs.back());
+    EXPECT_EQ(dir.file("Velmor.exe") + "|/UNINSTALL /SILENT|wait", shell.runs.back());
     EXPECT_EQ("Not installed", Panel(1));
     EXPECT_TRUE(Enabled(TfrmMain::btnInstall));
 }
 
 TEST_F(ServiceStatusTest, InstallThatStartsNothingChangesNothing)
 {
-    dir.Write("Velmor.cfg", OneGameConfig);
+    WriteWholeFile(dir.file("Velmor.cfg"), OneGameConfig);
     shell.starts = false;
     Start();
     scm.calls.clear();

@@ -47,7 +47,7 @@ std::vector<std::string> Boxes(const FakeView& shown)
 
 TEST_F(StateListTest, EveryGameOfTheStateFileIsARowRefreshedWithTheStatusCheck)
 {
-    dir.Write("Velmor.state", TwoGames);
+    WriteWholeFile(dir.file("Velmor.state"), TwoGames);
     Start();
     EXPECT_EQ(Rows(), (std::vector<std::string>{
                           "Demo Game\t0.10\t12-15 18:30\tPatching done\t12-15 20:30",
@@ -55,14 +55,14 @@ TEST_F(StateListTest, EveryGameOfTheStateFileIsARowRefreshedWithTheStatusCheck)
                       }));
 
     // The service's next run rewrites the file; the next tick shows it.
-    dir.Write("Velmor.state", "<velmor_state><game name=\"Demo Game\" version=\"0.11\" last_check=\"1765830600\" "
+    WriteWholeFile(dir.file("Velmor.state"), "<velmor_state><game name=\"Demo Game\" version=\"0.11\" last_check=\"1765830600\" "
                               "outcome=\"Patching failed\" patch=\"p\" next_check=\"1765837800\" /></velmor_state>");
     view.Tick();
     EXPECT_EQ(Rows(), (std::vector<std::string>{
                           "Demo Game\t0.11\t12-15 20:30\tPatching failed\t12-15 22:30"}));
 
     // The file gone: an empty list, and no box.
-    std::remove(dir.File("Velmor.state").c_str());
+    std::remove(dir.file("Velmor.state").c_str());
     view.Tick();
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(Boxes(view), std::vector<std::string>());
@@ -88,10 +88,10 @@ TEST_F(StateListTest, AStateFileThatCannotBeReadShowsAnEmptyList)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TestDir fresh;
+        TempDir fresh;
         FakeView freshView(TfrmMain::Layout());
-        fresh.Write("Velmor.state", c.content);
-        TfrmMain form(freshView, scm, web, shell, settings, fresh.File("Velmorcfg.exe"));
+        WriteWholeFile(fresh.file("Velmor.state"), c.content);
+        TfrmMain form(freshView, scm, web, shell, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_EQ(freshView.Items(TfrmMain::lvStates), c.rows);
         EXPECT_EQ(Boxes(freshView), std::vector<std::string>());
     }
@@ -99,7 +99,7 @@ TEST_F(StateListTest, AStateFileThatCannotBeReadShowsAnEmptyList)
 
 TEST_F(StateListTest, AnUnchangedFileLeavesTheListAlone)
 {
-    dir.Write("Velmor.state", TwoGames);
+    WriteWholeFile(dir.file("Velmor.state"), TwoGames);
     Start();
     // A refill every second would make the list flicker and lose the
     // administrator's selection.

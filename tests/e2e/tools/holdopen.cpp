@@ -3,7 +3,7 @@
 // while others may still read and append. Prints "held" once the file is
 // open; lets go after SECONDS, or without them when its standard input ends.
 //   holdopen PATH [SECONDS]
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 //   svcconfig config NAME        registration and description
 //   svcconfig status NAME        state, process id, accepted controls, exit codes
 //   svcconfig control NAME CODE  sends a control code, prints the answer
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // line per message in UserMessages.txt next to the program:
 //   title TAB text TAB style TAB wait CR? LF
 // with backslash, tab, CR and LF inside title and text written as \\ \t \r \n.
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 #include <windows.h>
 

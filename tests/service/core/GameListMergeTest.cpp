@@ -1,6 +1,8 @@
 #include "service/core/GameListMerge.h"
 
 #include "tests/service/core/SchedulingTestSupport.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WholeFile.h"
 #include "xml/XmlElement.h"
 #include "xml/XmlException.h"
 
@@ -59,8 +61,8 @@ class GameListMerge : public ::testing::Test {
 protected:
     void Write(const std::string& configuration, const std::string& definitions = kDefinitions)
     {
-        WriteFile(dir.file("Velmor.cfg"), configuration);
-        WriteFile(dir.file("Velmorcfg.cfg"), definitions);
+        WriteWholeFile(dir.file("Velmor.cfg"), configuration);
+        WriteWholeFile(dir.file("Velmorcfg.cfg"), definitions);
     }
     int Merge(UnixTime now = kNow) { return MergeGameList(dir.path(), list, now); }
 
@@ -279,9 +281,9 @@ TEST_F(GameListMerge, BadFilesGiveNoValidGamesAndStayUntouched)
         const std::string good = c.definitionsFile ? goodConfiguration : std::string(kDefinitions);
         const std::string badPath = dir.file(c.definitionsFile ? "Velmorcfg.cfg" : "Velmor.cfg");
         const std::string goodPath = dir.file(c.definitionsFile ? "Velmor.cfg" : "Velmorcfg.cfg");
-        WriteFile(goodPath, good);
+        WriteWholeFile(goodPath, good);
         if (c.content)
-            WriteFile(badPath, bad);
+            WriteWholeFile(badPath, bad);
         else
             RemoveFile(badPath);
 
@@ -293,9 +295,9 @@ TEST_F(GameListMerge, BadFilesGiveNoValidGamesAndStayUntouched)
         }
         const std::string label = std::string(c.definitionsFile ? "Velmorcfg.cfg " : "Velmor.cfg ") + c.what;
         EXPECT_EQ(0, count) << label;
-        EXPECT_EQ(good, ReadFile(goodPath)) << label;
+        EXPECT_EQ(good, ReadWholeFile(goodPath)) << label;
         if (c.content) {
-            EXPECT_EQ(bad, ReadFile(badPath)) << label;
+            EXPECT_EQ(bad, ReadWholeFile(badPath)) << label;
         }
     }
 }
@@ -304,7 +306,7 @@ TEST_F(GameListMerge, AConfigurationThatFailsToLoadLeavesTheListAsItWas)
 {
     Write(Configuration(R"(<game name="Alpha"/>)"));
     ASSERT_EQ(1, Merge(1000));
-    WriteFile(dir.file("Velmor.cfg"), "<velmor><games><a b></games></velmor>");
+    WriteWholeFile(dir.file("Velmor.cfg"), "<velmor><games><a b></games></velmor>");
     EXPECT_THROW(Merge(2000), std::exception);
     ASSERT_EQ(1u, list.childCount());
     EXPECT_EQ("1000", Field(Entry(list, 0), "time"));

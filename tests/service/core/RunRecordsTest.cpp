@@ -3,6 +3,8 @@
 #include "service/core/GameStateBook.h"
 #include "service/core/RepeatedFailures.h"
 #include "tests/service/core/SchedulingTestSupport.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WholeFile.h"
 #include "service/core/VersionRules.h"
 #include "xml/XmlElement.h"
 
@@ -141,12 +143,12 @@ TEST(GameStateBook, AFailedSaveKeepsTheOldFile)
     GameStateBook book;
     book.Record({"Alpha", "0.1", 1, "No new patch", "", 2});
     ASSERT_TRUE(book.Save(file));
-    const std::string before = ReadFile(file);
+    const std::string before = ReadWholeFile(file);
     book.Record({"Alpha", "0.2", 3, "Patching done", kPatch, 4});
     // The temporary file cannot be made: a folder of its name is in the way.
     ASSERT_TRUE(std::filesystem::create_directory(file + ".tmp"));
     EXPECT_FALSE(book.Save(file));
-    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(ReadWholeFile(file), before);
 }
 
 TEST(GameStateBook, BoundedNumberOfGames)

@@ -2,63 +2,14 @@
 
 #include "base/ProgramDir.h"
 #include "service/core/WriteLog.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WholeFile.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <regex>
 #include <thread>
-
-namespace fs = std::filesystem;
-
-TempDir::TempDir()
-{
-    std::random_device seed;
-    for (;;) {
-        fs::path candidate = fs::temp_directory_path() / ("velmor-sched-" + std::to_string(seed()));
-        if (fs::create_directory(candidate)) {
-            path_ = candidate.string();
-            return;
-        }
-    }
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
-std::string TempDir::file(const std::string& name) const
-{
-    return JoinPath(path_, name);
-}
-
-void WriteFile(const std::string& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-    ASSERT_TRUE(out.good()) << path;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string content;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        content.append(buffer, static_cast<std::size_t>(in.gcount()));
-    return content;
-}
-
-void RemoveFile(const std::string& path)
-{
-    std::error_code ignored;
-    fs::remove(path, ignored);
-}
 
 namespace {
 
@@ -78,11 +29,11 @@ LogLine Parse(const std::string& line)
 
 }
 
-LogCursor::LogCursor() : start_(ReadFile(LogPath()).size()) {}
+LogCursor::LogCursor() : start_(ReadWholeFile(LogPath()).size()) {}
 
 std::vector<LogLine> LogCursor::Lines() const
 {
-    const std::string text = ReadFile(LogPath());
+    const std::string text = ReadWholeFile(LogPath());
     std::vector<LogLine> lines;
     std::size_t begin = start_;
     for (;;) {

@@ -13,26 +13,6 @@
 #include <string>
 #include <vector>
 
-// A directory of its own under the system's temporary directory, removed
-// with everything in it at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const;
-
-private:
-    std::string path_;
-};
-
-void WriteFile(const std::string& path, const std::string& content);
-std::string ReadFile(const std::string& path);
-void RemoveFile(const std::string& path);
-
 // One line of Velmor.log, taken apart.
 struct LogLine {
     std::string file;

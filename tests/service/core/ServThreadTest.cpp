@@ -2,6 +2,7 @@
 
 #include "base/ProgramDir.h"
 #include "tests/service/core/SchedulingTestSupport.h"
+#include "tests/support/WholeFile.h"
 #include "xml/XmlException.h"
 
 #ifndef _WIN32
@@ -57,8 +58,8 @@ protected:
     }
     static void Write(const std::string& configuration, const std::string& definitions = kDefinitions)
     {
-        WriteFile(ConfigPath(), configuration);
-        WriteFile(DefinitionsPath(), definitions);
+        WriteWholeFile(ConfigPath(), configuration);
+        WriteWholeFile(DefinitionsPath(), definitions);
     }
 
     // The worker's own lines, in order.
@@ -133,8 +134,8 @@ TEST_F(ServThread, BadConfigurationKeepsItCyclingAndNeverTouchesTheFiles)
             TServThread worker(FakeRuns(recorder, RunBehaviour::Finish), settings);
             EXPECT_TRUE(log.WaitFor("No valid games - Won't start DownloadManager", before + 2)) << c.what;
         }
-        EXPECT_EQ(c.configuration, ReadFile(ConfigPath())) << c.what;
-        EXPECT_EQ(c.definitions, ReadFile(DefinitionsPath())) << c.what;
+        EXPECT_EQ(c.configuration, ReadWholeFile(ConfigPath())) << c.what;
+        EXPECT_EQ(c.definitions, ReadWholeFile(DefinitionsPath())) << c.what;
     }
     EXPECT_TRUE(recorder.runs().empty());
     EXPECT_EQ(-1, log.Find("", "TDownloadManager::TDownloadManager"));

@@ -3,6 +3,8 @@
 #include "base/RecordedUserMessages.h"
 #include "base/SecurityDescriptorText.h"
 #include "tests/service/core/SchedulingTestSupport.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WholeFile.h"
 #include "xml/XmlException.h"
 
 #include <gtest/gtest.h>
@@ -367,7 +369,7 @@ TEST_F(UpdateRunTest, APatchIsDownloadedWholeAndAppliedByTheLauncher)
     EXPECT_GE(log.Find("The patching of Demo Game is done. You can now start playing.", "TDownloader::ApplyPatches"), 0);
     EXPECT_EQ(log.Lines().front().file, "Downloader.cpp");
     // The state file tells the outcome and the version reached.
-    const std::string written = ReadFile(state.file("Velmor.state"));
+    const std::string written = ReadWholeFile(state.file("Velmor.state"));
     EXPECT_NE(written.find("version=\"0.10\""), std::string::npos) << written;
     EXPECT_NE(written.find("outcome=\"Patching done\""), std::string::npos) << written;
     EXPECT_NE(written.find("next_check=\"1700000000\""), std::string::npos) << written;

@@ -2,6 +2,7 @@
 #include "base/FileAppend.h"
 #include "base/ProgramDir.h"
 #include "tests/service/core/SchedulingTestSupport.h"
+#include "tests/support/WholeFile.h"
 #include "base/SystemInfo.h"
 #include "service/core/WriteLog.h"
 
@@ -47,12 +48,12 @@ TEST(FormatLogLine, FieldsInTheirFixedLayout)
 TEST(WriteLog, AppendsLinesAndReturnsTheMessage)
 {
     const std::string logFile = JoinPath(ProgramDir, "Velmor.log");
-    WriteFile(logFile, "kept\r\n");
+    WriteWholeFile(logFile, "kept\r\n");
 
     EXPECT_EQ("first", WRITE_LOG("Test::First", "first"));
     WRITE_LOG("Test::Second", "");
 
-    const std::string text = ReadFile(logFile);
+    const std::string text = ReadWholeFile(logFile);
     const std::string pid = std::to_string(SystemInfo::ProcessId());
     const std::string tid = std::to_string(SystemInfo::ThreadId());
     std::regex layout("kept\r\n"
@@ -65,7 +66,7 @@ TEST(WriteLog, ALineThatCannotBeMadeIsLostAndTheMessageStillComesBack)
 {
     const std::string logFile = JoinPath(ProgramDir, "Velmor.log");
     WRITE_LOG("Test::Before", "");
-    const std::string before = ReadFile(logFile);
+    const std::string before = ReadWholeFile(logFile);
     const std::string message = "Failed starting the download manager";
     const std::string* result = nullptr;
     {
@@ -74,7 +75,7 @@ TEST(WriteLog, ALineThatCannotBeMadeIsLostAndTheMessageStillComesBack)
     }
     // The caller's own text: a copy could fail as the line did.
     EXPECT_EQ(&message, result);
-    EXPECT_EQ(before, ReadFile(logFile));
+    EXPECT_EQ(before, ReadWholeFile(logFile));
 }
 
 namespace {
@@ -99,17 +100,17 @@ TEST(WriteLog, AFullLogMovesWholeToTheOlderFileAndANewOneStarts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         const std::string full = FullLog(c.size);
-        WriteFile(LogFile(), full);
-        WriteFile(OlderLogFile(), "the older log, replaced\r\n");
+        WriteWholeFile(LogFile(), full);
+        WriteWholeFile(OlderLogFile(), "the older log, replaced\r\n");
         WRITE_LOG("Test::Switch", "next");
-        const std::string log = ReadFile(LogFile());
+        const std::string log = ReadWholeFile(LogFile());
         if (c.switched) {
-            EXPECT_EQ(full, ReadFile(OlderLogFile()));
+            EXPECT_EQ(full, ReadWholeFile(OlderLogFile()));
             // One line, the new one.
             EXPECT_EQ(log.size() - 2, log.find("\r\n")) << log.substr(0, 100);
             EXPECT_EQ(log.size() - 7, log.find(" next\r\n")) << log.substr(0, 100);
         } else {
-            EXPECT_EQ("the older log, replaced\r\n", ReadFile(OlderLogFile()));
+            EXPECT_EQ("the older log, replaced\r\n", ReadWholeFile(OlderLogFile()));
             EXPECT_EQ(full, log.substr(0, full.size()));
             EXPECT_EQ(log.size() - 7, log.find(" next\r\n"));
         }
@@ -122,14 +123,14 @@ TEST(WriteLog, ALogThatCannotSwitchGrowsToTwiceTheLimitThenSaysSoAndTakesNoMore)
     // put the log there.
     RemoveFile(OlderLogFile());
     ASSERT_TRUE(std::filesystem::create_directory(OlderLogFile()));
-    WriteFile(JoinPath(OlderLogFile(), "inside"), "kept");
+    WriteWholeFile(JoinPath(OlderLogFile(), "inside"), "kept");
     const std::string full = FullLog(LogSizeLimit);
-    WriteFile(LogFile(), full);
+    WriteWholeFile(LogFile(), full);
 
     // Up to twice the limit no line is lost.
     WRITE_LOG("Test::First", "one");
     WRITE_LOG("Test::Second", "two");
-    std::string log = ReadFile(LogFile());
+    std::string log = ReadWholeFile(LogFile());
     EXPECT_EQ(full, log.substr(0, full.size()));
     EXPECT_NE(std::string::npos, log.find(" one\r\n", full.size()));
     EXPECT_EQ(log.size() - 6, log.find(" two\r\n"));
@@ -137,11 +138,11 @@ TEST(WriteLog, ALogThatCannotSwitchGrowsToTwiceTheLimitThenSaysSoAndTakesNoMore)
     // Just short of twice the limit: one more line, then the notice, then
     // nothing, however many lines come.
     const std::string nearlyDouble = FullLog(2 * LogSizeLimit - 1);
-    WriteFile(LogFile(), nearlyDouble);
+    WriteWholeFile(LogFile(), nearlyDouble);
     WRITE_LOG("Test::Last", "last");
     for (int line = 0; line < 3; ++line)
         WRITE_LOG("Test::Dropped", "dropped");
-    log = ReadFile(LogFile());
+    log = ReadWholeFile(LogFile());
     ASSERT_EQ(nearlyDouble, log.substr(0, nearlyDouble.size()));
     std::istringstream added(log.substr(nearlyDouble.size()));
     std::vector<std::string> lines;
@@ -152,13 +153,13 @@ TEST(WriteLog, ALogThatCannotSwitchGrowsToTwiceTheLimitThenSaysSoAndTakesNoMore)
     EXPECT_NE(std::string::npos, lines[1].find(":WriteLog Velmor.log cannot be switched to Velmor.log.1; "
                                                 "no more lines are written until it can\r"))
         << lines[1];
-    EXPECT_EQ("kept", ReadFile(JoinPath(OlderLogFile(), "inside")));
+    EXPECT_EQ("kept", ReadWholeFile(JoinPath(OlderLogFile(), "inside")));
 
     // Once the way is free, the next line switches the log.
     std::filesystem::remove_all(OlderLogFile());
     WRITE_LOG("Test::Again", "again");
-    EXPECT_EQ(log, ReadFile(OlderLogFile()));
-    log = ReadFile(LogFile());
+    EXPECT_EQ(log, ReadWholeFile(OlderLogFile()));
+    log = ReadWholeFile(LogFile());
     EXPECT_EQ(log.size() - 2, log.find("\r\n"));
     EXPECT_EQ(log.size() - 8, log.find(" again\r\n"));
 }
@@ -167,7 +168,7 @@ TEST(WriteLog, ALogThatCannotSwitchGrowsToTwiceTheLimitThenSaysSoAndTakesNoMore)
 TEST(WriteLog, LinesFromManyThreadsStayWholeAcrossTheSwitch)
 {
     const std::string full = FullLog(LogSizeLimit - 4000);
-    WriteFile(LogFile(), full);
+    WriteWholeFile(LogFile(), full);
     RemoveFile(OlderLogFile());
 
     const int threads = 6, linesEach = 150;
@@ -180,9 +181,9 @@ TEST(WriteLog, LinesFromManyThreadsStayWholeAcrossTheSwitch)
     for (std::thread& writer : writers)
         writer.join();
 
-    const std::string older = ReadFile(OlderLogFile());
+    const std::string older = ReadWholeFile(OlderLogFile());
     ASSERT_EQ(full, older.substr(0, full.size()));
-    std::istringstream text(older.substr(full.size()) + ReadFile(LogFile()));
+    std::istringstream text(older.substr(full.size()) + ReadWholeFile(LogFile()));
     std::regex layout("[ 0-9]{9}[0-9]\\.-?[0-9]{9,10} [0-9]+\\([0-9]+\\) WriteLogTest\\.cpp\\([0-9]+\\):"
                       "Test::Writer writer [0-9] line [0-9]+\r");
     int lines = 0;

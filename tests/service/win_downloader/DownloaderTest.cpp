@@ -2,8 +2,9 @@
 
 #include "tests/http/LoopbackServer.h"
 #include "base/ProgramDir.h"
-#include "win32/UniqueHandle.h"
-#include "tests/service/win_downloader/TestFiles.h"
+#include "base/UniqueHandle.h"
+#include "tests/support/NewLines.h"
+#include "tests/support/WholeFile.h"
 #include "xml/XmlException.h"
 
 #include <gtest/gtest.h>
@@ -40,39 +41,6 @@ std::string PatchBytes(std::size_t size)
     }
     return bytes;
 }
-
-// The lines a file gained since the object was made.
-class NewLines {
-public:
-    explicit NewLines(std::string path) : path_(std::move(path)), seen_(ReadWholeFile(path_).size()) {}
-    std::vector<std::string> Get() const
-    {
-        std::istringstream fresh(ReadWholeFile(path_).substr(seen_));
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(fresh, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    // The first new line that contains text, or "".
-    std::string Find(const std::string& text) const
-    {
-        for (const std::string& line : Get())
-            if (line.find(text) != std::string::npos)
-                return line;
-        return std::string();
-    }
-    int Count(const std::string& text) const
-    {
-        int count = 0;
-        for (const std::string& line : Get())
-            count += line.find(text) != std::string::npos ? 1 : 0;
-        return count;
-    }
-
-private:
-    std::string path_;
-    std::size_t seen_;
-};
 
 // Velmor.log goes to the fixture's folder; its name is fixed by the first line.
 class LogInStateDir : public ::testing::Environment {

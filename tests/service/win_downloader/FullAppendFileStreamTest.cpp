@@ -2,7 +2,8 @@
 
 #include "base/PlatformError.h"
 #include "win32/FolderContainment.h"
-#include "tests/service/win_downloader/TestFiles.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +35,8 @@ protected:
         return static_cast<bool>(other);
     }
 
-    static std::string TempDir()
-    {
-        char dir[MAX_PATH];
-        const DWORD length = GetTempPathA(MAX_PATH, dir);
-        return length > 0 && length < MAX_PATH ? std::string(dir, length - 1) : std::string();
-    }
-
-    std::string tempDir = TempDir();
+    TempDir folder;
+    std::string tempDir = folder.path();
     std::string fileName;
     FolderContainment containment{tempDir};
 };

@@ -4,7 +4,7 @@
 // standard input, fields separated by tabs; every command answers one line,
 // "OK" or "ERR", a tab and the result (tabs, CR and LF escaped).
 
-#include "win32/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 #include <windows.h>
 #include <commctrl.h>

@@ -4,12 +4,17 @@
 #
 #   nginx-fixture.sh start STATE_DIR PORT ROOT [EXTRA_CONF_FILE]
 #   nginx-fixture.sh serve STATE_DIR [EXTRA_CONF_FILE]
+#   nginx-fixture.sh serve-fresh STATE_DIR EXTRA_CONF_FILE [FOLDER...]
 #   nginx-fixture.sh stop STATE_DIR
 #   nginx-fixture.sh free-port
 #
 # "free-port" prints a loopback port that is free now. "serve" picks a free
 # loopback port, serves STATE_DIR/root with its nginx state in STATE_DIR/nginx,
 # and writes the base address ("http://127.0.0.1:PORT/") to STATE_DIR/base_url.
+# "serve-fresh" is a CTest fixture's start: it stops the nginx a previous run
+# may have left in STATE_DIR/nginx, empties STATE_DIR, creates each FOLDER
+# under STATE_DIR (for the files the tests serve or work in), then serves
+# (stop it with "stop STATE_DIR/nginx").
 #
 # STATE_DIR receives nginx.conf, the pid file and access.log, whose lines read
 #   "METHOD URI STATUS range=<Range header> ua=<User-Agent> bytes=<body bytes>",
@@ -19,7 +24,7 @@
 # locations: redirects, error statuses, throttled folders).
 set -euo pipefail
 
-cmd=${1:?start, serve, stop or free-port}
+cmd=${1:?start, serve, serve-fresh, stop or free-port}
 [ "$cmd" = free-port ] || state=${2:?state directory}
 
 case "$cmd" in
@@ -81,6 +86,16 @@ serve)
   "$0" start "$state/nginx" "$port" "$state/root" ${3:+"$3"}
   echo "http://127.0.0.1:$port/" >"$state/base_url"
   ;;
+serve-fresh)
+  extra=${3:?extra configuration file}
+  "$0" stop "$state/nginx"
+  rm -rf "$state"
+  mkdir -p "$state/root" "$state/nginx"
+  for folder in "${@:4}"; do
+    mkdir -p "$state/$folder"
+  done
+  "$0" serve "$state" "$extra"
+  ;;
 stop)
   if [ -f "$state/nginx.pid" ]; then
     kill "$(cat "$state/nginx.pid")" 2>/dev/null || true
@@ -91,7 +106,7 @@ stop)
   fi
   ;;
 *)
-  echo "usage: $0 start|serve|stop|free-port ..." >&2
+  echo "usage: $0 start|serve|serve-fresh|stop|free-port ..." >&2
   exit 2
   ;;
 esac

@@ -2,7 +2,8 @@
 
 #include "base/PlatformError.h"
 #include "win32/FolderContainment.h"
-#include "tests/service/win_downloader/TestFiles.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,7 @@ class ContainedFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char dir[MAX_PATH];
-        const DWORD length = GetTempPathA(MAX_PATH, dir);
-        ASSERT_TRUE(length > 0 && length < MAX_PATH);
-        folder = std::string(dir, length - 1);
+        folder = temp.path();
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fileName = folder + "\\velmor-read-" + test + ".log";
         for (std::size_t i = 0; content.size() < 100000; ++i)
@@ -40,6 +38,7 @@ protected:
         return text;
     }
 
+    TempDir temp;
     std::string folder;
     std::string fileName;
     std::string content;

@@ -1,7 +1,8 @@
 #include "base/PlatformError.h"
 #include "win32/FileSecurity.h"
 #include "win32/FolderContainment.h"
-#include "tests/service/win_downloader/TestFiles.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,7 @@ class HeldLauncher : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char dir[MAX_PATH];
-        const DWORD length = GetTempPathA(MAX_PATH, dir);
-        ASSERT_TRUE(length > 0 && length < MAX_PATH);
-        folder = std::string(dir, length - 1);
+        folder = temp.path();
         launcher = folder + "\\velmor-held-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".exe";
         WriteWholeFile(launcher, "MZ");
     }
@@ -32,6 +30,7 @@ protected:
                            OPEN_EXISTING, 0, nullptr);
     }
 
+    TempDir temp;
     std::string folder;
     std::string launcher;
 };
