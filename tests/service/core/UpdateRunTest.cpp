@@ -1,6 +1,7 @@
 #include "service/core/UpdateRun.h"
 
 #include "base/RecordedUserMessages.h"
+#include "tests/support/PatchBytes.h"
 #include "base/SecurityDescriptorText.h"
 #include "tests/service/core/SchedulingTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -282,17 +283,6 @@ public:
 private:
     FakeFolder* folder_;
 };
-
-std::string PatchBytes(std::size_t size)
-{
-    std::string bytes(size, '\0');
-    unsigned state = 7;
-    for (char& c : bytes) {
-        state = state * 1103515245u + 12345u;
-        c = static_cast<char>(state >> 23);
-    }
-    return bytes;
-}
 
 class UpdateRunTest : public ::testing::Test {
 public:

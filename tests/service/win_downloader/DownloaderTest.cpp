@@ -4,6 +4,7 @@
 #include "base/ProgramDir.h"
 #include "base/UniqueHandle.h"
 #include "tests/support/NewLines.h"
+#include "tests/support/PatchBytes.h"
 #include "tests/support/WholeFile.h"
 #include "xml/XmlException.h"
 
@@ -28,18 +29,6 @@ std::string StateDir()
 bool Exists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Bytes in an order that shows a shifted, repeated or doubled piece.
-std::string PatchBytes(std::size_t size)
-{
-    std::string bytes(size, '\0');
-    unsigned state = 12345;
-    for (char& c : bytes) {
-        state = state * 1103515245u + 12345u;
-        c = static_cast<char>(state >> 23);
-    }
-    return bytes;
 }
 
 // Velmor.log goes to the fixture's folder; its name is fixed by the first line.
