@@ -23,6 +23,11 @@ std::string PatchDownloadUrl(const std::string& link, const std::string& title)
 
 namespace {
 
+// Far above any real patch's name, and below what the folder's full path
+// leaves room for: a longer one could not be created and would only flood
+// the log at every check.
+constexpr std::size_t kMaxPatchFileName = 200;
+
 struct Candidate {
     std::string version = normalizeVersion("0.0");
     std::string url;
@@ -42,6 +47,8 @@ void TakeItem(Candidate& candidate, const std::string& target, XmlElement& item,
     // itself must not hide a bad name behind the URL's last "/".
     const std::string fileName = link.find('/') == std::string::npos ? link : title;
     std::string reason = UnsafeFileNameReason(fileName);
+    if (reason.empty() && fileName.size() > kMaxPatchFileName)
+        reason = "file name longer than " + std::to_string(kMaxPatchFileName) + " characters";
     if (reason.empty() && PrintableText(url) != url)
         reason = "control character in the link";
     if (!reason.empty()) {

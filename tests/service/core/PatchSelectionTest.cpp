@@ -133,3 +133,21 @@ TEST(SelectPatches, LinkWithControlCharactersIsPassedOver)
     EXPECT_TRUE(selection.urls.empty());
     EXPECT_EQ(selection.passedOver.size(), 1u);
 }
+
+TEST(SelectPatches, OverlongFileNamesArePassedOver)
+{
+    const std::string suffix = "_0.10_0.9_client.pkg";
+    struct Case {
+        std::size_t length;
+        bool taken;
+    } cases[] = {{200, true}, {201, false}, {100000, false}};
+    for (const Case& c : cases) {
+        const std::string title = std::string(c.length - suffix.size(), 'p') + suffix;
+        const PatchSelection selection = Select(Feed(Item(title, "http://h/x/")));
+        EXPECT_EQ(selection.urls.size(), c.taken ? 1u : 0u) << c.length;
+        ASSERT_EQ(selection.passedOver.size(), c.taken ? 0u : 1u) << c.length;
+        if (!c.taken) {
+            EXPECT_EQ(selection.passedOver[0].reason, "file name longer than 200 characters");
+        }
+    }
+}
