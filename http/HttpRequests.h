@@ -4,18 +4,25 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 // A failed request: network error, error status, a refused redirect, a body
 // cut short, a transfer that stalled, or a request broken off by
 // Disconnect(). Text the server chose (status text, header values) appears in
-// it printable and cut short.
+// it printable and cut short, as does the Retry-After header of a 429 or 503,
+// by which a server sheds load.
 class HttpError : public PlatformError {
 public:
-    HttpError(const std::string& message, int status = 0) : PlatformError(message), status_(status) {}
+    HttpError(const std::string& message, int status = 0, std::string retryAfter = std::string())
+        : PlatformError(message), status_(status), retryAfter_(std::move(retryAfter))
+    {
+    }
     int status() const { return status_; }
+    const std::string& retryAfter() const { return retryAfter_; }
 
 private:
     int status_;
+    std::string retryAfter_;
 };
 
 // What identifies the version of an answer's body, for asking later whether

@@ -139,7 +139,9 @@ HttpHead WinHttpRequest::ReadHead(bool conditional)
             std::string location = QueryExcerpt(request, WINHTTP_QUERY_LOCATION);
             message += location.empty() ? ", redirect not followed" : ", redirect to " + location + " not followed";
         }
-        throw HttpError(message, head.status);
+        const bool mayAskForTime = status == 429 || status == 503;
+        throw HttpError(message, head.status,
+                        mayAskForTime ? QueryExcerpt(request, WINHTTP_QUERY_RETRY_AFTER) : std::string());
     }
     head.contentLength = ParseLength(QueryText(request, WINHTTP_QUERY_CONTENT_LENGTH));
     head.contentRange = QueryText(request, WINHTTP_QUERY_CONTENT_RANGE);

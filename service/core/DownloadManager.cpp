@@ -69,11 +69,18 @@ void TDownloadManager::RunIfDue(XmlElement& game)
     entry = GameEntry::Requiring(game, {"interval"});
     // Advanced before the run starts, so a failing run is retried one
     // interval later rather than at every cycle.
-    entry.time = std::to_string(Schedule::Advance(due, ReadNumber(entry.interval.c_str())));
+    const UnixTime advanced = Schedule::Advance(due, ReadNumber(entry.interval.c_str()));
+    entry.time = std::to_string(advanced);
     entry.WriteInto(game);
     std::unique_ptr<Thread> run = makeUpdateRun_(wakeEvent, game);
     wakeEvent.Wait(kInfiniteWait);
     run.reset();
+    // A server shedding load asked for time: not asked again before then.
+    const UnixTime asked = settings_.serverWait(entry.name);
+    if (asked > advanced) {
+        entry.time = std::to_string(asked);
+        entry.WriteInto(game);
+    }
 }
 
 void TDownloadManager::ComputeNextWait()

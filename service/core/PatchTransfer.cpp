@@ -24,6 +24,9 @@ std::string Text(std::int64_t number)
 
 }
 
+const char kPatchSizeUnknown[] =
+    "Size of the patch unknown: neither the answer nor a request for bytes=0-0 told it";
+
 bool ParseContentRange(const std::string& text, ContentRange& range)
 {
     const std::string unit = "bytes ";
@@ -115,7 +118,7 @@ PatchVerdict PatchTransfer::Finish(std::int64_t fileSize, std::int64_t total) co
     else if (expected_ >= 0 && received_ < expected_)
         verdict.reason = "Transfer ended after " + Text(received_) + " of " + Text(expected_) + " bytes";
     else if (total < 0)
-        verdict.reason = "Size of the patch unknown: neither the answer nor a request for bytes=0-0 told it";
+        verdict.reason = kPatchSizeUnknown;
     else if (fileSize > total)
         verdict.reason =
             "The file holds " + Text(fileSize) + " bytes, more than the patch's " + Text(total) + ": it starts over";

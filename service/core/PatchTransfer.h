@@ -39,6 +39,8 @@ public:
     std::size_t Received(std::size_t size);
     std::string Overrun() const;
 
+    // The file offset of the body's first byte, once Begin placed it.
+    std::int64_t Start() const { return start_; }
     // The whole patch's size as the head told it; -1 when it told none.
     std::int64_t Total() const { return total_; }
 
@@ -57,6 +59,9 @@ private:
     std::int64_t received_ = 0;   // never more than the body's room
     bool overrun_ = false;
 };
+
+// Why a patch whose size neither its answer nor a probe told is refused.
+extern const char kPatchSizeUnknown[];
 
 // A "Content-Range: bytes first-last/total" value; total is -1 for "*", and
 // first and last are -1 in the unsatisfied form "bytes */total".

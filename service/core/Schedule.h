@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // Seconds since 1970-01-01 00:00:00 UTC, as a game entry's `time` holds them.
 using UnixTime = std::int32_t;
@@ -18,6 +19,9 @@ struct ScheduleSettings {
     std::int32_t maxWaitSeconds = 43200;
     // Sleep after a cycle without valid games or without a manager.
     std::uint32_t noGamesWaitMs = 3600000;
+    // After a game's run: the time before which its server asked not to be
+    // asked again (0 when it asked nothing). Called once per run.
+    std::function<UnixTime(const std::string& game)> serverWait = [](const std::string&) { return UnixTime(0); };
 };
 
 // The due rule and the sleep arithmetic, on plain values.

@@ -4,14 +4,18 @@
 #include "base/PlatformError.h"
 #include "base/PrintableText.h"
 #include "base/UserMessage.h"
+#include "http/RetryAfter.h"
 #include "service/core/LauncherLogWatch.h"
 #include "service/core/PatchSelection.h"
 #include "service/core/PatchTransfer.h"
+#include "service/core/SpaceReserve.h"
 #include "service/core/VersionRules.h"
 #include "service/core/WriteLog.h"
 #include "xml/XmlException.h"
 
+#include <cstdint>
 #include <istream>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -35,19 +39,34 @@ void Tell(const std::string& caption, const std::string& text)
 }
 
 // Streams a patch body into its temporary file, placing it where the answer
-// says it belongs and never past the body's announced end.
+// says it belongs and never past the body's announced end. Before the first
+// byte, the patch's size is known (from the answer, else from a probe) and
+// fits on the volume with room to spare: a server must not fill the disk.
 class PatchFileSink : public HttpBodySink {
 public:
     PatchFileSink(UpdateRun::GameFolder& folder, std::unique_ptr<UpdateRun::OpenFile>& file,
-                  const std::string& fileName, long long held)
-        : folder_(folder), file_(file), fileName_(fileName), transfer_(held)
+                  const std::string& fileName, const std::string& updatesDir, long long held,
+                  std::function<long long()> probeTotal, bool& lacksSpace)
+        : folder_(folder), file_(file), fileName_(fileName), updatesDir_(updatesDir), transfer_(held),
+          probeTotal_(std::move(probeTotal)), lacksSpace_(lacksSpace)
     {
     }
 
     void Begin(const HttpHead& head) override
     {
-        if (transfer_.Begin(head.status, head.contentLength, head.contentRange) ==
-            PatchTransfer::Placement::StartOver) {
+        const PatchTransfer::Placement placement = transfer_.Begin(head.status, head.contentLength, head.contentRange);
+        begun_ = true;
+        total_ = transfer_.Total() >= 0 ? transfer_.Total() : probeTotal_();
+        if (total_ < 0)
+            throw PlatformError(kPatchSizeUnknown);
+        // What lies before the body's start stays; a file that starts over
+        // keeps nothing.
+        const std::string refusal = SpaceRefusal(total_, transfer_.Start(), folder_.FreeBytes(updatesDir_));
+        if (!refusal.empty()) {
+            lacksSpace_ = true;
+            throw PlatformError(refusal);
+        }
+        if (placement == PatchTransfer::Placement::StartOver) {
             RUN_LOG(kExecute, "The server sent the whole file; " + fileName_ + " starts over");
             file_.reset();
             file_ = folder_.Create(fileName_);
@@ -62,13 +81,21 @@ public:
             throw PlatformError(transfer_.Overrun());
     }
 
+    // Whether an answer began; then Total() is the patch's size.
+    bool Begun() const { return begun_; }
+    long long Total() const { return total_; }
     const PatchTransfer& Transfer() const { return transfer_; }
 
 private:
     UpdateRun::GameFolder& folder_;
     std::unique_ptr<UpdateRun::OpenFile>& file_;
     const std::string& fileName_;
+    const std::string& updatesDir_;
     PatchTransfer transfer_;
+    std::function<long long()> probeTotal_;
+    bool begun_ = false;
+    long long total_ = -1;
+    bool& lacksSpace_;
 };
 
 }
@@ -234,6 +261,8 @@ std::vector<std::string> UpdateRun::ValidPatches()
     } catch (const XmlException& error) {
         throw XmlException(error.code, RUN_LOG(kGetValidPatches, "XmlException: " + error.message));
     } catch (const std::exception& error) {
+        if (const HttpError* answer = dynamic_cast<const HttpError*>(&error))
+            NoteServerWait(*answer);
         RUN_LOG(kGetValidPatches, std::string("Exception: ") + error.what());
         throw PlatformError(error.what());
     } catch (...) {
@@ -266,6 +295,7 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url)
     std::unique_ptr<OpenFile> file;
     long long held = 0;
     unsigned long renameError = 0;
+    bool lacksSpace = false;
     try {
         HttpRequestOptions options;
         if (folder.Exists(tempFile)) {
@@ -279,7 +309,7 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url)
             Tell("Downloading new patch", fileName);
             file = folder.Create(tempFile);
         }
-        PatchFileSink sink(folder, file, tempFile, held);
+        PatchFileSink sink(folder, file, tempFile, updatesDir_, held, [&] { return RemoteFileSize(url); }, lacksSpace);
         bool heldAll = false;
         try {
             sides_.http.Get(url, sink, options);
@@ -287,13 +317,15 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url)
             // A range that starts at the end of the file: what is held may
             // be the whole patch, which must not fail at every run. The file
             // is judged below like any other.
-            if (error.status() != 416 || held == 0)
+            if (error.status() != 416 || held == 0) {
+                NoteServerWait(error);
                 throw;
+            }
             heldAll = true;
         }
         if (sides_.terminated())
             return Download::None;
-        const long long total = sink.Transfer().Total() >= 0 ? sink.Transfer().Total() : RemoteFileSize(url);
+        const long long total = sink.Begun() ? sink.Total() : RemoteFileSize(url);
         const PatchVerdict verdict = sink.Transfer().Finish(file->Size(), total);
         if (!verdict.whole) {
             if (!verdict.keep)
@@ -308,7 +340,10 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url)
         renameError = folder.RenameInside(tempFile, fileName);
     } catch (const PlatformError& error) {
         RUN_LOG(kExecute, std::string("Download failed: ") + error.what());
-        Tell("Download failed", fileName + "\r\n" + error.what());
+        // A full disk stays full for a while: the player hears of it once
+        // per patch, not at every check.
+        if (!lacksSpace || memory_.lowSpaceTold.insert(game_.name + "\n" + fileName).second)
+            Tell("Download failed", fileName + "\r\n" + error.what());
         return Download::Failed;
     }
 
@@ -330,6 +365,21 @@ long long UpdateRun::RemoteFileSize(const std::string& url)
     } catch (const PlatformError&) {
         return -1;
     }
+}
+
+void UpdateRun::NoteServerWait(const HttpError& error)
+{
+    if (error.status() != 429 && error.status() != 503)
+        return;
+    const UnixTime now = sides_.now();
+    const std::int64_t seconds = RetryAfterSeconds(error.retryAfter(), now);
+    if (seconds < 0)
+        return;
+    const std::int64_t until = static_cast<std::int64_t>(now) + seconds;
+    memory_.serverWaits[game_.name] =
+        until > std::numeric_limits<UnixTime>::max() ? std::numeric_limits<UnixTime>::max() : UnixTime(until);
+    RUN_LOG(kExecute, "The server asks Velmor to wait: the next check of " + game_.name + " is in " +
+                          std::to_string(seconds) + " seconds");
 }
 
 // By name, unlike the launcher a run follows: any running program of either

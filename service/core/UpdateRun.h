@@ -60,6 +60,9 @@ public:
         // one. 0 when done, else the system's error; throws PlatformError
         // with a refusal.
         virtual unsigned long RenameInside(const std::string& file, const std::string& newName) = 0;
+        // The bytes free to the service on the volume of this folder below
+        // the game's. Throws PlatformError when it cannot be read.
+        virtual long long FreeBytes(const std::string& folder) = 0;
     };
 
     // The game's launcher program and the machine's processes.
@@ -123,6 +126,7 @@ private:
     enum class Download { Whole, Failed, None };
     Download DownloadPatch(const std::string& url);
     long long RemoteFileSize(const std::string& url);
+    void NoteServerWait(const HttpError& error);
     bool GameOrLauncherRunning();
     RunOutcome ApplyPatches();
     // False, with the outcome, when the launcher may not start; otherwise it

@@ -3,7 +3,9 @@
 #include "service/core/GameStateBook.h"
 #include "service/core/KeptFeeds.h"
 #include "service/core/RepeatedFailures.h"
+#include "service/core/Schedule.h"
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -22,6 +24,23 @@ struct UpdateRunMemory {
     // asked to start because it was not started with the service's rights:
     // asked once per patch.
     std::set<std::string> untrustedLaunchersTold;
+    // The game and patch, a line apart, of every download refused for lack
+    // of space that the player was told of: told once per patch.
+    std::set<std::string> lowSpaceTold;
+    // Per game, the time before which its server asked not to be asked
+    // again; the schedule takes it after the run.
+    std::map<std::string, UnixTime> serverWaits;
+
+    // The game's server wait, once: 0 when its server asked none since.
+    UnixTime TakeServerWait(const std::string& game)
+    {
+        const auto found = serverWaits.find(game);
+        if (found == serverWaits.end())
+            return 0;
+        const UnixTime until = found->second;
+        serverWaits.erase(found);
+        return until;
+    }
     // Every game's last run, written to the state file as each run ends.
     GameStateBook gameStates;
 };

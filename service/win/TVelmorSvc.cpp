@@ -64,10 +64,14 @@ void TVelmorSvc::ServiceStart(bool& started)
         throw PlatformError(WRITE_LOG("TVelmorSvc::ServiceStart", "The service is already running"));
     WRITE_LOG("TVelmorSvc::ServiceStart", "");
     ReportChangeableProgram();
-    workerThread.reset(new TServThread([this](AutoResetEvent& doneEvent, const XmlElement& game) {
-        return std::unique_ptr<Thread>(
-            new TDownloader(doneEvent, game, runMemory));
-    }));
+    ScheduleSettings settings;
+    // Read by the manager only once the game's run has ended.
+    settings.serverWait = [this](const std::string& game) { return runMemory.TakeServerWait(game); };
+    workerThread.reset(new TServThread(
+        [this](AutoResetEvent& doneEvent, const XmlElement& game) {
+            return std::unique_ptr<Thread>(new TDownloader(doneEvent, game, runMemory));
+        },
+        settings));
     started = true;
 }
 

@@ -1,11 +1,14 @@
 #include "service/win/WinGameFolder.h"
 
+#include "base/PlatformError.h"
 #include "service/win/FullAppendFileStream.h"
 #include "win32/HandleInputBuffer.h"
 
 #include <windows.h>
 
 #include <istream>
+#include <limits>
+#include <string>
 #include <utility>
 
 namespace {
@@ -70,4 +73,15 @@ std::string WinGameFolder::ExistingRefusal(const std::string& file)
 unsigned long WinGameFolder::RenameInside(const std::string& file, const std::string& newName)
 {
     return containment_.RenameInside(file, newName);
+}
+
+long long WinGameFolder::FreeBytes(const std::string& folder)
+{
+    // The space this account may use: quotas included.
+    ULARGE_INTEGER available;
+    if (!GetDiskFreeSpaceExA((folder + "\\").c_str(), &available, nullptr, nullptr))
+        throw PlatformError("Reading the free space of " + folder + " failed, error " +
+                            std::to_string(GetLastError()));
+    const unsigned long long largest = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    return static_cast<long long>(available.QuadPart < largest ? available.QuadPart : largest);
 }

@@ -174,3 +174,20 @@ TEST_F(DownloadManager, DestroyingItStopsTheRunInFlight)
     EXPECT_LT(runEnded, workDone);
     EXPECT_LT(workDone, destroyed);
 }
+
+TEST_F(DownloadManager, AServerWaitLaterThanTheIntervalMovesTheNextCheck)
+{
+    std::vector<std::string> asked;
+    settings.serverWait = [&asked](const std::string& game) {
+        asked.push_back(game);
+        return game == "Busy" ? kNow + 86400 : game == "Soon" ? kNow + 60 : UnixTime(0);
+    };
+    Pass(Entry("Busy", kNow, "60") + Entry("Soon", kNow, "60") + Entry("Quiet", kNow, "60") +
+             Entry("Later", kNow + 600, "60"),
+         FakeRuns(recorder, RunBehaviour::Finish));
+    EXPECT_EQ(std::to_string(kNow + 86400), Time(0));
+    EXPECT_EQ(std::to_string(kNow + 3600), Time(1)) << "a wait shorter than the interval changes nothing";
+    EXPECT_EQ(std::to_string(kNow + 3600), Time(2));
+    EXPECT_EQ((std::vector<std::string>{"Busy", "Soon", "Quiet"}), asked) << "asked once per run, after it";
+    EXPECT_EQ(600000, manager->nextWaitMs);
+}

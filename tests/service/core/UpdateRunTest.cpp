@@ -3,6 +3,7 @@
 #include "base/RecordedUserMessages.h"
 #include "tests/support/PatchBytes.h"
 #include "base/SecurityDescriptorText.h"
+#include "service/core/SpaceReserve.h"
 #include "tests/service/core/SchedulingTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WholeFile.h"
@@ -101,10 +102,17 @@ public:
         files.erase(file);
         return 0;
     }
+    long long FreeBytes(const std::string& folder) override
+    {
+        spaceAskedFor.push_back(folder);
+        return freeBytes;
+    }
 
     std::map<std::string, std::string> files;
     std::set<std::string> leadingOut;
     long long fullAfter = -1;
+    long long freeBytes = 1LL << 40;
+    std::vector<std::string> spaceAskedFor;
 
 private:
     std::string RefusalOf(const std::string& file) const
@@ -134,6 +142,8 @@ public:
         requests.push_back({url, options, false});
         if (onGet)
             onGet();
+        if (patchBusy != 0)
+            throw HttpError("Status " + std::to_string(patchBusy), patchBusy, retryAfter);
         const std::string& body = Patch(url);
         HttpHead head;
         std::size_t from = 0;
@@ -148,6 +158,8 @@ public:
             head.status = 200;
         }
         head.contentLength = static_cast<long long>(body.size() - from);
+        if (announcedLength != 0)
+            head.contentLength = announcedLength;
         sink.Begin(head);
         // A body cut short arrives as if whole, as the system's client reports it.
         const std::size_t end = cutAt >= 0 ? std::min(body.size(), static_cast<std::size_t>(cutAt)) : body.size();
@@ -157,6 +169,10 @@ public:
     HttpHead GetHead(const std::string& url, const HttpRequestOptions& options) override
     {
         requests.push_back({url, options, true});
+        if (onHead)
+            onHead();
+        if (probeFails)
+            throw HttpError("Status 500 Internal Server Error", 500);
         const std::string& body = Patch(url);
         HttpHead head;
         head.status = 206;
@@ -169,6 +185,8 @@ public:
         requests.push_back({url, options, false});
         if (url != kServer + "rss/" || feedFails)
             throw HttpError("Status 404 Not Found", 404);
+        if (feedBusy != 0)
+            throw HttpError("Status " + std::to_string(feedBusy), feedBusy, retryAfter);
         HttpTextAnswer answer;
         answer.validators.etag = "\"feed-1\"";
         if (options.ifChanged.etag == answer.validators.etag)
@@ -199,7 +217,17 @@ public:
     bool feedFails = false;
     bool ignoreRange = false;
     long long cutAt = -1;
+    // The Content-Length the patch's answer announces instead of its own:
+    // -1 for none; 0 keeps the true one.
+    long long announcedLength = 0;
+    bool probeFails = false;
+    // A status with which the feed or the patch request fails, and the
+    // Retry-After it carries.
+    int feedBusy = 0;
+    int patchBusy = 0;
+    std::string retryAfter;
     std::function<void()> onGet;
+    std::function<void()> onHead;
 
 private:
     const std::string& Patch(const std::string& url)
@@ -469,6 +497,108 @@ TEST_F(UpdateRunTest, AFailedWriteFailsTheDownloadAndKeepsWhatWasWritten)
     EXPECT_EQ(folder.files[kTemporary].size(), 0u);
     EXPECT_EQ(Message("Download failed"), kStep + "\r\nThere is not enough space on the disk");
     EXPECT_FALSE(folder.Exists(kFinal));
+}
+
+TEST_F(UpdateRunTest, ThePatchMustLeaveTheReserveFreeBeforeAnyByteIsWritten)
+{
+    const long long size = 3000;
+    struct {
+        const char* what;
+        long long freeBytes;
+        long long announced;  // 0: the true length; -1: none, the probe tells it
+        bool resumed;         // the first 1000 bytes are held
+        bool whole;
+        const char* text;  // of the "Download failed" message, after the file name
+    } cases[] = {
+        {"room for the patch and the reserve", kSpaceReserve + size, 0, false, true, ""},
+        {"one byte short", kSpaceReserve + size - 1, 0, false, false,
+         "Not enough free space for the patch: it needs 3000 bytes (0 MiB) more, 1073744823 bytes (1024 MiB) are "
+         "free, and 1073741824 bytes (1024 MiB) must stay free"},
+        {"the bytes held need no room", kSpaceReserve + size - 1000, 0, true, true, ""},
+        {"an announced length beyond any disk", 1LL << 40, 1LL << 50, false, false,
+         "Not enough free space for the patch: it needs 1125899906842624 bytes (1073741824 MiB) more, "
+         "1099511627776 bytes (1048576 MiB) are free, and 1073741824 bytes (1024 MiB) must stay free"},
+        {"no length: the probe's total, before the body", kSpaceReserve + size - 1, -1, false, false,
+         "Not enough free space for the patch: it needs 3000 bytes (0 MiB) more, 1073744823 bytes (1024 MiB) are "
+         "free, and 1073741824 bytes (1024 MiB) must stay free"},
+        {"no length and the probe tells none", 1LL << 40, -1, false, false,
+         "Size of the patch unknown: neither the answer nor a request for bytes=0-0 told it"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        folder.freeBytes = c.freeBytes;
+        server.announcedLength = c.announced;
+        server.probeFails = std::string(c.what) == "no length and the probe tells none";
+        if (c.resumed)
+            folder.files[kTemporary] = patch.substr(0, 1000);
+        long long writtenAtProbe = -1;
+        server.onHead = [&] { writtenAtProbe = static_cast<long long>(folder.files[kTemporary].size()); };
+        const LogCursor cursor;
+        EXPECT_EQ(Run(), c.whole ? RunOutcome::PatchingDone : RunOutcome::DownloadFailed);
+        EXPECT_EQ(folder.spaceAskedFor, c.announced == -1 && server.probeFails ? std::vector<std::string>{}
+                                                                               : std::vector<std::string>{kUpdates});
+        if (c.announced == -1) {
+            EXPECT_EQ(writtenAtProbe, 0);
+        }
+        if (!c.whole) {
+            EXPECT_EQ(folder.files[kTemporary], "");
+            EXPECT_EQ(Message("Download failed"), kStep + "\r\n" + c.text);
+            EXPECT_GE(cursor.Find(std::string("Download failed: ") + c.text, "TDownloader::Execute"), 0);
+        }
+    }
+}
+
+TEST_F(UpdateRunTest, ThePlayerHearsOfTheMissingSpaceOncePerPatch)
+{
+    folder.freeBytes = kSpaceReserve;
+    EXPECT_EQ(Run(), RunOutcome::DownloadFailed);
+    EXPECT_EQ(Run(), RunOutcome::DownloadFailed);
+    EXPECT_EQ(log.Count("Download failed: Not enough free space for the patch: it needs 3000 bytes (0 MiB) more, "
+                        "1073741824 bytes (1024 MiB) are free, and 1073741824 bytes (1024 MiB) must stay free"),
+              2);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Downloading new patch", "Download failed", "Continuing download"}));
+    // Another patch is news again.
+    server.Publish("demo_0.11_0.9_client.pkg", patch);
+    memory.keptFeeds = KeptFeeds();
+    EXPECT_EQ(Run(), RunOutcome::DownloadFailed);
+    EXPECT_EQ(server.RequestsFor("demo_0.11_0.9_client.pkg"), 1);
+    EXPECT_EQ(Captions().back(), "Download failed");
+}
+
+TEST_F(UpdateRunTest, ABusyServerSetsTheGamesNextCheck)
+{
+    struct {
+        const char* what;
+        int feedStatus;
+        int patchStatus;
+        const char* retryAfter;
+        RunOutcome outcome;
+        UnixTime wait;  // asked of the schedule; 0 for none
+    } cases[] = {
+        {"feed 503, seconds", 503, 0, "120", RunOutcome::FeedNotRead, 1700000120},
+        {"feed 429, a date", 429, 0, "Tue, 14 Nov 2023 22:15:20 GMT", RunOutcome::FeedNotRead, 1700000120},
+        {"patch 503, capped at a day", 0, 503, "999999", RunOutcome::DownloadFailed, 1700000000 + 86400},
+        {"503 without Retry-After", 503, 0, "", RunOutcome::FeedNotRead, 0},
+        {"503 with garbage", 503, 0, "later", RunOutcome::FeedNotRead, 0},
+        {"500 with Retry-After", 500, 0, "120", RunOutcome::FeedNotRead, 0},
+        {"404 patch with Retry-After", 0, 404, "120", RunOutcome::DownloadFailed, 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        server.feedBusy = c.feedStatus;
+        server.patchBusy = c.patchStatus;
+        server.retryAfter = c.retryAfter;
+        const LogCursor cursor;
+        EXPECT_EQ(Run(), c.outcome);
+        EXPECT_EQ(memory.TakeServerWait("Demo Game"), c.wait);
+        EXPECT_EQ(memory.TakeServerWait("Demo Game"), 0);
+        const int logged = cursor.Find("The server asks Velmor to wait: the next check of Demo Game is in " +
+                                           std::to_string(c.wait - 1700000000) + " seconds",
+                                       "TDownloader::Execute");
+        EXPECT_EQ(logged >= 0, c.wait != 0);
+    }
 }
 
 TEST_F(UpdateRunTest, AStopDuringTheDownloadEndsTheRunWithoutApplying)
