@@ -201,6 +201,10 @@ void UpdateRun::SaveState(const std::string& stateFile)
     } catch (const XmlException&) {
         // An entry that never merged has no due time.
     }
+    // The schedule will honour a server's wait that lies beyond the interval.
+    const auto wait = memory_.serverWaits.find(game_.name);
+    if (wait != memory_.serverWaits.end() && wait->second > state.nextCheck)
+        state.nextCheck = wait->second;
     memory_.gameStates.Record(state);
     if (!memory_.gameStates.Save(stateFile))
         RUN_LOG(kDoTerminate, "Could not write " + stateFile);

@@ -592,6 +592,10 @@ TEST_F(UpdateRunTest, ABusyServerSetsTheGamesNextCheck)
         server.retryAfter = c.retryAfter;
         const LogCursor cursor;
         EXPECT_EQ(Run(), c.outcome);
+        // The state file shows the next check as the schedule will keep it.
+        const std::string written = ReadWholeFile(state.file("Velmor.state"));
+        const UnixTime next = c.wait != 0 ? c.wait : 1700000000;
+        EXPECT_NE(written.find("next_check=\"" + std::to_string(next) + "\""), std::string::npos) << written;
         EXPECT_EQ(memory.TakeServerWait("Demo Game"), c.wait);
         EXPECT_EQ(memory.TakeServerWait("Demo Game"), 0);
         const int logged = cursor.Find("The server asks Velmor to wait: the next check of Demo Game is in " +
