@@ -10,6 +10,8 @@ do, chosen by the first segment of the request's path:
     /endless/...     200 text/xml that streams "<a/>" until the client leaves
     /silent/...      reads the request and never answers
     /drip/...        200 with Content-Length 1 MiB, one byte every 20 s
+    /huge/...        200 announcing 2^50 bytes, then 1 MiB of them, closed
+    /busy/...        503 with "Retry-After: 3600"
 
 Any other path is answered as the default mode says (silent unless given).
 Every request is recorded with its headers, and every mode counts the body
@@ -23,7 +25,9 @@ import socket
 import threading
 from dataclasses import dataclass, field
 
-MODES = ("chunked", "close", "toomany", "toomany-unsized", "overflow", "endless", "silent", "drip")
+MODES = ("chunked", "close", "toomany", "toomany-unsized", "overflow", "endless", "silent", "drip", "huge", "busy")
+HUGE_LENGTH = 1 << 50
+BUSY_SECONDS = 3600
 ENDLESS_CAP = 32 << 20  # the endless body ends here even if a client reads on
 DRIP_SECONDS = 20.0
 DRIP_LIMIT = 64  # bytes dripped at most, about 20 minutes
@@ -196,3 +200,14 @@ class MisbehavingServer:
             self._send(connection, request.mode, _body(1, index))
             if self._stopping.wait(DRIP_SECONDS):
                 return
+
+    def _answer_huge(self, connection, request):
+        self._send(connection, request.mode, self._head(
+            "200 OK", f"Content-Length: {HUGE_LENGTH}", "Connection: close"), body=False)
+        for index in range(16):
+            self._send(connection, request.mode, _body(64 << 10, index))
+
+    def _answer_busy(self, connection, request):
+        self._send(connection, request.mode, self._head(
+            "503 Service Unavailable", f"Retry-After: {BUSY_SECONDS}", "Content-Length: 0", "Connection: close"),
+            body=False)

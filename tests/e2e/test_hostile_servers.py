@@ -177,3 +177,42 @@ def test_stalled_servers_fail_after_a_minute_and_an_unchanged_feed_is_reused(
     # The stalled games were not due again.
     assert len(misbehaving_server.requests()) == 2
     assert_still_serving(velmor)
+
+
+def test_a_patch_announced_beyond_the_free_space_is_refused_and_a_busy_server_is_given_its_time(
+        bed, velmor, nginx, misbehaving_server):
+    huge_title = "huge_0.10_0.9_client.pkg"
+    bed.region("huge").add_item(huge_title, misbehaving_server.url("huge/download"))
+    huge = bed.add_game(name="Huge Patch", launcher=launcher_name("Huge Patch"), region="huge")
+    busy_url = misbehaving_server.url("busy/")
+    bed.add_game(name="Busy Feed", launcher=launcher_name("Busy Feed"), url=busy_url, interval=1)
+    # Due again a minute later: the cycle it brings shows whom the service asks.
+    bed.add_game(name="Quiet Feed", launcher=launcher_name("Quiet Feed"), region="quiet", interval=1)
+    bed.run()
+    bed.wait_for_cycle_end(timeout=120)
+
+    def check_huge_patch():
+        failed = only([e.message for e in run_log(velmor, "Huge Patch") if e.message.startswith("Download failed")],
+                      "log lines")
+        assert failed.startswith("Download failed: Not enough free space for the patch: it needs "
+                                 "1125899906842624 bytes"), failed
+        box = only([m for m in bed.messages("Download failed") if m.text.startswith(huge_title + "\r\n")], "boxes")
+        assert box.text == huge_title + "\r\n" + failed.split(": ", 1)[1]
+        # Refused before a byte was written, and the size came from the answer.
+        temporary = huge.updates_dir / (huge_title + ".download")
+        assert not temporary.exists() or temporary.stat().st_size == 0, f"{temporary.stat().st_size} bytes"
+        assert not (huge.updates_dir / huge_title).exists()
+        assert len(misbehaving_server.requests("huge")) == 1
+
+    def check_busy_feed():
+        busy = [e.message for e in run_log(velmor, "Busy Feed")]
+        assert "The server asks Velmor to wait: the next check of Busy Feed is in 3600 seconds" in busy, busy
+        assert any(m.startswith("Could not download " + busy_url + "rss/") for m in busy), busy
+        # The quiet game's next run comes a minute later; the busy one's not.
+        velmor.wait_for_log(EXECUTE, r"^Checking for patches for Quiet Feed$", timeout=150,
+                            start=len(velmor.log()))
+        assert len(misbehaving_server.requests("busy")) == 1
+        assert len([e for e in velmor.log() if e.message == "Checking for patches for Busy Feed"]) == 1
+
+    check_each({"Huge Patch": check_huge_patch, "Busy Feed": check_busy_feed})
+    assert_still_serving(velmor)
