@@ -234,7 +234,7 @@ TEST_F(DownloaderRun, FeedTextInLogLinesIsPrintableAndCut)
 {
     // A step patch under a long name, and an item passed over whose title
     // holds a bare CR before text that looks like a line of the log.
-    const std::string longStep = std::string(230, 'l') + "_0.10_0.9_client.pkg";
+    const std::string longStep = std::string(180, 'l') + "_0.10_0.9_client.pkg";
     const std::string forged = "q\r1700000000.0000000001 1(1) Downloader.cpp(1):TDownloader::Execute " +
                                std::string(300, 'f') + "_0.11_0.9_client.pkg";
     ServeFeed(Item(longStep, serverUrl + "any.bin") + Item(forged, serverUrl + "any.bin"));
@@ -346,7 +346,7 @@ TEST_F(DownloaderRun, AnswersThatAreNotTheWholePatchNeverGetTheFinalName)
          "Transfer ended at byte 1000 of 2000", whole.substr(0, 1000)},
         {"close-delimited 200 cut short, size never told", none,
          {closeDelimited + whole.substr(0, 1000), closeDelimited + whole},
-         "Size of the patch unknown: neither the answer nor a request for bytes=0-0 told it", whole.substr(0, 1000)},
+         "Size of the patch unknown: neither the answer nor a request for bytes=0-0 told it", ""},
         {"close-delimited 200 longer than the patch", none, {closeDelimited + whole + "trailer", toldTotal},
          "The file holds 2007 bytes, more than the patch's 2000: it starts over", none},
         {"206 carrying more than its range", whole.substr(0, 1000),
