@@ -4,15 +4,17 @@
 #include "base/PlatformError.h"
 #include "base/PrintableText.h"
 #include "base/UserMessage.h"
-#include "http/RetryAfter.h"
 #include "service/core/LauncherLogWatch.h"
 #include "service/core/PatchSelection.h"
 #include "service/core/PatchTransfer.h"
+#include "service/core/ResumeRecord.h"
+#include "http/RetryAfter.h"
 #include "service/core/SpaceReserve.h"
 #include "service/core/VersionRules.h"
 #include "service/core/WriteLog.h"
 #include "xml/XmlException.h"
 
+#include <functional>
 #include <cstdint>
 #include <istream>
 #include <limits>
@@ -39,16 +41,18 @@ void Tell(const std::string& caption, const std::string& text)
 }
 
 // Streams a patch body into its temporary file, placing it where the answer
-// says it belongs and never past the body's announced end. Before the first
-// byte, the patch's size is known (from the answer, else from a probe) and
-// fits on the volume with room to spare: a server must not fill the disk.
+// says it belongs and never past the body's announced end. A body that
+// continues the bytes held must come from the version they came from; one
+// that starts the file records its version first.
 class PatchFileSink : public HttpBodySink {
 public:
+    // probe asks the server for the patch's size, as the version recorded.
     PatchFileSink(UpdateRun::GameFolder& folder, std::unique_ptr<UpdateRun::OpenFile>& file,
                   const std::string& fileName, const std::string& updatesDir, long long held,
-                  std::function<long long()> probeTotal, bool& lacksSpace)
-        : folder_(folder), file_(file), fileName_(fileName), updatesDir_(updatesDir), transfer_(held),
-          probeTotal_(std::move(probeTotal)), lacksSpace_(lacksSpace)
+                  const ResumeRecord& kept, std::function<void(const ResumeRecord&)> keep,
+                  std::function<bool(const ResumeRecord&, HttpHead&)> probe, bool& lacksSpace)
+        : folder_(folder), file_(file), fileName_(fileName), updatesDir_(updatesDir), transfer_(held), held_(held),
+          record_(kept), keep_(std::move(keep)), probe_(std::move(probe)), lacksSpace_(lacksSpace)
     {
     }
 
@@ -56,7 +60,26 @@ public:
     {
         const PatchTransfer::Placement placement = transfer_.Begin(head.status, head.contentLength, head.contentRange);
         begun_ = true;
-        total_ = transfer_.Total() >= 0 ? transfer_.Total() : probeTotal_();
+        const bool startsFile = held_ == 0 || placement == PatchTransfer::Placement::StartOver;
+        if (startsFile) {
+            record_ = ResumeRecord::Of(head);
+        } else {
+            if (!record_.Matches(head))
+                RefuseChanged();
+            if (!record_.Verifiable())
+                RUN_LOG(kExecute, "The server names no version of the patch: the resume of " + fileName_ +
+                                      " could not be verified, only its size matches");
+        }
+        // Before the first byte, the patch's size is known (from the answer,
+        // else from a probe of the same version) and fits on the volume with
+        // room to spare: a server must not fill the disk.
+        total_ = transfer_.Total();
+        HttpHead probed;
+        if (total_ < 0 && probe_(record_, probed)) {
+            if (!record_.Matches(probed))
+                RefuseChanged();
+            total_ = AnnouncedFileSize(probed.status, probed.contentLength, probed.contentRange);
+        }
         if (total_ < 0)
             throw PlatformError(kPatchSizeUnknown);
         // What lies before the body's start stays; a file that starts over
@@ -71,6 +94,8 @@ public:
             file_.reset();
             file_ = folder_.Create(fileName_);
         }
+        if (startsFile)
+            keep_(record_);
     }
 
     void Write(const char* data, std::size_t size) override
@@ -85,17 +110,31 @@ public:
     bool Begun() const { return begun_; }
     long long Total() const { return total_; }
     const PatchTransfer& Transfer() const { return transfer_; }
+    // The version the file's bytes are of.
+    const ResumeRecord& Record() const { return record_; }
+    // The bytes held are of another version than the server's.
+    bool Changed() const { return changed_; }
 
 private:
+    [[noreturn]] void RefuseChanged()
+    {
+        changed_ = true;
+        throw PlatformError("The patch on the server is not the one " + fileName_ + " was started from");
+    }
+
     UpdateRun::GameFolder& folder_;
     std::unique_ptr<UpdateRun::OpenFile>& file_;
     const std::string& fileName_;
     const std::string& updatesDir_;
     PatchTransfer transfer_;
-    std::function<long long()> probeTotal_;
+    long long held_;
+    ResumeRecord record_;
+    std::function<void(const ResumeRecord&)> keep_;
+    std::function<bool(const ResumeRecord&, HttpHead&)> probe_;
+    bool& lacksSpace_;
     bool begun_ = false;
     long long total_ = -1;
-    bool& lacksSpace_;
+    bool changed_ = false;
 };
 
 }
@@ -296,52 +335,25 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url)
     if (folder.Exists(finalFile))
         return Download::None;
 
-    std::unique_ptr<OpenFile> file;
-    long long held = 0;
     unsigned long renameError = 0;
     bool lacksSpace = false;
     try {
-        HttpRequestOptions options;
-        if (folder.Exists(tempFile)) {
-            RUN_LOG(kExecute, "Continuing download: " + PrintableExcerpt(url));
-            Tell("Continuing download", fileName);
-            file = folder.Resume(tempFile);
-            held = file->Size();
-            options.range = "bytes=" + std::to_string(held) + "-";
-        } else {
-            RUN_LOG(kExecute, "Downloading new patch: " + PrintableExcerpt(url));
-            Tell("Downloading new patch", fileName);
-            file = folder.Create(tempFile);
+        // Bytes of another version than the server's are dropped and the
+        // patch fetched again from its start, once.
+        Fetch fetched = FetchPatch(url, fileName, tempFile, true, lacksSpace);
+        if (fetched == Fetch::Changed) {
+            RUN_LOG(kExecute, "The patch " + fileName + " changed on the server: its download starts over");
+            fetched = FetchPatch(url, fileName, tempFile, false, lacksSpace);
+            if (fetched == Fetch::Changed)
+                throw PlatformError("The patch changed on the server during its download");
         }
-        PatchFileSink sink(folder, file, tempFile, updatesDir_, held, [&] { return RemoteFileSize(url); }, lacksSpace);
-        bool heldAll = false;
-        try {
-            sides_.http.Get(url, sink, options);
-        } catch (const HttpError& error) {
-            // A range that starts at the end of the file: what is held may
-            // be the whole patch, which must not fail at every run. The file
-            // is judged below like any other.
-            if (error.status() != 416 || held == 0) {
-                NoteServerWait(error);
-                throw;
-            }
-            heldAll = true;
-        }
-        if (sides_.terminated())
+        if (fetched == Fetch::Stopped)
             return Download::None;
-        const long long total = sink.Begun() ? sink.Total() : RemoteFileSize(url);
-        const PatchVerdict verdict = sink.Transfer().Finish(file->Size(), total);
-        if (!verdict.whole) {
-            if (!verdict.keep)
-                file->Discard();
-            throw PlatformError(verdict.reason);
-        }
-        if (heldAll)
-            RUN_LOG(kExecute, fileName + " was complete already");
-        file.reset();
         // The rename must not carry the file out through a link put in
         // place meanwhile.
         renameError = folder.RenameInside(tempFile, fileName);
+        if (renameError == 0)
+            DropRecord(tempFile);
     } catch (const PlatformError& error) {
         RUN_LOG(kExecute, std::string("Download failed: ") + error.what());
         // A full disk stays full for a while: the player hears of it once
@@ -359,15 +371,133 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url)
     return Download::Whole;
 }
 
-long long UpdateRun::RemoteFileSize(const std::string& url)
+// Whole when the temporary file holds the whole patch, of one version.
+// Throws PlatformError when it does not.
+UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const std::string& fileName,
+                                       const std::string& tempFile, bool mayResume, bool& lacksSpace)
+{
+    GameFolder& folder = sides_.folder;
+    std::unique_ptr<OpenFile> file;
+    long long held = 0;
+    HttpRequestOptions options;
+    ResumeRecord kept;
+    if (mayResume && folder.Exists(tempFile)) {
+        if (ReadRecord(tempFile, kept) && kept.MayResume()) {
+            RUN_LOG(kExecute, "Continuing download: " + PrintableExcerpt(url));
+            Tell("Continuing download", fileName);
+            file = folder.Resume(tempFile);
+            held = file->Size();
+            options.range = "bytes=" + std::to_string(held) + "-";
+            options.ifRange = kept.IfRange();
+        } else {
+            RUN_LOG(kExecute, "Nothing tells which version of the patch " + fileName +
+                                  " the bytes held are of: its download starts over");
+        }
+    }
+    if (!file) {
+        RUN_LOG(kExecute, "Downloading new patch: " + PrintableExcerpt(url));
+        Tell("Downloading new patch", fileName);
+        file = folder.Create(tempFile);
+    }
+    PatchFileSink sink(
+        folder, file, tempFile, updatesDir_, held, kept,
+        [this, &tempFile](const ResumeRecord& record) { KeepRecord(tempFile, record); },
+        [this, &url](const ResumeRecord& record, HttpHead& head) { return Probe(url, record, head); }, lacksSpace);
+    bool heldAll = false;
+    try {
+        sides_.http.Get(url, sink, options);
+    } catch (const PlatformError& error) {
+        // A range that starts at the end of the file: what is held may
+        // be the whole patch, which must not fail at every run. The file
+        // is judged below like any other.
+        const HttpError* answer = dynamic_cast<const HttpError*>(&error);
+        heldAll = answer && answer->status() == 416 && held > 0;
+        if (!heldAll && !sink.Changed()) {
+            if (answer)
+                NoteServerWait(*answer);
+            throw;
+        }
+    }
+    if (sides_.terminated())
+        return Fetch::Stopped;
+    long long total = sink.Begun() ? sink.Total() : -1;
+    if (!sink.Changed() && total < 0) {
+        // Only the version the bytes are of may tell their size.
+        HttpHead probe;
+        if (Probe(url, sink.Record(), probe)) {
+            if (sink.Record().Matches(probe))
+                total = AnnouncedFileSize(probe.status, probe.contentLength, probe.contentRange);
+            else
+                return StartOver(file, tempFile);
+        }
+    }
+    if (sink.Changed())
+        return StartOver(file, tempFile);
+    const PatchVerdict verdict = sink.Transfer().Finish(file->Size(), total);
+    if (!verdict.whole) {
+        if (!verdict.keep) {
+            file->Discard();
+            file.reset();
+            DropRecord(tempFile);
+        }
+        throw PlatformError(verdict.reason);
+    }
+    if (heldAll)
+        RUN_LOG(kExecute, fileName + " was complete already");
+    return Fetch::Whole;
+}
+
+UpdateRun::Fetch UpdateRun::StartOver(std::unique_ptr<OpenFile>& file, const std::string& tempFile)
+{
+    file->Discard();
+    file.reset();
+    DropRecord(tempFile);
+    return Fetch::Changed;
+}
+
+// The record lies beside the temporary file, and like it is written and read
+// only through the folder's checks.
+std::string UpdateRun::RecordFile(const std::string& tempFile)
+{
+    return tempFile + ".record";
+}
+
+bool UpdateRun::ReadRecord(const std::string& tempFile, ResumeRecord& record)
+{
+    const std::unique_ptr<std::istream> in = sides_.folder.OpenToRead(RecordFile(tempFile));
+    if (!in)
+        return false;
+    std::string text(ResumeRecord::kMaxText + 1, '\0');
+    in->read(&text[0], static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in->gcount()));
+    return ResumeRecord::Read(text, record);
+}
+
+void UpdateRun::KeepRecord(const std::string& tempFile, const ResumeRecord& record)
+{
+    const std::string text = record.Text();
+    sides_.folder.Create(RecordFile(tempFile))->Write(text.data(), text.size());
+}
+
+void UpdateRun::DropRecord(const std::string& tempFile)
+{
+    const std::string recordFile = RecordFile(tempFile);
+    if (sides_.folder.Exists(recordFile))
+        sides_.folder.Resume(recordFile)->Discard();
+}
+
+// The patch's first byte, asked of the version the file's bytes are of:
+// false when the server did not answer.
+bool UpdateRun::Probe(const std::string& url, const ResumeRecord& record, HttpHead& head)
 {
     try {
         HttpRequestOptions options;
         options.range = "bytes=0-0";
-        const HttpHead head = sides_.http.GetHead(url, options);
-        return AnnouncedFileSize(head.status, head.contentLength, head.contentRange);
+        options.ifRange = record.IfRange();
+        head = sides_.http.GetHead(url, options);
+        return true;
     } catch (const PlatformError&) {
-        return -1;
+        return false;
     }
 }
 

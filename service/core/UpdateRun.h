@@ -4,6 +4,7 @@
 #include "http/HttpRequests.h"
 #include "service/core/LauncherSupervision.h"
 #include "service/core/LauncherTrust.h"
+#include "service/core/ResumeRecord.h"
 #include "service/core/RunOutcome.h"
 #include "service/core/Schedule.h"
 #include "service/core/UpdateRunMemory.h"
@@ -125,8 +126,16 @@ private:
     bool PatchHeldBack(const std::string& url);
     enum class Download { Whole, Failed, None };
     Download DownloadPatch(const std::string& url);
-    long long RemoteFileSize(const std::string& url);
     void NoteServerWait(const HttpError& error);
+    enum class Fetch { Whole, Changed, Stopped };
+    Fetch FetchPatch(const std::string& url, const std::string& fileName, const std::string& tempFile,
+                     bool mayResume, bool& lacksSpace);
+    Fetch StartOver(std::unique_ptr<OpenFile>& file, const std::string& tempFile);
+    static std::string RecordFile(const std::string& tempFile);
+    bool ReadRecord(const std::string& tempFile, ResumeRecord& record);
+    void KeepRecord(const std::string& tempFile, const ResumeRecord& record);
+    void DropRecord(const std::string& tempFile);
+    bool Probe(const std::string& url, const ResumeRecord& record, HttpHead& head);
     bool GameOrLauncherRunning();
     RunOutcome ApplyPatches();
     // False, with the outcome, when the launcher may not start; otherwise it

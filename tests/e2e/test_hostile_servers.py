@@ -75,6 +75,8 @@ def test_cut_bodies_and_ranges_that_do_not_fit_are_never_renamed_and_an_endless_
         if size:
             held[name] = patch_bytes(size, title)
             (games[name].updates_dir / (title + ".download")).write_bytes(held[name])
+            # As an earlier answer without a validator, of a 2000 byte patch.
+            (games[name].updates_dir / (title + ".download.record")).write_text("none\n\n2000\n")
     endless_url = misbehaving_server.url("endless/")
     bed.add_game(name="Endless Feed", launcher=launcher_name("Endless Feed"), url=endless_url)
     bed.run()

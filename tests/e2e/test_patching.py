@@ -12,9 +12,11 @@ import signal
 import time
 import xml.etree.ElementTree as ElementTree
 
+import pytest
+
 from conftest import SERVICE, STOP_PENDING, prefix_processes, wait_until
 from patching_bed import TEST_LAUNCHER, bed, caption_of  # noqa: F401 (bed is a fixture)
-from sample_game import SampleGame, same_bytes
+from sample_game import SampleGame, patch_bytes, same_bytes
 
 MiB = 1 << 20
 EXECUTE = "TDownloader::Execute"
@@ -148,6 +150,41 @@ def test_a_download_broken_off_by_a_stop_is_resumed_by_the_next_run(bed, velmor,
     assert resumed[-1] == f"bytes={patch.stat().st_size - held}"
     assert same_bytes(game.applied_dir / patch.name, patch)
     assert not partial.exists()
+    assert not (game.updates_dir / (partial.name + ".record")).exists()
+
+
+@pytest.mark.parametrize("reissued_size", ["same", "larger", "held"])
+def test_a_patch_replaced_on_the_server_between_two_runs_is_applied_as_one_version(
+        bed, velmor, nginx, tmp_path, reissued_size):
+    restart_nginx(nginx, tmp_path, "location /slow/files/ { limit_rate 1m; }\n")
+    game = bed.add_game(client_ver="0.9", region="slow", after="exit")
+    patch = bed.region("slow").add_patch("demo_0.10_0.9_client.pkg", 4 * MiB + 321)
+    partial = game.updates_dir / (patch.name + ".download")
+    bed.run()
+
+    velmor.wait_for_log(EXECUTE, "^Downloading new patch: ", timeout=30)
+    wait_until(lambda: partial.exists() and partial.stat().st_size >= MiB, 30, 0.05, "a partial download")
+    velmor.stop(timeout=30)
+    bed.wait_message("Download failed", timeout=5)
+    held = partial.stat().st_size
+    assert 0 < held < patch.stat().st_size
+
+    # Another build under the same title, of another date: nginx names it
+    # by another ETag.
+    size = {"same": patch.stat().st_size, "larger": patch.stat().st_size + MiB, "held": held}[reissued_size]
+    first_time = patch.stat().st_mtime
+    patch.write_bytes(patch_bytes(size, "reissued"))
+    os.utime(patch, (first_time - 3600, first_time - 3600))
+
+    start_messages = len(velmor.messages())
+    velmor.start()
+    bed.wait_message("Patching done", timeout=60, start=start_messages)
+    assert same_bytes(game.applied_dir / patch.name, patch)
+    # The resume named the first version: nginx sent the new one whole.
+    asked = requests_for(nginx, "/slow/files/" + patch.name)
+    assert asked[1].split(" ")[2:4] == ["200", f"range=bytes={held}-"]
+    assert not partial.exists()
+    assert not (game.updates_dir / (partial.name + ".record")).exists()
 
 
 def test_redirects_and_error_statuses_are_refused(bed, velmor, nginx, tmp_path):

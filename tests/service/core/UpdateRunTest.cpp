@@ -4,6 +4,7 @@
 #include "tests/support/PatchBytes.h"
 #include "base/SecurityDescriptorText.h"
 #include "service/core/SpaceReserve.h"
+#include "service/core/ResumeRecord.h"
 #include "tests/service/core/SchedulingTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WholeFile.h"
@@ -28,6 +29,7 @@ const std::string kServer = "http://patches.example/eu/";
 const std::string kStep = "demo_0.10_0.9_client.pkg";
 const std::string kFinal = kUpdates + "\\" + kStep;
 const std::string kTemporary = kFinal + ".download";
+const std::string kRecord = kTemporary + ".record";
 
 std::string Utf16(const std::string& ascii)
 {
@@ -36,6 +38,15 @@ std::string Utf16(const std::string& ascii)
         bytes += c;
         bytes += '\0';
     }
+    return bytes;
+}
+
+// Another build under the same title: no byte in the place of the first's.
+std::string Reissued(std::size_t size)
+{
+    std::string bytes = PatchBytes(size);
+    for (char& c : bytes)
+        c = static_cast<char>(c ^ 0x5A);
     return bytes;
 }
 
@@ -145,17 +156,15 @@ public:
         if (patchBusy != 0)
             throw HttpError("Status " + std::to_string(patchBusy), patchBusy, retryAfter);
         const std::string& body = Patch(url);
-        HttpHead head;
+        HttpHead head = HeadOf(body);
         std::size_t from = 0;
-        if (!options.range.empty() && !ignoreRange) {
+        if (Ranged(body, options)) {
             from = std::stoul(options.range.substr(6));
             if (from >= body.size())
                 throw HttpError("Status 416", 416);
             head.status = 206;
             head.contentRange =
                 "bytes " + std::to_string(from) + "-" + std::to_string(body.size() - 1) + "/" + std::to_string(body.size());
-        } else {
-            head.status = 200;
         }
         head.contentLength = static_cast<long long>(body.size() - from);
         if (announcedLength != 0)
@@ -174,10 +183,14 @@ public:
         if (probeFails)
             throw HttpError("Status 500 Internal Server Error", 500);
         const std::string& body = Patch(url);
-        HttpHead head;
-        head.status = 206;
-        head.contentLength = 1;
-        head.contentRange = "bytes 0-0/" + std::to_string(body.size());
+        HttpHead head = HeadOf(body);
+        if (Ranged(body, options)) {
+            head.status = 206;
+            head.contentLength = 1;
+            head.contentRange = "bytes 0-0/" + std::to_string(body.size());
+        } else {
+            head.contentLength = static_cast<long long>(body.size());
+        }
         return head;
     }
     HttpTextAnswer GetText(const std::string& url, const HttpRequestOptions& options) override
@@ -216,6 +229,9 @@ public:
     std::vector<Request> requests;
     bool feedFails = false;
     bool ignoreRange = false;
+    // Answers a range whatever If-Range says.
+    bool ignoreIfRange = false;
+    bool sendsETag = true;
     long long cutAt = -1;
     // The Content-Length the patch's answer announces instead of its own:
     // -1 for none; 0 keeps the true one.
@@ -229,7 +245,28 @@ public:
     std::function<void()> onGet;
     std::function<void()> onHead;
 
+    // Each version of a file has its own.
+    static std::string ETagOf(const std::string& body)
+    {
+        return "\"" + std::to_string(std::hash<std::string>()(body)) + "\"";
+    }
+    // A 200's head for the whole file, as the first answer of a download.
+    HttpHead HeadOf(const std::string& body) const
+    {
+        HttpHead head;
+        head.status = 200;
+        head.contentLength = static_cast<long long>(body.size());
+        if (sendsETag)
+            head.validators.etag = ETagOf(body);
+        return head;
+    }
+
 private:
+    bool Ranged(const std::string& body, const HttpRequestOptions& options) const
+    {
+        return !options.range.empty() && !ignoreRange &&
+               (ignoreIfRange || options.ifRange.empty() || options.ifRange == ETagOf(body));
+    }
     const std::string& Patch(const std::string& url)
     {
         const auto found = patches.find(url);
@@ -375,6 +412,7 @@ TEST_F(UpdateRunTest, APatchIsDownloadedWholeAndAppliedByTheLauncher)
     EXPECT_EQ(Run(), RunOutcome::PatchingDone);
     EXPECT_TRUE(folder.files[kFinal] == patch);
     EXPECT_FALSE(folder.Exists(kTemporary));
+    EXPECT_FALSE(folder.Exists(kRecord));
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Downloading new patch", "Patching", "Patching done"}));
     EXPECT_EQ(launcher.trace, (std::vector<std::string>{"hold", "start", "close", "release"}));
     // The feed was a plain request; the patch one without a range.
@@ -470,6 +508,8 @@ TEST_F(UpdateRunTest, OnlyTheWholePatchGetsItsFinalName)
                                                     : std::string();
         if (c.held != "-")
             folder.files[kTemporary] = held;
+        if (c.held != "-")
+            folder.files[kRecord] = ResumeRecord::Of(server.HeadOf(patch)).Text();
         server.ignoreRange = c.ignoreRange;
         server.cutAt = c.cutAt;
         const LogCursor cursor;
@@ -480,6 +520,7 @@ TEST_F(UpdateRunTest, OnlyTheWholePatchGetsItsFinalName)
             EXPECT_TRUE(folder.files[kFinal] == patch);
         }
         EXPECT_EQ(folder.Exists(kTemporary), std::string(c.temporary) == "kept");
+        EXPECT_EQ(folder.Exists(kRecord), folder.Exists(kTemporary));
         EXPECT_EQ(server.requests[1].options.range, c.range);
         bool found = false;
         for (const LogLine& line : cursor.Lines())
@@ -487,6 +528,60 @@ TEST_F(UpdateRunTest, OnlyTheWholePatchGetsItsFinalName)
         EXPECT_TRUE(found) << c.logged;
         // Nothing but the whole patch reaches the launcher.
         EXPECT_EQ(launcher.trace.empty(), !c.whole);
+    }
+}
+
+TEST_F(UpdateRunTest, AResumedDownloadContinuesOnlyTheVersionItStartedFrom)
+{
+    const std::string first = patch;
+    struct {
+        const char* what;
+        std::string served;  // the patch on the server at the second run
+        const char* record;  // beside the 1000 bytes held: "first", "none", "junk"
+        bool ignoreIfRange;
+        bool sendsETag;
+        bool resumed;        // the first patch request asks for the rest
+        const char* logged;
+    } cases[] = {
+        {"same version", first, "first", false, true, true, "Continuing download: "},
+        {"replaced, same size", Reissued(3000), "first", false, true, true, "starts over"},
+        {"replaced, larger", Reissued(5000), "first", false, true, true, "starts over"},
+        {"replaced, the held size", Reissued(1000), "first", false, true, true, "starts over"},
+        {"replaced, same size, If-Range ignored", Reissued(3000), "first", true, true, true,
+         "changed on the server: its download starts over"},
+        {"replaced, the held size, If-Range ignored", Reissued(1000), "first", true, true, true,
+         "changed on the server: its download starts over"},
+        {"no validator, same size", first, "first", false, false, true, "could not be verified"},
+        {"no validator, larger", Reissued(5000), "first", false, false, true,
+         "changed on the server: its download starts over"},
+        {"no record", first, "none", false, true, false, "the bytes held are of: its download starts over"},
+        {"unreadable record", first, "junk", false, true, false, "the bytes held are of: its download starts over"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        server.sendsETag = c.sendsETag;
+        folder.files[kTemporary] = first.substr(0, 1000);
+        if (std::string(c.record) == "first")
+            folder.files[kRecord] = ResumeRecord::Of(server.HeadOf(first)).Text();
+        else if (std::string(c.record) == "junk")
+            folder.files[kRecord] = "etag\n\"x\"\n";
+        server.Publish(kStep, c.served);
+        server.ignoreIfRange = c.ignoreIfRange;
+        const LogCursor cursor;
+        EXPECT_EQ(Run(), RunOutcome::PatchingDone);
+        // One version's bytes, whole, under the final name; nothing left.
+        EXPECT_TRUE(folder.files[kFinal] == c.served);
+        EXPECT_FALSE(folder.Exists(kTemporary));
+        EXPECT_FALSE(folder.Exists(kRecord));
+        ASSERT_GE(server.requests.size(), 2u);
+        const HttpRequestOptions& asked = server.requests[1].options;
+        EXPECT_EQ(asked.range, c.resumed ? "bytes=1000-" : "");
+        EXPECT_EQ(asked.ifRange, c.resumed && c.sendsETag ? FakeServer::ETagOf(first) : "");
+        bool found = false;
+        for (const LogLine& line : cursor.Lines())
+            found = found || line.message.find(c.logged) != std::string::npos;
+        EXPECT_TRUE(found) << c.logged;
     }
 }
 
@@ -530,8 +625,10 @@ TEST_F(UpdateRunTest, ThePatchMustLeaveTheReserveFreeBeforeAnyByteIsWritten)
         folder.freeBytes = c.freeBytes;
         server.announcedLength = c.announced;
         server.probeFails = std::string(c.what) == "no length and the probe tells none";
-        if (c.resumed)
+        if (c.resumed) {
             folder.files[kTemporary] = patch.substr(0, 1000);
+            folder.files[kRecord] = ResumeRecord::Of(server.HeadOf(patch)).Text();
+        }
         long long writtenAtProbe = -1;
         server.onHead = [&] { writtenAtProbe = static_cast<long long>(folder.files[kTemporary].size()); };
         const LogCursor cursor;
@@ -557,7 +654,8 @@ TEST_F(UpdateRunTest, ThePlayerHearsOfTheMissingSpaceOncePerPatch)
     EXPECT_EQ(log.Count("Download failed: Not enough free space for the patch: it needs 3000 bytes (0 MiB) more, "
                         "1073741824 bytes (1024 MiB) are free, and 1073741824 bytes (1024 MiB) must stay free"),
               2);
-    EXPECT_EQ(Captions(), (std::vector<std::string>{"Downloading new patch", "Download failed", "Continuing download"}));
+    // Refused before its first byte, the empty file has no record to go on.
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Downloading new patch", "Download failed", "Downloading new patch"}));
     // Another patch is news again.
     server.Publish("demo_0.11_0.9_client.pkg", patch);
     memory.keptFeeds = KeptFeeds();

@@ -3,6 +3,7 @@
 #include "tests/http/LoopbackServer.h"
 #include "base/ProgramDir.h"
 #include "base/UniqueHandle.h"
+#include "service/core/ResumeRecord.h"
 #include "tests/support/NewLines.h"
 #include "tests/support/PatchBytes.h"
 #include "tests/support/WholeFile.h"
@@ -118,6 +119,17 @@ protected:
 
     std::string Final() const { return updates + "\\" + kStep; }
     std::string Temporary() const { return Final() + ".download"; }
+    // Bytes held from an earlier run, and the record of the answer they came
+    // from: a patch of this size with this ETag (none: no validator).
+    void Hold(const std::string& bytes, std::size_t size, const std::string& etag = "")
+    {
+        WriteWholeFile(Temporary(), bytes);
+        HttpHead first;
+        first.status = 200;
+        first.contentLength = static_cast<long long>(size);
+        first.validators.etag = etag;
+        WriteWholeFile(Temporary() + ".record", ResumeRecord::Of(first).Text());
+    }
 
     std::string base;
     std::string name;
@@ -160,19 +172,32 @@ TEST_F(DownloaderRun, NewDownloadGetsItsFinalNameAndStartsPatching)
 TEST_F(DownloaderRun, PartialFileIsResumedWithARange)
 {
     ServeStepPatch();
-    WriteWholeFile(Temporary(), patch.substr(0, 1000));
+    Hold(patch.substr(0, 1000), patch.size());
     Run();
     EXPECT_TRUE(ReadWholeFile(Final()) == patch);
     EXPECT_FALSE(Exists(Temporary()));
+    EXPECT_FALSE(Exists(Temporary() + ".record"));
     EXPECT_NE(log.Find(":TDownloader::Execute Continuing download: " + serverUrl + kStep), "");
     EXPECT_NE(requests.Find("GET /" + name + "/" + kStep + " 206 range=bytes=1000- "), "");
+}
+
+TEST_F(DownloaderRun, PartialFileOfAnotherVersionStartsOver)
+{
+    ServeStepPatch();
+    Hold(std::string(1000, 'X'), patch.size(), "\"another-version\"");
+    Run();
+    EXPECT_TRUE(ReadWholeFile(Final()) == patch) << ReadWholeFile(Final()).size() << " bytes";
+    EXPECT_FALSE(Exists(Temporary() + ".record"));
+    // The server's copy is not the one named: it sends all of it.
+    EXPECT_NE(requests.Find("GET /" + name + "/" + kStep + " 200 range=bytes=1000- "), "");
+    EXPECT_NE(log.Find("starts over"), "");
 }
 
 TEST_F(DownloaderRun, ServerIgnoringTheRangeMakesTheFileStartOver)
 {
     ServeFrom("norange");
     ServeStepPatch();
-    WriteWholeFile(Temporary(), std::string(1000, 'X'));
+    Hold(std::string(1000, 'X'), patch.size());
     Run();
     EXPECT_TRUE(ReadWholeFile(Final()) == patch) << ReadWholeFile(Final()).size() << " bytes";
     EXPECT_NE(requests.Find(" 200 range=bytes=1000- "), "");
@@ -182,7 +207,7 @@ TEST_F(DownloaderRun, ServerIgnoringTheRangeMakesTheFileStartOver)
 TEST_F(DownloaderRun, PartialFileHoldingTheWholePatchIsCompleted)
 {
     ServeStepPatch();
-    WriteWholeFile(Temporary(), patch);
+    Hold(patch, patch.size());
     Run();
     EXPECT_TRUE(ReadWholeFile(Final()) == patch);
     EXPECT_FALSE(Exists(Temporary()));
@@ -195,7 +220,7 @@ TEST_F(DownloaderRun, PartialFileHoldingTheWholePatchIsCompleted)
 TEST_F(DownloaderRun, PartialFileLargerThanThePatchStartsOver)
 {
     ServeStepPatch();
-    WriteWholeFile(Temporary(), patch + "more");
+    Hold(patch + "more", patch.size());
     Run();
     EXPECT_FALSE(Exists(Final()));
     EXPECT_FALSE(Exists(Temporary()));
@@ -364,8 +389,9 @@ TEST_F(DownloaderRun, AnswersThatAreNotTheWholePatchNeverGetTheFinalName)
         SCOPED_TRACE(c.what);
         DeleteFileA(Final().c_str());
         DeleteFileA(Temporary().c_str());
+        DeleteFileA((Temporary() + ".record").c_str());
         if (c.held != none)
-            WriteWholeFile(Temporary(), c.held);
+            Hold(c.held, whole.size());
         LoopbackServer server(c.answers);
         ServeFeed(Item(kStep, server.BaseUrl() + "x"));
         NewLines caseLog(StateDir() + "\\Velmor.log");
