@@ -349,6 +349,15 @@ private:
     FakeFolder* folder_;
 };
 
+// Whether a line the cursor saw holds the text.
+bool Logged(const LogCursor& cursor, const std::string& text)
+{
+    for (const LogLine& line : cursor.Lines())
+        if (line.message.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
 class UpdateRunTest : public ::testing::Test {
 public:
     // Also between the rows of a table: everything as a new run finds it.
@@ -463,10 +472,7 @@ TEST_F(UpdateRunTest, TheFeedDecidesWhetherAnythingIsFetched)
         EXPECT_EQ(Run(), c.outcome);
         EXPECT_EQ(server.RequestsFor(kStep), c.patchRequests);
         EXPECT_TRUE(launcher.trace.empty());
-        bool found = false;
-        for (const LogLine& line : cursor.Lines())
-            found = found || line.message.find(c.logged) != std::string::npos;
-        EXPECT_TRUE(found) << c.logged;
+        EXPECT_TRUE(Logged(cursor, c.logged)) << c.logged;
     }
 }
 
@@ -522,10 +528,7 @@ TEST_F(UpdateRunTest, OnlyTheWholePatchGetsItsFinalName)
         EXPECT_EQ(folder.Exists(kTemporary), std::string(c.temporary) == "kept");
         EXPECT_EQ(folder.Exists(kRecord), folder.Exists(kTemporary));
         EXPECT_EQ(server.requests[1].options.range, c.range);
-        bool found = false;
-        for (const LogLine& line : cursor.Lines())
-            found = found || line.message.find(c.logged) != std::string::npos;
-        EXPECT_TRUE(found) << c.logged;
+        EXPECT_TRUE(Logged(cursor, c.logged)) << c.logged;
         // Nothing but the whole patch reaches the launcher.
         EXPECT_EQ(launcher.trace.empty(), !c.whole);
     }
@@ -578,10 +581,7 @@ TEST_F(UpdateRunTest, AResumedDownloadContinuesOnlyTheVersionItStartedFrom)
         const HttpRequestOptions& asked = server.requests[1].options;
         EXPECT_EQ(asked.range, c.resumed ? "bytes=1000-" : "");
         EXPECT_EQ(asked.ifRange, c.resumed && c.sendsETag ? FakeServer::ETagOf(first) : "");
-        bool found = false;
-        for (const LogLine& line : cursor.Lines())
-            found = found || line.message.find(c.logged) != std::string::npos;
-        EXPECT_TRUE(found) << c.logged;
+        EXPECT_TRUE(Logged(cursor, c.logged)) << c.logged;
     }
 }
 
