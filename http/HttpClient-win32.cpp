@@ -69,9 +69,11 @@ void HttpClient::SetStallLimit(unsigned long long windowMs, long long minBytes)
     stallMinBytes_ = minBytes;
 }
 
-HttpHead HttpClient::Run(const std::string& url, HttpBodySink* sink, const HttpRequestOptions& options)
+HttpHead HttpClient::Run(const std::string& url, HttpBodySink* sink, const HttpRequestOptions& options,
+                         unsigned long long deadlineMs)
 {
-    WinHttpRequest request(url, disconnected_.get(), TransferPace(stallWindowMs_, stallMinBytes_, GetTickCount64()));
+    WinHttpRequest request(url, disconnected_.get(),
+                           TransferPace(stallWindowMs_, stallMinBytes_, GetTickCount64(), deadlineMs));
     request.Send(HttpUrl::Parse(url), userAgent_, RequestHeaderLines(accept_, options));
     const HttpHead head = request.ReadHead(!options.ifChanged.empty());
     if (sink && head.status != 304) {
@@ -83,18 +85,18 @@ HttpHead HttpClient::Run(const std::string& url, HttpBodySink* sink, const HttpR
 
 void HttpClient::Get(const std::string& url, HttpBodySink& sink, const HttpRequestOptions& options)
 {
-    Run(url, &sink, options);
+    Run(url, &sink, options, 0);
 }
 
 HttpHead HttpClient::GetHead(const std::string& url, const HttpRequestOptions& options)
 {
-    return Run(url, nullptr, options);
+    return Run(url, nullptr, options, 0);
 }
 
 HttpTextAnswer HttpClient::GetText(const std::string& url, const HttpRequestOptions& options)
 {
     TextSink sink(options.textLimit);
-    const HttpHead head = Run(url, &sink, options);
+    const HttpHead head = Run(url, &sink, options, options.textDeadlineMs);
     HttpTextAnswer answer;
     if (head.status == 304) {
         answer.notModified = true;

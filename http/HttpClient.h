@@ -9,7 +9,8 @@
 // keeps only what holds for all of them (user agent, Accept header, pace).
 // Redirects are never followed: a 3xx answer fails like any other error
 // status. A request that receives fewer than 1024 bytes (head and body) in
-// 60 s fails, whatever WinHTTP's own time-outs do.
+// 60 s fails, whatever WinHTTP's own time-outs do, and a text answer fails
+// past its deadline.
 class HttpClient : public HttpRequests {
 public:
     HttpClient();
@@ -31,8 +32,10 @@ public:
 
 private:
     // One GET: sent, its head read, then its body when a sink takes it (none:
-    // the body stays unread). A 304 has no body to read.
-    HttpHead Run(const std::string& url, HttpBodySink* sink, const HttpRequestOptions& options);
+    // the body stays unread). A 304 has no body to read. A deadline of 0
+    // leaves only the pace.
+    HttpHead Run(const std::string& url, HttpBodySink* sink, const HttpRequestOptions& options,
+                 unsigned long long deadlineMs);
 
     UniqueHandle disconnected_;
     std::string userAgent_;

@@ -68,6 +68,12 @@ public:
 // with what should be a short text.
 constexpr long long kMaxTextAnswerBytes = 2 * 1024 * 1024;
 
+// The longest a text answer may take in all, however steadily it comes: a
+// real feed arrives in seconds, and a server that drips one just fast enough
+// for the pace rule would otherwise hold the service's one check cycle, and
+// every other game's check, for hours.
+constexpr unsigned long long kTextAnswerDeadlineMs = 5 * 60 * 1000;
+
 // What one request asks for besides its address. Every request takes its
 // own: nothing carries over from one request to the next.
 struct HttpRequestOptions {
@@ -81,6 +87,9 @@ struct HttpRequestOptions {
     HttpValidators ifChanged;
     // Text answers only: past this many bytes the answer fails.
     long long textLimit = kMaxTextAnswerBytes;
+    // Text answers only: past this many milliseconds from the request's
+    // start the answer fails. 0 leaves only the pace rule.
+    unsigned long long textDeadlineMs = kTextAnswerDeadlineMs;
 };
 
 // The requests the deciding code makes, so that it can run against a fake.

@@ -531,6 +531,23 @@ TEST(HttpClientStall, ASteadyTransferAboveThePaceIsNotCut)
     EXPECT_EQ(sink.body, std::string(LoopbackServer::kSlowBodySize, 's'));
 }
 
+TEST(HttpClientStall, ATextAnswerFailsPastItsDeadlineHoweverSteadily)
+{
+    // The same steady body as above, above the pace all along, but asked
+    // for as a text that must be in within 1.5 s of the three it takes.
+    LoopbackServer server(LoopbackServer::Behaviour::SlowBody, 100);
+    HttpClient client;
+    client.SetStallLimit(1000, 1024);
+    HttpRequestOptions options;
+    options.textDeadlineMs = 1500;
+    try {
+        client.GetText(server.BaseUrl() + "feed.rss", options);
+        FAIL() << "a text answer past its deadline was taken";
+    } catch (const HttpError& error) {
+        EXPECT_NE(std::string(error.what()).find(": not complete within 1500 ms"), std::string::npos) << error.what();
+    }
+}
+
 TEST(HttpClientDisconnect, BreaksOffAHangingRequestAtOnce)
 {
     struct Case {

@@ -24,3 +24,22 @@ TEST(TransferPace, SilenceFailsAfterOneWindow)
     EXPECT_EQ(pace.StallText(), "no data for 1 s (fewer than 1 bytes)");
     EXPECT_EQ(TransferPace(1500, 1024, 0).StallText(), "no data for 1500 ms (fewer than 1024 bytes)");
 }
+
+TEST(TransferPace, ADeadlineEndsATransferThatKeepsThePace)
+{
+    TransferPace pace(1000, 1, 0, 2500);
+    EXPECT_EQ(pace.MsLeft(0), 1000u);
+    EXPECT_FALSE(pace.Stalled(1000, 10));
+    EXPECT_FALSE(pace.Stalled(2000, 20));
+    // The last window is cut at the deadline, so a wait cannot outlast it.
+    EXPECT_EQ(pace.MsLeft(2000), 500u);
+    EXPECT_TRUE(pace.Stalled(2500, 30));
+    EXPECT_EQ(pace.StallText(), "not complete within 2500 ms");
+    EXPECT_EQ(pace.MsLeft(4000), 0u);
+    // Without one, the same transfer goes on as long as it keeps the pace.
+    TransferPace endless(1000, 1, 0);
+    EXPECT_FALSE(endless.Stalled(1000, 10));
+    EXPECT_FALSE(endless.Stalled(2000, 20));
+    EXPECT_FALSE(endless.Stalled(3000, 30));
+    EXPECT_EQ(endless.MsLeft(3000), 1000u);
+}
