@@ -81,6 +81,12 @@ void TDownloadManager::RunIfDue(XmlElement& game)
         entry.time = std::to_string(asked);
         entry.WriteInto(game);
     }
+    // The games after it in the list come first, and the next pass finds
+    // it due.
+    if (settings_.dueAgain(entry.name)) {
+        entry.time = std::to_string(settings_.now());
+        entry.WriteInto(game);
+    }
 }
 
 void TDownloadManager::ComputeNextWait()

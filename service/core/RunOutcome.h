@@ -6,6 +6,7 @@ enum class RunOutcome {
     NoNewPatch,
     FeedNotRead,
     DownloadFailed,
+    DownloadPaused,
     PatchHeldBack,
     GameRunning,
     LauncherNotTrusted,

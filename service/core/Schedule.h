@@ -22,6 +22,10 @@ struct ScheduleSettings {
     // After a game's run: the time before which its server asked not to be
     // asked again (0 when it asked nothing). Called once per run.
     std::function<UnixTime(const std::string& game)> serverWait = [](const std::string&) { return UnixTime(0); };
+    // After a game's run: whether its download paused and goes on at once,
+    // once the other games due in the cycle had their turn. Called once per
+    // run.
+    std::function<bool(const std::string& game)> dueAgain = [](const std::string&) { return false; };
 };
 
 // The due rule and the sleep arithmetic, on plain values.

@@ -46,13 +46,16 @@ void Tell(const std::string& caption, const std::string& text)
 // that starts the file records its version first.
 class PatchFileSink : public HttpBodySink {
 public:
-    // probe asks the server for the patch's size, as the version recorded.
+    // probe asks the server for the patch's size, as the version recorded;
+    // timeUp tells when the run's time for the download has passed.
     PatchFileSink(UpdateRun::GameFolder& folder, std::unique_ptr<UpdateRun::OpenFile>& file,
                   const std::string& fileName, const std::string& updatesDir, long long held,
                   const ResumeRecord& kept, std::function<void(const ResumeRecord&)> keep,
-                  std::function<bool(const ResumeRecord&, HttpHead&)> probe, bool& lacksSpace)
+                  std::function<bool(const ResumeRecord&, HttpHead&)> probe, std::function<bool()> timeUp,
+                  bool& lacksSpace)
         : folder_(folder), file_(file), fileName_(fileName), updatesDir_(updatesDir), transfer_(held), held_(held),
-          record_(kept), keep_(std::move(keep)), probe_(std::move(probe)), lacksSpace_(lacksSpace)
+          record_(kept), keep_(std::move(keep)), probe_(std::move(probe)), timeUp_(std::move(timeUp)),
+          lacksSpace_(lacksSpace)
     {
     }
 
@@ -100,6 +103,11 @@ public:
 
     void Write(const char* data, std::size_t size) override
     {
+        // Breaks the transfer off with what is held kept for the next run.
+        if (timeUp_()) {
+            paused_ = true;
+            throw PlatformError("The download's time for this check is up");
+        }
         const std::size_t belonging = transfer_.Received(size);
         file_->Write(data, belonging);
         if (belonging < size)
@@ -114,6 +122,8 @@ public:
     const ResumeRecord& Record() const { return record_; }
     // The bytes held are of another version than the server's.
     bool Changed() const { return changed_; }
+    // The transfer was broken off as its time ran out.
+    bool Paused() const { return paused_; }
 
 private:
     [[noreturn]] void RefuseChanged()
@@ -131,10 +141,12 @@ private:
     ResumeRecord record_;
     std::function<void(const ResumeRecord&)> keep_;
     std::function<bool(const ResumeRecord&, HttpHead&)> probe_;
+    std::function<bool()> timeUp_;
     bool& lacksSpace_;
     bool begun_ = false;
     long long total_ = -1;
     bool changed_ = false;
+    bool paused_ = false;
 };
 
 }
@@ -240,6 +252,9 @@ void UpdateRun::SaveState(const std::string& stateFile)
     } catch (const XmlException&) {
         // An entry that never merged has no due time.
     }
+    // A paused download goes on at once, after the other games' checks.
+    if (outcome_ == RunOutcome::DownloadPaused)
+        state.nextCheck = sides_.now();
     // The schedule will honour a server's wait that lies beyond the interval.
     const auto wait = memory_.serverWaits.find(game_.name);
     if (wait != memory_.serverWaits.end() && wait->second > state.nextCheck)
@@ -272,6 +287,7 @@ void UpdateRun::Execute()
         switch (DownloadPatch(url)) {
         case Download::Whole: downloaded = true; break;
         case Download::Failed: outcome_ = RunOutcome::DownloadFailed; break;
+        case Download::Paused: outcome_ = RunOutcome::DownloadPaused; break;
         case Download::None: break;
         }
     }
@@ -337,6 +353,7 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url)
 
     unsigned long renameError = 0;
     bool lacksSpace = false;
+    downloadEnds_ = sides_.now() + kDownloadSecondsPerRun;
     try {
         // Bytes of another version than the server's are dropped and the
         // patch fetched again from its start, once.
@@ -349,6 +366,13 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url)
         }
         if (fetched == Fetch::Stopped)
             return Download::None;
+        if (fetched == Fetch::Paused) {
+            RUN_LOG(kExecute, "Download paused: " + fileName + " has had " +
+                                  std::to_string(kDownloadSecondsPerRun / 60) +
+                                  " minutes in this check; it goes on after the other games' checks");
+            memory_.pausedDownloads.insert(game_.name);
+            return Download::Paused;
+        }
         // The rename must not carry the file out through a link put in
         // place meanwhile.
         renameError = folder.RenameInside(tempFile, fileName);
@@ -402,7 +426,8 @@ UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const std::string
     PatchFileSink sink(
         folder, file, tempFile, updatesDir_, held, kept,
         [this, &tempFile](const ResumeRecord& record) { KeepRecord(tempFile, record); },
-        [this, &url](const ResumeRecord& record, HttpHead& head) { return Probe(url, record, head); }, lacksSpace);
+        [this, &url](const ResumeRecord& record, HttpHead& head) { return Probe(url, record, head); },
+        [this] { return sides_.now() >= downloadEnds_; }, lacksSpace);
     bool heldAll = false;
     try {
         sides_.http.Get(url, sink, options);
@@ -410,6 +435,8 @@ UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const std::string
         // A range that starts at the end of the file: what is held may
         // be the whole patch, which must not fail at every run. The file
         // is judged below like any other.
+        if (sink.Paused())
+            return Fetch::Paused;
         const HttpError* answer = dynamic_cast<const HttpError*>(&error);
         heldAll = answer && answer->status() == 416 && held > 0;
         if (!heldAll && !sink.Changed()) {

@@ -118,16 +118,21 @@ public:
 
     RunOutcome Outcome() const { return outcome_; }
 
+    // The longest a patch downloads in one run: a patch that comes steadily
+    // still arrives over a few runs, and a server that drips cannot keep
+    // the other games from their checks.
+    static constexpr UnixTime kDownloadSecondsPerRun = 30 * 60;
+
 private:
     class SupervisionHost;
 
     std::string ReadClientVersion();
     std::vector<std::string> ValidPatches();
     bool PatchHeldBack(const std::string& url);
-    enum class Download { Whole, Failed, None };
+    enum class Download { Whole, Failed, Paused, None };
     Download DownloadPatch(const std::string& url);
     void NoteServerWait(const HttpError& error);
-    enum class Fetch { Whole, Changed, Stopped };
+    enum class Fetch { Whole, Changed, Paused, Stopped };
     Fetch FetchPatch(const std::string& url, const std::string& fileName, const std::string& tempFile,
                      bool mayResume, bool& lacksSpace);
     Fetch StartOver(std::unique_ptr<OpenFile>& file, const std::string& tempFile);
@@ -158,5 +163,7 @@ private:
     UnixTime checkTime_;
     // The patch this run handles, for the held-back count and the state.
     std::string patch_;
+    // When the patch's download breaks off for this run.
+    UnixTime downloadEnds_ = 0;
     RunOutcome outcome_ = RunOutcome::NoNewPatch;
 };

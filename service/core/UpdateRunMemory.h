@@ -41,6 +41,12 @@ struct UpdateRunMemory {
         serverWaits.erase(found);
         return until;
     }
+    // The games whose download paused as its time in the run ran out: due
+    // again at once, after the other games of the cycle.
+    std::set<std::string> pausedDownloads;
+
+    // Whether the game's download paused, once.
+    bool TakePausedDownload(const std::string& game) { return pausedDownloads.erase(game) != 0; }
     // Every game's last run, written to the state file as each run ends.
     GameStateBook gameStates;
 };

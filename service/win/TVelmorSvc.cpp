@@ -67,6 +67,7 @@ void TVelmorSvc::ServiceStart(bool& started)
     ScheduleSettings settings;
     // Read by the manager only once the game's run has ended.
     settings.serverWait = [this](const std::string& game) { return runMemory.TakeServerWait(game); };
+    settings.dueAgain = [this](const std::string& game) { return runMemory.TakePausedDownload(game); };
     workerThread.reset(new TServThread(
         [this](AutoResetEvent& doneEvent, const XmlElement& game) {
             return std::unique_ptr<Thread>(new TDownloader(doneEvent, game, runMemory));

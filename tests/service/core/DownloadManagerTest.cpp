@@ -191,3 +191,17 @@ TEST_F(DownloadManager, AServerWaitLaterThanTheIntervalMovesTheNextCheck)
     EXPECT_EQ((std::vector<std::string>{"Busy", "Soon", "Quiet"}), asked) << "asked once per run, after it";
     EXPECT_EQ(600000, manager->nextWaitMs);
 }
+
+TEST_F(DownloadManager, APausedDownloadIsDueAgainOnceTheOtherGamesHadTheirTurn)
+{
+    settings.dueAgain = [](const std::string& game) { return game == "Paused"; };
+    TDownloadManager& pass = Pass(Entry("Paused", kNow, "1440") + Entry("Other", kNow, "1440"),
+                                  FakeRuns(recorder, RunBehaviour::Finish, [this] { clock.advance(1800); }));
+    const std::vector<RunRecorder::Run> runs = recorder.runs();
+    ASSERT_EQ(2u, runs.size());
+    EXPECT_EQ("Other", runs[1].name) << "the game after it still ran in this pass";
+    EXPECT_EQ(std::to_string(kNow + 1800), Time(0)) << "due as its run ended, not a day later";
+    EXPECT_EQ(std::to_string(kNow + 86400), Time(1));
+    // The next pass comes after the shortest wait and finds it due.
+    EXPECT_EQ(settings.minWaitSeconds * 1000, pass.nextWaitMs);
+}

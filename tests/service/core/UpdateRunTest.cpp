@@ -172,8 +172,13 @@ public:
         sink.Begin(head);
         // A body cut short arrives as if whole, as the system's client reports it.
         const std::size_t end = cutAt >= 0 ? std::min(body.size(), static_cast<std::size_t>(cutAt)) : body.size();
-        if (end > from)
-            sink.Write(body.data() + from, end - from);
+        for (std::size_t at = from; at < end;) {
+            const std::size_t piece = pieceSize != 0 ? std::min(pieceSize, end - at) : end - at;
+            sink.Write(body.data() + at, piece);
+            at += piece;
+            if (onPiece)
+                onPiece();
+        }
     }
     HttpHead GetHead(const std::string& url, const HttpRequestOptions& options) override
     {
@@ -244,6 +249,10 @@ public:
     std::string retryAfter;
     std::function<void()> onGet;
     std::function<void()> onHead;
+    // The body in pieces of this size (0: one piece), each followed by
+    // onPiece.
+    std::size_t pieceSize = 0;
+    std::function<void()> onPiece;
 
     // Each version of a file has its own.
     static std::string ETagOf(const std::string& body)
@@ -369,6 +378,7 @@ public:
         launcher = FakeLauncher(folder);
         memory = UpdateRunMemory();
         terminated = false;
+        clock = 1700000000;
         folder.files[kConfig] = ConfigAt("0.9");
         patch = PatchBytes(3000);
         server.Publish(kStep, patch);
@@ -383,7 +393,7 @@ public:
     RunOutcome Run()
     {
         UpdateRun::Sides sides{server, folder, launcher, [this] { return terminated; },
-                               [] { return UnixTime(1700000000); }};
+                               [this] { return clock; }};
         UpdateRun run(game, memory, sides);
         run.Execute();
         run.SaveState(state.file("Velmor.state"));
@@ -411,6 +421,7 @@ public:
     FakeLauncher launcher{folder};
     UpdateRunMemory memory;
     bool terminated = false;
+    UnixTime clock = 1700000000;
     std::string patch;
     TempDir state;
     LogCursor log;
@@ -701,6 +712,30 @@ TEST_F(UpdateRunTest, ABusyServerSetsTheGamesNextCheck)
                                        "TDownloader::Execute");
         EXPECT_EQ(logged >= 0, c.wait != 0);
     }
+}
+
+TEST_F(UpdateRunTest, ADownloadPausesWhenItsTimeInTheRunIsUpAndGoesOnInTheNext)
+{
+    // A piece every 16 minutes: the third comes after the run's half hour.
+    server.pieceSize = 1000;
+    server.onPiece = [this] { clock += 16 * 60; };
+    const LogCursor cursor;
+    EXPECT_EQ(Run(), RunOutcome::DownloadPaused);
+    EXPECT_EQ(folder.files[kTemporary], patch.substr(0, 2000));
+    EXPECT_TRUE(folder.Exists(kRecord));
+    EXPECT_FALSE(folder.Exists(kFinal));
+    EXPECT_TRUE(launcher.trace.empty());
+    EXPECT_TRUE(Logged(cursor, "Download paused: " + kStep + " has had 30 minutes in this check"));
+    EXPECT_TRUE(memory.TakePausedDownload("Demo Game"));
+    EXPECT_FALSE(memory.TakePausedDownload("Demo Game"));
+    const std::string written = ReadWholeFile(state.file("Velmor.state"));
+    EXPECT_NE(written.find("outcome=\"Download paused\""), std::string::npos) << written;
+    EXPECT_NE(written.find("next_check=\"" + std::to_string(clock) + "\""), std::string::npos) << written;
+
+    // The next run starts its own half hour and takes the rest.
+    EXPECT_EQ(Run(), RunOutcome::PatchingDone);
+    EXPECT_EQ(server.requests.back().options.range, "bytes=2000-");
+    EXPECT_FALSE(memory.TakePausedDownload("Demo Game"));
 }
 
 TEST_F(UpdateRunTest, AStopDuringTheDownloadEndsTheRunWithoutApplying)
