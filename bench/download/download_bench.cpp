@@ -5,11 +5,11 @@
 //   download_bench peak URL OUTFILE            our client once, then its peak
 //                                              working set
 // Lines read "<client> bytes=<n> seconds=<s> cpu=<s> peak=<bytes>".
-#include "service/win/FullAppendFileStream.h"
-#include "http/HttpClient.h"
-#include "service/core/PatchTransfer.h"
-#include "win32/FolderContainment.h"
 #include "base/UniqueHandle.h"
+#include "http/HttpClient.h"
+#include "service/core/PatchFileSink.h"
+#include "service/core/Schedule.h"
+#include "service/win/WinGameFolder.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -54,37 +54,31 @@ std::size_t PeakWorkingSet()
     return counters.PeakWorkingSetSize;
 }
 
-// The service's download path: the patch's temporary file as the sink, the
-// answer placed and counted as the update run does it.
-class PatchFileSink : public HttpBodySink {
-public:
-    explicit PatchFileSink(TFullAppendFileStream& stream) : stream_(stream), transfer_(0) {}
-    void Begin(const HttpHead& head) override { transfer_.Begin(head.status, head.contentLength, head.contentRange); }
-    void Write(const char* data, std::size_t size) override
-    {
-        const std::size_t belonging = transfer_.Received(size);
-        stream_.Write(data, belonging);
-        if (belonging < size)
-            throw std::runtime_error(transfer_.Overrun());
-    }
-    std::string Shortfall() const { return transfer_.Finish(stream_.Size(), transfer_.Total()).reason; }
-
-private:
-    TFullAppendFileStream& stream_;
-    PatchTransfer transfer_;
-};
-
+// The service's download path: the patch's temporary file in a checked
+// folder, its version recorded beside it, the free space checked before the
+// first byte and the run's time at every piece, the answer placed and
+// counted as the update run does it.
 long long OursDownload(const std::string& url, const std::string& file)
 {
-    const FolderContainment containment(file.substr(0, file.find_last_of('\\')));
-    TFullAppendFileStream stream(file, TFullAppendFileStream::OpenMode::Create, containment);
+    const std::string folderName = file.substr(0, file.find_last_of('\\'));
+    WinGameFolder folder(folderName);
+    std::unique_ptr<UpdateRun::OpenFile> out = folder.Create(file);
+    const UnixTime ends = CurrentUnixTime() + UpdateRun::kDownloadSecondsPerRun;
+    PatchFileSink::Hooks hooks;
+    hooks.keep = [&folder, &file](const ResumeRecord& record) {
+        const std::string text = record.Text();
+        folder.Create(file + ".record")->Write(text.data(), text.size());
+    };
+    hooks.probe = [](const ResumeRecord&, HttpHead&) { return false; };
+    hooks.timeUp = [ends] { return CurrentUnixTime() >= ends; };
+    PatchFileSink sink(folder, out, file, folderName, 0, ResumeRecord(), std::move(hooks));
     HttpClient client;
     client.SetUserAgent("Velmor/1.0");
-    PatchFileSink sink(stream);
     client.Get(url, sink, HttpRequestOptions());
-    if (!sink.Shortfall().empty())
-        throw std::runtime_error(sink.Shortfall());
-    return stream.Size();
+    const PatchVerdict verdict = sink.Transfer().Finish(out->Size(), sink.Total());
+    if (!verdict.whole)
+        throw std::runtime_error(verdict.reason);
+    return out->Size();
 }
 
 HINTERNET Opened(HINTERNET handle)

@@ -5,11 +5,12 @@
 #include "base/PrintableText.h"
 #include "base/UserMessage.h"
 #include "service/core/LauncherLogWatch.h"
+#include "service/core/PatchFileSink.h"
 #include "service/core/PatchSelection.h"
 #include "service/core/PatchTransfer.h"
 #include "service/core/ResumeRecord.h"
 #include "http/RetryAfter.h"
-#include "service/core/SpaceReserve.h"
+#include "service/core/RunLog.h"
 #include "service/core/VersionRules.h"
 #include "service/core/WriteLog.h"
 #include "xml/XmlException.h"
@@ -20,134 +21,14 @@
 #include <limits>
 #include <utility>
 
+using namespace RunLog;
+
 namespace {
-
-// The places Velmor.log names for the update run's lines: its source file
-// and its functions are part of the log's layout, which readers of the log
-// rely on, so they stay these whatever code writes the line.
-const char kRunSource[] = "Downloader.cpp";
-const char kExecute[] = "TDownloader::Execute";
-const char kGetValidPatches[] = "TDownloader::getValidPatches";
-const char kApplyPatches[] = "TDownloader::ApplyPatches";
-const char kReportChangeable[] = "TDownloader::ReportChangeableLauncher";
-const char kIsPatchingDone[] = "TDownloader::IsPatchingDone";
-const char kDoTerminate[] = "TDownloader::DoTerminate";
-
-#define RUN_LOG(function, message) WriteLog(kRunSource, (function), __LINE__, (message))
 
 void Tell(const std::string& caption, const std::string& text)
 {
     SendUserMessage(caption, text, false);
 }
-
-// Streams a patch body into its temporary file, placing it where the answer
-// says it belongs and never past the body's announced end. A body that
-// continues the bytes held must come from the version they came from; one
-// that starts the file records its version first.
-class PatchFileSink : public HttpBodySink {
-public:
-    // probe asks the server for the patch's size, as the version recorded;
-    // timeUp tells when the run's time for the download has passed.
-    PatchFileSink(UpdateRun::GameFolder& folder, std::unique_ptr<UpdateRun::OpenFile>& file,
-                  const std::string& fileName, const std::string& updatesDir, long long held,
-                  const ResumeRecord& kept, std::function<void(const ResumeRecord&)> keep,
-                  std::function<bool(const ResumeRecord&, HttpHead&)> probe, std::function<bool()> timeUp,
-                  bool& lacksSpace)
-        : folder_(folder), file_(file), fileName_(fileName), updatesDir_(updatesDir), transfer_(held), held_(held),
-          record_(kept), keep_(std::move(keep)), probe_(std::move(probe)), timeUp_(std::move(timeUp)),
-          lacksSpace_(lacksSpace)
-    {
-    }
-
-    void Begin(const HttpHead& head) override
-    {
-        const PatchTransfer::Placement placement = transfer_.Begin(head.status, head.contentLength, head.contentRange);
-        begun_ = true;
-        const bool startsFile = held_ == 0 || placement == PatchTransfer::Placement::StartOver;
-        if (startsFile) {
-            record_ = ResumeRecord::Of(head);
-        } else {
-            if (!record_.Matches(head))
-                RefuseChanged();
-            if (!record_.Verifiable())
-                RUN_LOG(kExecute, "The server names no version of the patch: the resume of " + fileName_ +
-                                      " could not be verified, only its size matches");
-        }
-        // Before the first byte, the patch's size is known (from the answer,
-        // else from a probe of the same version) and fits on the volume with
-        // room to spare: a server must not fill the disk.
-        total_ = transfer_.Total();
-        HttpHead probed;
-        if (total_ < 0 && probe_(record_, probed)) {
-            if (!record_.Matches(probed))
-                RefuseChanged();
-            total_ = AnnouncedFileSize(probed.status, probed.contentLength, probed.contentRange);
-        }
-        if (total_ < 0)
-            throw PlatformError(kPatchSizeUnknown);
-        // What lies before the body's start stays; a file that starts over
-        // keeps nothing.
-        const std::string refusal = SpaceRefusal(total_, transfer_.Start(), folder_.FreeBytes(updatesDir_));
-        if (!refusal.empty()) {
-            lacksSpace_ = true;
-            throw PlatformError(refusal);
-        }
-        if (placement == PatchTransfer::Placement::StartOver) {
-            RUN_LOG(kExecute, "The server sent the whole file; " + fileName_ + " starts over");
-            file_.reset();
-            file_ = folder_.Create(fileName_);
-        }
-        if (startsFile)
-            keep_(record_);
-    }
-
-    void Write(const char* data, std::size_t size) override
-    {
-        // Breaks the transfer off with what is held kept for the next run.
-        if (timeUp_()) {
-            paused_ = true;
-            throw PlatformError("The download's time for this check is up");
-        }
-        const std::size_t belonging = transfer_.Received(size);
-        file_->Write(data, belonging);
-        if (belonging < size)
-            throw PlatformError(transfer_.Overrun());
-    }
-
-    // Whether an answer began; then Total() is the patch's size.
-    bool Begun() const { return begun_; }
-    long long Total() const { return total_; }
-    const PatchTransfer& Transfer() const { return transfer_; }
-    // The version the file's bytes are of.
-    const ResumeRecord& Record() const { return record_; }
-    // The bytes held are of another version than the server's.
-    bool Changed() const { return changed_; }
-    // The transfer was broken off as its time ran out.
-    bool Paused() const { return paused_; }
-
-private:
-    [[noreturn]] void RefuseChanged()
-    {
-        changed_ = true;
-        throw PlatformError("The patch on the server is not the one " + fileName_ + " was started from");
-    }
-
-    UpdateRun::GameFolder& folder_;
-    std::unique_ptr<UpdateRun::OpenFile>& file_;
-    const std::string& fileName_;
-    const std::string& updatesDir_;
-    PatchTransfer transfer_;
-    long long held_;
-    ResumeRecord record_;
-    std::function<void(const ResumeRecord&)> keep_;
-    std::function<bool(const ResumeRecord&, HttpHead&)> probe_;
-    std::function<bool()> timeUp_;
-    bool& lacksSpace_;
-    bool begun_ = false;
-    long long total_ = -1;
-    bool changed_ = false;
-    bool paused_ = false;
-};
 
 }
 
@@ -423,11 +304,11 @@ UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const std::string
         Tell("Downloading new patch", fileName);
         file = folder.Create(tempFile);
     }
-    PatchFileSink sink(
-        folder, file, tempFile, updatesDir_, held, kept,
-        [this, &tempFile](const ResumeRecord& record) { KeepRecord(tempFile, record); },
-        [this, &url](const ResumeRecord& record, HttpHead& head) { return Probe(url, record, head); },
-        [this] { return sides_.now() >= downloadEnds_; }, lacksSpace);
+    PatchFileSink::Hooks hooks;
+    hooks.keep = [this, &tempFile](const ResumeRecord& record) { KeepRecord(tempFile, record); };
+    hooks.probe = [this, &url](const ResumeRecord& record, HttpHead& head) { return Probe(url, record, head); };
+    hooks.timeUp = [this] { return sides_.now() >= downloadEnds_; };
+    PatchFileSink sink(folder, file, tempFile, updatesDir_, held, kept, std::move(hooks));
     bool heldAll = false;
     try {
         sides_.http.Get(url, sink, options);
@@ -437,6 +318,7 @@ UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const std::string
         // is judged below like any other.
         if (sink.Paused())
             return Fetch::Paused;
+        lacksSpace = sink.LacksSpace();
         const HttpError* answer = dynamic_cast<const HttpError*>(&error);
         heldAll = answer && answer->status() == 416 && held > 0;
         if (!heldAll && !sink.Changed()) {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "http/HttpRequests.h"
+#include "service/core/PatchTransfer.h"
+#include "service/core/ResumeRecord.h"
+#include "service/core/UpdateRun.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+// Streams a patch body into its temporary file, placing it where the answer
+// says it belongs and never past the body's announced end. A body that
+// continues the bytes held must come from the version they came from; one
+// that starts the file records its version first. Before the first byte the
+// patch's size is known and fits on the volume with the reserve to spare.
+class PatchFileSink : public HttpBodySink {
+public:
+    struct Hooks {
+        // Keeps the version of a file that starts.
+        std::function<void(const ResumeRecord&)> keep;
+        // Asks the server for the patch's size, as the version recorded;
+        // false when it cannot tell.
+        std::function<bool(const ResumeRecord&, HttpHead&)> probe;
+        // Whether the run's time for the download has passed.
+        std::function<bool()> timeUp;
+    };
+
+    // file holds the held bytes (none for a new file) and is replaced when
+    // the answer starts the file over; fileName names it in the log.
+    PatchFileSink(UpdateRun::GameFolder& folder, std::unique_ptr<UpdateRun::OpenFile>& file,
+                  const std::string& fileName, const std::string& updatesDir, long long held,
+                  const ResumeRecord& kept, Hooks hooks);
+
+    // Throws PlatformError: a changed version, an unknown size, too little
+    // space.
+    void Begin(const HttpHead& head) override;
+    // Throws PlatformError past the body's end or when the time is up.
+    void Write(const char* data, std::size_t size) override;
+
+    // Whether an answer began; then Total() is the patch's size.
+    bool Begun() const { return begun_; }
+    long long Total() const { return total_; }
+    const PatchTransfer& Transfer() const { return transfer_; }
+    // The version the file's bytes are of.
+    const ResumeRecord& Record() const { return record_; }
+    // The bytes held are of another version than the server's.
+    bool Changed() const { return changed_; }
+    // The transfer was broken off as its time ran out.
+    bool Paused() const { return paused_; }
+    // The patch was refused for lack of space.
+    bool LacksSpace() const { return lacksSpace_; }
+
+private:
+    [[noreturn]] void RefuseChanged();
+
+    UpdateRun::GameFolder& folder_;
+    std::unique_ptr<UpdateRun::OpenFile>& file_;
+    const std::string& fileName_;
+    const std::string& updatesDir_;
+    PatchTransfer transfer_;
+    long long held_;
+    ResumeRecord record_;
+    Hooks hooks_;
+    bool begun_ = false;
+    long long total_ = -1;
+    bool changed_ = false;
+    bool paused_ = false;
+    bool lacksSpace_ = false;
+};
