@@ -10,10 +10,12 @@
 namespace {
 
 // The XML writer escapes nothing: a character that would end the attribute
-// or the tag, or break the line, is shown as "?".
+// or the tag, or break the line, is shown as "?". A value from outside (a
+// version a player wrote, a name) is cut, so that the book's longest file
+// stays within what the configurator reads.
 std::string AttributeText(const std::string& text)
 {
-    std::string safe = PrintableText(text);
+    std::string safe = PrintableExcerpt(text, GameStateBook::kMaxValueLength);
     for (char& c : safe)
         if (c == '<' || c == '>' || c == '&' || c == '"')
             c = '?';

@@ -28,6 +28,9 @@ public:
     // Games kept at most: the configuration lists the games, and a list
     // renamed over and over must not grow the book without end.
     static constexpr std::size_t kMaxGames = 256;
+    // Characters kept of each value, "..." marking a cut: with the most
+    // games, the file stays below 256 KiB.
+    static constexpr std::size_t kMaxValueLength = 200;
 
     // Replaces the game's state, or adds it at the end.
     void Record(const GameState& state);

@@ -136,6 +136,23 @@ TEST(GameStateBook, TextThatWouldBreakTheFileIsMasked)
     EXPECT_EQ(std::string(game->getChild("version")->getValue()), "1.0");
 }
 
+TEST(GameStateBook, LongValuesAreCutSoThatTheFullestFileStaysReadable)
+{
+    // A version a player wrote into the launcher's configuration, 300 KiB
+    // long, beside the most games with the longest values.
+    const std::string huge(300 * 1024, '9');
+    GameStateBook book;
+    for (std::size_t i = 0; i < GameStateBook::kMaxGames; ++i)
+        book.Record({std::to_string(i) + huge, huge, 2000000000, huge, huge, 2000000000});
+    const std::string text = book.Text();
+    // What the configurator reads at most.
+    EXPECT_LE(text.size(), 256u * 1024u);
+    XmlElement document;
+    document.parse(text);
+    XmlElement* game = document.getChild("velmor_state")->childAt(0);
+    EXPECT_EQ(std::string(game->getChild("version")->getValue()), std::string(200, '9') + "...");
+}
+
 TEST(GameStateBook, AFailedSaveKeepsTheOldFile)
 {
     TempDir dir;
