@@ -8,8 +8,10 @@ const char* RunOutcomeText(RunOutcome outcome)
     case RunOutcome::DownloadFailed: return "Download failed";
     case RunOutcome::DownloadPaused: return "Download paused";
     case RunOutcome::PatchHeldBack: return "Patch held back";
-    case RunOutcome::GameRunning: return "Game running";
+    case RunOutcome::NotEnoughSpace: return "Not enough space";
+    case RunOutcome::PatchWaiting: return "Patch waiting";
     case RunOutcome::LauncherNotTrusted: return "Launcher not trusted";
+    case RunOutcome::LauncherLogUnusable: return "Launcher log not usable";
     case RunOutcome::PatchingAborted: return "Patching aborted";
     case RunOutcome::PatchingFailed: return "Patching failed";
     case RunOutcome::PatchingDone: return "Patching done";

@@ -7,9 +7,13 @@ enum class RunOutcome {
     FeedNotRead,
     DownloadFailed,
     DownloadPaused,
+    NotEnoughSpace,
     PatchHeldBack,
-    GameRunning,
+    // The patch lies in Updates: downloaded while the game or its launcher
+    // ran, or in an earlier run.
+    PatchWaiting,
     LauncherNotTrusted,
+    LauncherLogUnusable,
     PatchingAborted,
     PatchingFailed,
     PatchingDone,

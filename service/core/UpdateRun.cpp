@@ -168,7 +168,9 @@ void UpdateRun::Execute()
         switch (DownloadPatch(url)) {
         case Download::Whole: downloaded = true; break;
         case Download::Failed: outcome_ = RunOutcome::DownloadFailed; break;
+        case Download::NoSpace: outcome_ = RunOutcome::NotEnoughSpace; break;
         case Download::Paused: outcome_ = RunOutcome::DownloadPaused; break;
+        case Download::Waiting: outcome_ = RunOutcome::PatchWaiting; break;
         case Download::None: break;
         }
     }
@@ -176,7 +178,7 @@ void UpdateRun::Execute()
     if (sides_.terminated() || !downloaded)
         return;
     if (GameOrLauncherRunning()) {
-        outcome_ = RunOutcome::GameRunning;
+        outcome_ = RunOutcome::PatchWaiting;
         return;
     }
     outcome_ = ApplyPatches();
@@ -221,8 +223,8 @@ bool UpdateRun::PatchHeldBack(const std::string& url)
 }
 
 // Whole when the whole patch lies in Updates under its final name (or, had
-// the rename failed, under its temporary one); None when it lay there
-// already or the run was stopped.
+// the rename failed, under its temporary one); Waiting when it lay there
+// already; None when the run was stopped.
 UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url)
 {
     const std::string fileName = PatchFileName(url);
@@ -230,7 +232,7 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url)
     const std::string tempFile = finalFile + ".download";
     GameFolder& folder = sides_.folder;
     if (folder.Exists(finalFile))
-        return Download::None;
+        return Download::Waiting;
 
     unsigned long renameError = 0;
     bool lacksSpace = false;
@@ -265,7 +267,7 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url)
         // per patch, not at every check.
         if (!lacksSpace || memory_.lowSpaceTold.insert(game_.name + "\n" + fileName).second)
             Tell("Download failed", fileName + "\r\n" + error.what());
-        return Download::Failed;
+        return lacksSpace ? Download::NoSpace : Download::Failed;
     }
 
     if (renameError != 0) {
@@ -447,7 +449,7 @@ RunOutcome UpdateRun::ApplyPatches()
     const std::string logRefusal = sides_.folder.ExistingRefusal(launcherLog_);
     if (!logRefusal.empty()) {
         Tell("Patching failed", RUN_LOG(kApplyPatches, "The launcher's log cannot be used: " + logRefusal));
-        return RunOutcome::NoNewPatch;
+        return RunOutcome::LauncherLogUnusable;
     }
     RunOutcome refused = RunOutcome::LauncherNotTrusted;
     if (!LauncherMayStart(refused))

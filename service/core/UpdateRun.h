@@ -129,7 +129,7 @@ private:
     std::string ReadClientVersion();
     std::vector<std::string> ValidPatches();
     bool PatchHeldBack(const std::string& url);
-    enum class Download { Whole, Failed, Paused, None };
+    enum class Download { Whole, Failed, NoSpace, Paused, Waiting, None };
     Download DownloadPatch(const std::string& url);
     void NoteServerWait(const HttpError& error);
     enum class Fetch { Whole, Changed, Paused, Stopped };

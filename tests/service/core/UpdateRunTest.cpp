@@ -472,7 +472,7 @@ TEST_F(UpdateRunTest, TheFeedDecidesWhetherAnythingIsFetched)
                  t.memory.repeatedFailures.Record("Demo Game", kStep, false);
          },
          RunOutcome::PatchHeldBack, 0, "failed 3 times in a row for Demo Game: not downloaded or applied again"},
-        {"already downloaded", [](UpdateRunTest& t) { t.folder.files[kFinal] = "there"; }, RunOutcome::NoNewPatch, 0,
+        {"already downloaded", [](UpdateRunTest& t) { t.folder.files[kFinal] = "there"; }, RunOutcome::PatchWaiting, 0,
          "Checking for patches for Demo Game"},
     };
     for (auto& c : cases) {
@@ -643,7 +643,10 @@ TEST_F(UpdateRunTest, ThePatchMustLeaveTheReserveFreeBeforeAnyByteIsWritten)
         long long writtenAtProbe = -1;
         server.onHead = [&] { writtenAtProbe = static_cast<long long>(folder.files[kTemporary].size()); };
         const LogCursor cursor;
-        EXPECT_EQ(Run(), c.whole ? RunOutcome::PatchingDone : RunOutcome::DownloadFailed);
+        const bool lacksSpace = std::string(c.text).rfind("Not enough free space", 0) == 0;
+        EXPECT_EQ(Run(), c.whole       ? RunOutcome::PatchingDone
+                         : lacksSpace ? RunOutcome::NotEnoughSpace
+                                      : RunOutcome::DownloadFailed);
         EXPECT_EQ(folder.spaceAskedFor, c.announced == -1 && server.probeFails ? std::vector<std::string>{}
                                                                                : std::vector<std::string>{kUpdates});
         if (c.announced == -1) {
@@ -660,8 +663,8 @@ TEST_F(UpdateRunTest, ThePatchMustLeaveTheReserveFreeBeforeAnyByteIsWritten)
 TEST_F(UpdateRunTest, ThePlayerHearsOfTheMissingSpaceOncePerPatch)
 {
     folder.freeBytes = kSpaceReserve;
-    EXPECT_EQ(Run(), RunOutcome::DownloadFailed);
-    EXPECT_EQ(Run(), RunOutcome::DownloadFailed);
+    EXPECT_EQ(Run(), RunOutcome::NotEnoughSpace);
+    EXPECT_EQ(Run(), RunOutcome::NotEnoughSpace);
     EXPECT_EQ(log.Count("Download failed: Not enough free space for the patch: it needs 3000 bytes (0 MiB) more, "
                         "1073741824 bytes (1024 MiB) are free, and 1073741824 bytes (1024 MiB) must stay free"),
               2);
@@ -670,7 +673,7 @@ TEST_F(UpdateRunTest, ThePlayerHearsOfTheMissingSpaceOncePerPatch)
     // Another patch is news again.
     server.Publish("demo_0.11_0.9_client.pkg", patch);
     memory.keptFeeds = KeptFeeds();
-    EXPECT_EQ(Run(), RunOutcome::DownloadFailed);
+    EXPECT_EQ(Run(), RunOutcome::NotEnoughSpace);
     EXPECT_EQ(server.RequestsFor("demo_0.11_0.9_client.pkg"), 1);
     EXPECT_EQ(Captions().back(), "Download failed");
 }
@@ -752,7 +755,7 @@ TEST_F(UpdateRunTest, NothingIsAppliedWhileTheGameOrItsLauncherRuns)
         SCOPED_TRACE(program);
         SetUp();
         launcher.running = {program};
-        EXPECT_EQ(Run(), RunOutcome::GameRunning);
+        EXPECT_EQ(Run(), RunOutcome::PatchWaiting);
         EXPECT_EQ(Message("Restart Demo Game"), std::string("I can't patch while ") + program +
                                                      " is running. Restart Demo Game to start the patching.");
         EXPECT_TRUE(launcher.trace.empty());
@@ -811,7 +814,7 @@ TEST_F(UpdateRunTest, ALauncherThatCannotBeUsedFailsThePatching)
         const char* text;  // of the "Patching failed" message
         std::vector<std::string> trace;
     } cases[] = {
-        {"log leads out", [](UpdateRunTest& t) { t.folder.leadingOut.insert(kLog); }, RunOutcome::NoNewPatch,
+        {"log leads out", [](UpdateRunTest& t) { t.folder.leadingOut.insert(kLog); }, RunOutcome::LauncherLogUnusable,
          "The launcher's log cannot be used: C:\\Games\\Demo\\Demo.log leads out of C:\\Games\\Demo", {}},
         {"program missing", [](UpdateRunTest& t) { t.launcher.holdError = 2; }, RunOutcome::PatchingFailed,
          "Failed to start patching using C:\\Games\\Demo\\Demo.exe. GetLastError=2", {"hold"}},
