@@ -1,10 +1,9 @@
 #include "configurator/core/ServiceStateRows.h"
 
+#include "base/FileReplace.h"
 #include "base/NumberText.h"
 #include "xml/XmlElement.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -23,31 +22,14 @@ std::string Cell(const XmlElement& game, const char* field)
     return std::string();
 }
 
-bool ReadBounded(const std::string& fileName, std::string& text)
-{
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file)
-        return false;
-    std::ostringstream content;
-    char buffer[4096];
-    std::size_t total = 0;
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        total += static_cast<std::size_t>(file.gcount());
-        if (total > ServiceStateRows::MaxFileBytes)
-            return false;
-        content.write(buffer, file.gcount());
-    }
-    text = content.str();
-    return true;
-}
-
 }  // namespace
 
 std::vector<std::string> ServiceStateRows::Read(const std::string& fileName)
 {
     std::vector<std::string> rows;
     std::string text;
-    if (!ReadBounded(fileName, text))
+    // Shared, so that the service's replace of it never fails for our read.
+    if (!ReadReplaceableFile(fileName, MaxFileBytes, text))
         return rows;
     XmlElement document;
     try {

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -193,4 +194,32 @@ TEST(FileReplace, MovesIntoPlaceWholeOrNotAtAll)
         RemoveDirectoryA(target.c_str());
         DeleteFileA(temporary.c_str());
     }
+}
+
+TEST(FileReplace, AReaderThatHoldsTheFileForAMomentIsWaitedFor)
+{
+    const std::string folder = RunFolder() + "\\replace-held";
+    const std::string target = folder + "\\Velmor.state", temporary = target + ".tmp";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    WriteWholeFile(target, "old");
+    WriteWholeFile(temporary, "new");
+    // As a program reads it that does not let it be replaced meanwhile.
+    HANDLE reader = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    std::thread letGo([reader] {
+        Sleep(150);
+        CloseHandle(reader);
+    });
+    const bool moved = MoveIntoPlace(temporary, target);
+    letGo.join();
+    EXPECT_TRUE(moved);
+    EXPECT_EQ("new", ReadWholeFile(target));
+    // What the configurator reads never holds it back.
+    std::string text;
+    ASSERT_TRUE(ReadReplaceableFile(target, 100, text));
+    EXPECT_EQ("new", text);
+    EXPECT_FALSE(ReadReplaceableFile(target, 2, text));
+    DeleteFileA(target.c_str());
+    RemoveDirectoryA(folder.c_str());
 }
