@@ -16,13 +16,17 @@ namespace {
     throw HttpError("Invalid URL " + PrintableExcerpt(url) + ": " + why);
 }
 
-bool HasScheme(const std::string& url, std::string_view scheme)
+bool HasScheme(std::string_view url, std::string_view scheme)
 {
-    const std::string_view prefix = std::string_view(url).substr(0, scheme.size());
-    return SameAsciiIgnoringCase(prefix, scheme);
+    return SameAsciiIgnoringCase(url.substr(0, scheme.size()), scheme);
 }
 
 }  // namespace
+
+bool IsHttpsUrl(std::string_view url)
+{
+    return HasScheme(url, "https://");
+}
 
 HttpUrl HttpUrl::Parse(const std::string& url)
 {
@@ -31,7 +35,7 @@ HttpUrl HttpUrl::Parse(const std::string& url)
     if (HasScheme(url, "http://")) {
         result.port = 80;
         pos = 7;
-    } else if (HasScheme(url, "https://")) {
+    } else if (IsHttpsUrl(url)) {
         result.port = 443;
         result.secure = true;
         pos = 8;

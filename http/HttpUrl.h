@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // An http or https address, split as a connection needs it.
 struct HttpUrl {
@@ -17,3 +18,6 @@ struct HttpUrl {
     // unless the address gives one from 1 to 65535.
     static HttpUrl Parse(const std::string& url);
 };
+
+// Whether the address begins with "https://", in any letter case.
+bool IsHttpsUrl(std::string_view url);

@@ -2,6 +2,7 @@
 
 #include "base/PlainFileName.h"
 #include "base/PrintableText.h"
+#include "http/HttpUrl.h"
 #include "service/core/VersionRules.h"
 #include "xml/XmlException.h"
 
@@ -35,9 +36,10 @@ struct Candidate {
 
 // Raises the candidate to an item: the version first, so that an item without
 // a link still raises the bar, as the scan always has. A file name that could
-// not be written safely passes the item over as if it were not there.
+// not be written safely, or a link that is not https in a feed read over
+// https, passes the item over as if it were not there.
 void TakeItem(Candidate& candidate, const std::string& target, XmlElement& item, const std::string& title,
-              PatchSelection& selection)
+              bool feedOverHttps, PatchSelection& selection)
 {
     const std::string previous = candidate.version;
     candidate.version = target;
@@ -51,6 +53,8 @@ void TakeItem(Candidate& candidate, const std::string& target, XmlElement& item,
         reason = "file name longer than " + std::to_string(kMaxPatchFileName) + " characters";
     if (reason.empty() && PrintableText(url) != url)
         reason = "control character in the link";
+    if (reason.empty() && feedOverHttps && !IsHttpsUrl(url))
+        reason = "link not over https in a feed read over https";
     if (!reason.empty()) {
         candidate.version = previous;
         selection.passedOver.push_back({title, fileName, reason});
@@ -61,7 +65,7 @@ void TakeItem(Candidate& candidate, const std::string& target, XmlElement& item,
 
 }
 
-PatchSelection SelectPatches(XmlElement& feed, const std::string& clientVer)
+PatchSelection SelectPatches(XmlElement& feed, const std::string& clientVer, bool feedOverHttps)
 {
     XmlElement* channel = feed.getChild("rss")->getChild("channel");
     const std::string fullBase = normalizeVersion("0.0");
@@ -80,9 +84,9 @@ PatchSelection SelectPatches(XmlElement& feed, const std::string& clientVer)
             // A step must lead forward too: one back to an older version
             // would be undone by the next full patch, again and again.
             if (patch.base == clientVer && patch.target > clientVer && patch.target > step.version)
-                TakeItem(step, patch.target, *item, title, selection);
+                TakeItem(step, patch.target, *item, title, feedOverHttps, selection);
             else if (patch.target > clientVer && patch.base == fullBase && patch.target > full.version)
-                TakeItem(full, patch.target, *item, title, selection);
+                TakeItem(full, patch.target, *item, title, feedOverHttps, selection);
         } catch (const XmlException&) {
             // An item without title or link is no patch of ours.
         }

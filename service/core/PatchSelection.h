@@ -23,12 +23,15 @@ struct PatchSelection {
     // At most one URL: the best step patch from clientVer to a higher version,
     // else the best full patch above it.
     std::vector<std::string> urls;
-    // Candidates whose file name could not be written safely, or whose link
-    // carries control characters.
+    // Candidates whose file name could not be written safely, whose link
+    // carries control characters, or whose link is not https in a feed read
+    // over https.
     std::vector<PassedOverPatch> passedOver;
 };
 
 // Scans the parsed feed document (rss/channel/item). Throws XmlException when
 // rss or channel is missing; an item that fails is skipped. clientVer is in
-// normalizeVersion form. Moves the cursors of the elements it reads.
-PatchSelection SelectPatches(XmlElement& feed, const std::string& clientVer);
+// normalizeVersion form. feedOverHttps tells that the feed came over https: its
+// patches must too, or they would travel in the clear and be applied with the
+// service's rights. Moves the cursors of the elements it reads.
+PatchSelection SelectPatches(XmlElement& feed, const std::string& clientVer, bool feedOverHttps);

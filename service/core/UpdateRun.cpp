@@ -9,6 +9,7 @@
 #include "service/core/PatchSelection.h"
 #include "service/core/PatchTransfer.h"
 #include "service/core/ResumeRecord.h"
+#include "http/HttpUrl.h"
 #include "http/RetryAfter.h"
 #include "service/core/RunLog.h"
 #include "service/core/VersionRules.h"
@@ -195,7 +196,7 @@ std::vector<std::string> UpdateRun::ValidPatches()
             RUN_LOG(kGetValidPatches, "The feed of " + game_.name + " is unchanged, using the kept copy");
         XmlElement feed;
         feed.parse(memory_.keptFeeds.Settle(game_.name, feedUrl, answer));
-        const PatchSelection selection = SelectPatches(feed, normalizeVersion(installedVer_));
+        const PatchSelection selection = SelectPatches(feed, normalizeVersion(installedVer_), IsHttpsUrl(feedUrl));
         for (const PassedOverPatch& patch : selection.passedOver)
             RUN_LOG(kGetValidPatches, "Patch passed over, " + patch.reason + ": " + PrintableExcerpt(patch.fileName) +
                                           " (" + PrintableExcerpt(patch.title) + ")");

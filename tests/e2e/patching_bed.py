@@ -37,10 +37,12 @@ class PatchingBed:
         self.entries: list[tuple[SampleGame, str, int]] = []
         self.servers: dict[str, PatchServer] = {}
 
-    def region(self, name: str) -> PatchServer:
-        """One folder of the patch server, at nginx's /<name>/."""
+    def region(self, name: str, base_url: str | None = None) -> PatchServer:
+        """One folder of the patch server, at nginx's /<name>/; its links
+        begin with base_url when given (another scheme, host or port of the
+        same nginx)."""
         if name not in self.servers:
-            self.servers[name] = PatchServer(self.nginx.root, self.nginx.url(name + "/"), region=name)
+            self.servers[name] = PatchServer(self.nginx.root, base_url or self.nginx.url(name + "/"), region=name)
             self.servers[name].write_feed()
         return self.servers[name]
 

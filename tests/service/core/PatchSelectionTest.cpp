@@ -20,11 +20,11 @@ std::string Feed(const std::string& items)
            "</channel></rss>";
 }
 
-PatchSelection Select(const std::string& text, const char* installed = "0.9")
+PatchSelection Select(const std::string& text, const char* installed = "0.9", bool feedOverHttps = false)
 {
     XmlElement feed;
     feed.parse(text);
-    return SelectPatches(feed, normalizeVersion(installed));
+    return SelectPatches(feed, normalizeVersion(installed), feedOverHttps);
 }
 
 std::vector<std::string> Urls(const std::string& text)
@@ -149,5 +149,40 @@ TEST(SelectPatches, OverlongFileNamesArePassedOver)
         if (!c.taken) {
             EXPECT_EQ(selection.passedOver[0].reason, "file name longer than 200 characters");
         }
+    }
+}
+
+TEST(SelectPatches, AFeedReadOverHttpsYieldsOnlyHttpsLinks)
+{
+    const std::string step = "p_0.10_0.9_client.pkg";
+    const std::string higher = "p_0.11_0.9_client.pkg";
+    struct Case {
+        const char* what;
+        bool feedOverHttps;
+        std::string feed;
+        Urls_ expected;
+        std::vector<std::string> passedOver;  // titles
+    } cases[] = {
+        {"an http link is passed over for the next best https one", true,
+         Feed(Item(higher, "http://h/x/") + Item(step, "https://h/y/")), {"https://h/y/" + step}, {higher}},
+        {"an https link is taken", true, Feed(Item(step, "https://h/x/")), {"https://h/x/" + step}, {}},
+        {"the scheme in capitals is https all the same", true, Feed(Item(step, "HTTPS://h/x/")),
+         {"HTTPS://h/x/" + step}, {}},
+        {"a feed read over http takes an http link", false, Feed(Item(step, "http://h/x/")), {"http://h/x/" + step},
+         {}},
+        {"a link with https only further on", true, Feed(Item(step, "http://https://h/x/")), {}, {step}},
+        {"a link that only begins like https", true, Feed(Item(step, "httpsx://h/x/")), {}, {step}},
+        {"a link without scheme", true, Feed(Item(step, "patch.pkg")), {}, {step}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PatchSelection selection = Select(c.feed, "0.9", c.feedOverHttps);
+        EXPECT_EQ(selection.urls, c.expected);
+        std::vector<std::string> titles;
+        for (const PassedOverPatch& patch : selection.passedOver) {
+            titles.push_back(patch.title);
+            EXPECT_EQ(patch.reason, "link not over https in a feed read over https");
+        }
+        EXPECT_EQ(titles, c.passedOver);
     }
 }

@@ -201,7 +201,7 @@ public:
     HttpTextAnswer GetText(const std::string& url, const HttpRequestOptions& options) override
     {
         requests.push_back({url, options, false});
-        if (url != kServer + "rss/" || feedFails)
+        if (url != feedUrl || feedFails)
             throw HttpError("Status 404 Not Found", 404);
         if (feedBusy != 0)
             throw HttpError("Status " + std::to_string(feedBusy), feedBusy, retryAfter);
@@ -229,6 +229,7 @@ public:
         return count;
     }
 
+    std::string feedUrl = kServer + "rss/";
     std::string feed = "<rss><channel></channel></rss>";
     std::map<std::string, std::string> patches;
     std::vector<Request> requests;
@@ -458,7 +459,7 @@ TEST_F(UpdateRunTest, TheFeedDecidesWhetherAnythingIsFetched)
         std::function<void(UpdateRunTest&)> arrange;
         RunOutcome outcome;
         int patchRequests;
-        const char* logged;
+        std::string logged;
     } cases[] = {
         {"feed fails", [](UpdateRunTest& t) { t.server.feedFails = true; }, RunOutcome::FeedNotRead, 0,
          "Could not download http://patches.example/eu/rss/: Status 404 Not Found"},
@@ -474,6 +475,13 @@ TEST_F(UpdateRunTest, TheFeedDecidesWhetherAnythingIsFetched)
          RunOutcome::PatchHeldBack, 0, "failed 3 times in a row for Demo Game: not downloaded or applied again"},
         {"already downloaded", [](UpdateRunTest& t) { t.folder.files[kFinal] = "there"; }, RunOutcome::PatchWaiting, 0,
          "Checking for patches for Demo Game"},
+        {"an http patch in a feed read over https",
+         [](UpdateRunTest& t) {
+             t.game.patchInfoUrl = "HTTPS://patches.example/eu/";
+             t.server.feedUrl = t.game.patchInfoUrl + "rss/";
+         },
+         RunOutcome::NoNewPatch, 0,
+         "Patch passed over, link not over https in a feed read over https: " + kStep + " (" + kStep + ")"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
