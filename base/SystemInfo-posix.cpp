@@ -6,9 +6,13 @@
 
 std::uint32_t SystemInfo::TickCount()
 {
+    return static_cast<std::uint32_t>(SteadyMs());
+}
+
+std::uint64_t SystemInfo::SteadyMs()
+{
     auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(sinceBoot).count());
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceBoot).count());
 }
 
 unsigned long SystemInfo::ProcessId()

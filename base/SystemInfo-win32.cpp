@@ -7,6 +7,11 @@ std::uint32_t SystemInfo::TickCount()
     return GetTickCount();
 }
 
+std::uint64_t SystemInfo::SteadyMs()
+{
+    return GetTickCount64();
+}
+
 unsigned long SystemInfo::ProcessId()
 {
     return GetCurrentProcessId();

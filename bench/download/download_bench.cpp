@@ -7,6 +7,8 @@
 // Lines read "<client> bytes=<n> seconds=<s> cpu=<s> peak=<bytes>".
 #include "base/UniqueHandle.h"
 #include "http/HttpClient.h"
+#include "base/SystemInfo.h"
+#include "service/core/DownloadProgress.h"
 #include "service/core/PatchFileSink.h"
 #include "service/core/Schedule.h"
 #include "service/win/WinGameFolder.h"
@@ -71,6 +73,12 @@ long long OursDownload(const std::string& url, const std::string& file)
     };
     hooks.probe = [](const ResumeRecord&, HttpHead&) { return false; };
     hooks.timeUp = [ends] { return CurrentUnixTime() >= ends; };
+    std::unique_ptr<DownloadProgress> progress;
+    hooks.progress = [&progress](long long held, long long total) {
+        if (!progress)
+            progress.reset(new DownloadProgress(held, total, SystemInfo::SteadyMs()));
+        progress->Advance(held, SystemInfo::SteadyMs());
+    };
     PatchFileSink sink(folder, out, file, folderName, 0, ResumeRecord(), std::move(hooks));
     HttpClient client;
     client.SetUserAgent("Velmor/1.0");

@@ -54,6 +54,14 @@ std::string GameStateBook::Text() const
         AddAttribute(game, "outcome", state.outcome);
         AddAttribute(game, "patch", state.patch);
         AddAttribute(game, "next_check", std::to_string(state.nextCheck));
+        if (!state.detail.empty())
+            AddAttribute(game, "detail", state.detail);
+        if (state.held >= 0) {
+            AddAttribute(game, "held", std::to_string(state.held));
+            AddAttribute(game, "size", std::to_string(state.size));
+            AddAttribute(game, "rate", std::to_string(state.rate));
+            AddAttribute(game, "time_left", std::to_string(state.secondsLeft));
+        }
     }
     std::ostringstream text;
     text << document;

@@ -2,6 +2,7 @@
 
 #include "service/core/Schedule.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,15 @@ struct GameState {
     std::string outcome;
     std::string patch;  // file name of the patch the run handled, or empty
     UnixTime nextCheck = 0;
+    // Why a game waits or failed, in a player's words; may be empty.
+    std::string detail;
+    // While the patch downloads: the bytes held and its size, the rate in
+    // bytes per second and the seconds left; -1 for what is unknown, and
+    // all -1 when no download runs.
+    std::int64_t held = -1;
+    std::int64_t size = -1;
+    std::int64_t rate = -1;
+    std::int64_t secondsLeft = -1;
 };
 
 // Every game's last state while the service runs, written to a state file
@@ -21,7 +31,8 @@ struct GameState {
 //
 //   <velmor_state>
 //     <game name="..." version="..." last_check="<unix time>" outcome="..."
-//           patch="..." next_check="<unix time>" />
+//           patch="..." next_check="<unix time>" detail="..."
+//           held="<bytes>" size="<bytes>" rate="<bytes/s>" time_left="<s>" />
 //   </velmor_state>
 class GameStateBook {
 public:
@@ -30,7 +41,7 @@ public:
     static constexpr std::size_t kMaxGames = 256;
     // Characters kept of each value, "..." marking a cut: with the most
     // games, the file stays below 256 KiB.
-    static constexpr std::size_t kMaxValueLength = 200;
+    static constexpr std::size_t kMaxValueLength = 128;
 
     // Replaces the game's state, or adds it at the end.
     void Record(const GameState& state);

@@ -54,6 +54,8 @@ void PatchFileSink::Begin(const HttpHead& head)
     }
     if (startsFile)
         hooks_.keep(record_);
+    heldNow_ = transfer_.Start();
+    hooks_.progress(heldNow_, total_);
 }
 
 void PatchFileSink::Write(const char* data, std::size_t size)
@@ -67,6 +69,8 @@ void PatchFileSink::Write(const char* data, std::size_t size)
     file_->Write(data, belonging);
     if (belonging < size)
         throw PlatformError(transfer_.Overrun());
+    heldNow_ += static_cast<long long>(belonging);
+    hooks_.progress(heldNow_, total_);
 }
 
 void PatchFileSink::RefuseChanged()

@@ -25,6 +25,9 @@ public:
         std::function<bool(const ResumeRecord&, HttpHead&)> probe;
         // Whether the run's time for the download has passed.
         std::function<bool()> timeUp;
+        // The bytes held and the patch's size, once its head is in and
+        // after every piece.
+        std::function<void(long long held, long long total)> progress;
     };
 
     // file holds the held bytes (none for a new file) and is replaced when
@@ -63,6 +66,7 @@ private:
     long long held_;
     ResumeRecord record_;
     Hooks hooks_;
+    long long heldNow_ = 0;
     bool begun_ = false;
     long long total_ = -1;
     bool changed_ = false;

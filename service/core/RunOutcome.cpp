@@ -6,6 +6,7 @@ const char* RunOutcomeText(RunOutcome outcome)
     case RunOutcome::NoNewPatch: return "No new patch";
     case RunOutcome::FeedNotRead: return "Feed not read";
     case RunOutcome::DownloadFailed: return "Download failed";
+    case RunOutcome::Downloading: return "Downloading";
     case RunOutcome::DownloadPaused: return "Download paused";
     case RunOutcome::PatchHeldBack: return "Patch held back";
     case RunOutcome::NotEnoughSpace: return "Not enough space";

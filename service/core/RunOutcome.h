@@ -6,6 +6,8 @@ enum class RunOutcome {
     NoNewPatch,
     FeedNotRead,
     DownloadFailed,
+    // Not an end: the state file's word while the patch downloads.
+    Downloading,
     DownloadPaused,
     NotEnoughSpace,
     PatchHeldBack,

@@ -5,6 +5,7 @@
 #include "base/PrintableText.h"
 #include "base/UserMessage.h"
 #include "service/core/LauncherLogWatch.h"
+#include "service/core/DownloadProgress.h"
 #include "service/core/PatchFileSink.h"
 #include "service/core/PatchSelection.h"
 #include "service/core/PatchTransfer.h"
@@ -116,18 +117,25 @@ std::string UpdateRun::ReadClientVersion()
     return launcherConfig.getChild("info")->getChild("client_ver")->getValue();
 }
 
-void UpdateRun::SaveState(const std::string& stateFile)
+void UpdateRun::SaveState()
 {
-    GameState state;
-    state.name = game_.name;
     try {
         installedVer_ = ReadClientVersion();
     } catch (const XmlException&) {
         // The version the run started with is the last one known.
     }
+    GameState state = StateNow();
+    state.outcome = RunOutcomeText(outcome_);
+    state.detail = detail_;
+    Publish(state);
+}
+
+GameState UpdateRun::StateNow() const
+{
+    GameState state;
+    state.name = game_.name;
     state.installedVersion = installedVer_;
     state.lastCheck = checkTime_;
-    state.outcome = RunOutcomeText(outcome_);
     state.patch = patch_;
     try {
         state.nextCheck = ReadNumber(game_.time.c_str());
@@ -141,9 +149,34 @@ void UpdateRun::SaveState(const std::string& stateFile)
     const auto wait = memory_.serverWaits.find(game_.name);
     if (wait != memory_.serverWaits.end() && wait->second > state.nextCheck)
         state.nextCheck = wait->second;
+    return state;
+}
+
+void UpdateRun::Publish(const GameState& state)
+{
     memory_.gameStates.Record(state);
-    if (!memory_.gameStates.Save(stateFile))
-        RUN_LOG(kDoTerminate, "Could not write " + stateFile);
+    // Once per run: a disk that refuses it now refuses it every 2 s.
+    if (!memory_.gameStates.Save(sides_.stateFile) && !stateUnwritable_) {
+        stateUnwritable_ = true;
+        RUN_LOG(kDoTerminate, "Could not write " + sides_.stateFile);
+    }
+}
+
+// The state file follows the download while it runs, at most every 2 s.
+void UpdateRun::ReportProgress(long long held, long long total)
+{
+    const std::uint64_t now = sides_.steadyMs();
+    if (!progress_)
+        progress_.reset(new DownloadProgress(held, total, now));
+    if (!progress_->Advance(held, now))
+        return;
+    GameState state = StateNow();
+    state.outcome = RunOutcomeText(RunOutcome::Downloading);
+    state.held = progress_->Held();
+    state.size = progress_->Total();
+    state.rate = progress_->Rate();
+    state.secondsLeft = progress_->SecondsLeft();
+    Publish(state);
 }
 
 void UpdateRun::Execute()
@@ -155,6 +188,7 @@ void UpdateRun::Execute()
     } catch (const std::exception& error) {
         RUN_LOG(kExecute, "Could not download " + feedBase_ + "rss/: " + error.what());
         outcome_ = RunOutcome::FeedNotRead;
+        detail_ = error.what();
         return;
     }
 
@@ -164,22 +198,32 @@ void UpdateRun::Execute()
             break;
         if (PatchHeldBack(url)) {
             outcome_ = RunOutcome::PatchHeldBack;
+            detail_ = "It failed " + std::to_string(RepeatedFailures::kLimit) +
+                      " times in a row: start the game's launcher yourself to patch it";
             continue;
         }
         switch (DownloadPatch(url)) {
         case Download::Whole: downloaded = true; break;
         case Download::Failed: outcome_ = RunOutcome::DownloadFailed; break;
         case Download::NoSpace: outcome_ = RunOutcome::NotEnoughSpace; break;
-        case Download::Paused: outcome_ = RunOutcome::DownloadPaused; break;
-        case Download::Waiting: outcome_ = RunOutcome::PatchWaiting; break;
+        case Download::Paused:
+            outcome_ = RunOutcome::DownloadPaused;
+            detail_ = "It goes on right after the other games' checks";
+            break;
+        case Download::Waiting:
+            outcome_ = RunOutcome::PatchWaiting;
+            detail_ = "Downloaded in an earlier check: the launcher applies it when you start the game";
+            break;
         case Download::None: break;
         }
     }
 
     if (sides_.terminated() || !downloaded)
         return;
-    if (GameOrLauncherRunning()) {
+    const std::string running = ProgramRunning();
+    if (!running.empty()) {
         outcome_ = RunOutcome::PatchWaiting;
+        detail_ = running + " was running: the launcher applies the patch when you start the game";
         return;
     }
     outcome_ = ApplyPatches();
@@ -268,6 +312,7 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url)
         // per patch, not at every check.
         if (!lacksSpace || memory_.lowSpaceTold.insert(game_.name + "\n" + fileName).second)
             Tell("Download failed", fileName + "\r\n" + error.what());
+        detail_ = error.what();
         return lacksSpace ? Download::NoSpace : Download::Failed;
     }
 
@@ -311,6 +356,8 @@ UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const std::string
     hooks.keep = [this, &tempFile](const ResumeRecord& record) { KeepRecord(tempFile, record); };
     hooks.probe = [this, &url](const ResumeRecord& record, HttpHead& head) { return Probe(url, record, head); };
     hooks.timeUp = [this] { return sides_.now() >= downloadEnds_; };
+    hooks.progress = [this](long long bytesHeld, long long total) { ReportProgress(bytesHeld, total); };
+    progress_.reset();
     PatchFileSink sink(folder, file, tempFile, updatesDir_, held, kept, std::move(hooks));
     bool heldAll = false;
     try {
@@ -431,16 +478,16 @@ void UpdateRun::NoteServerWait(const HttpError& error)
 // By name, unlike the launcher a run follows: any running program of either
 // name only holds the patching back, which errs on the safe side, and the
 // game's program need not lie in the game's folder itself.
-bool UpdateRun::GameOrLauncherRunning()
+std::string UpdateRun::ProgramRunning()
 {
     const std::string launcherExe = game_.LauncherExe();
     const bool launcherRuns = sides_.launcher.ProgramRunning(launcherExe);
     if (!launcherRuns && !sides_.launcher.ProgramRunning(game_.exe))
-        return false;
-    const std::string& running = launcherRuns ? launcherExe : game_.exe;
+        return std::string();
+    const std::string running = launcherRuns ? launcherExe : game_.exe;
     Tell("Restart " + game_.name,
          "I can't patch while " + running + " is running. Restart " + game_.name + " to start the patching.");
-    return true;
+    return running;
 }
 
 RunOutcome UpdateRun::ApplyPatches()
@@ -450,6 +497,7 @@ RunOutcome UpdateRun::ApplyPatches()
     const std::string logRefusal = sides_.folder.ExistingRefusal(launcherLog_);
     if (!logRefusal.empty()) {
         Tell("Patching failed", RUN_LOG(kApplyPatches, "The launcher's log cannot be used: " + logRefusal));
+        detail_ = logRefusal;
         return RunOutcome::LauncherLogUnusable;
     }
     RunOutcome refused = RunOutcome::LauncherNotTrusted;
@@ -542,6 +590,8 @@ bool UpdateRun::LauncherMayStart(RunOutcome& refused)
                  "with the system's rights. Please start " + game_.LauncherExe() + " yourself to patch " +
                  game_.name + ".");
     refused = RunOutcome::LauncherNotTrusted;
+    detail_ = "Accounts that are not administrators can change " + game_.LauncherExe() +
+              ": start it yourself to patch the game, or let an administrator allow it";
     return false;
 }
 

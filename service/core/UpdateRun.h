@@ -2,6 +2,8 @@
 
 #include "game/GameEntry.h"
 #include "http/HttpRequests.h"
+#include "service/core/DownloadProgress.h"
+#include "service/core/GameStateBook.h"
 #include "service/core/LauncherSupervision.h"
 #include "service/core/LauncherTrust.h"
 #include "service/core/ResumeRecord.h"
@@ -11,6 +13,7 @@
 #include "xml/XmlElement.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -105,6 +108,11 @@ public:
         Launcher& launcher;
         std::function<bool()> terminated;
         std::function<UnixTime()> now;
+        // Milliseconds on a steady clock, for the download's rate.
+        std::function<std::uint64_t()> steadyMs;
+        // Where the game states are written, as each run ends and while a
+        // patch downloads.
+        std::string stateFile;
     };
 
     // Reads the installed version from the launcher's configuration; throws
@@ -114,7 +122,7 @@ public:
     void Execute();
     // Records the run in the memory's game states and writes them to the
     // state file. Throws what the configuration read may throw but XML.
-    void SaveState(const std::string& stateFile);
+    void SaveState();
 
     RunOutcome Outcome() const { return outcome_; }
 
@@ -141,7 +149,12 @@ private:
     void KeepRecord(const std::string& tempFile, const ResumeRecord& record);
     void DropRecord(const std::string& tempFile);
     bool Probe(const std::string& url, const ResumeRecord& record, HttpHead& head);
-    bool GameOrLauncherRunning();
+    // The game's or its launcher's program that runs, told to the player;
+    // empty when neither runs.
+    std::string ProgramRunning();
+    GameState StateNow() const;
+    void Publish(const GameState& state);
+    void ReportProgress(long long held, long long total);
     RunOutcome ApplyPatches();
     // False, with the outcome, when the launcher may not start; otherwise it
     // is held until it is started.
@@ -166,4 +179,8 @@ private:
     // When the patch's download breaks off for this run.
     UnixTime downloadEnds_ = 0;
     RunOutcome outcome_ = RunOutcome::NoNewPatch;
+    // Why, in a player's words, for the state file.
+    std::string detail_;
+    std::unique_ptr<DownloadProgress> progress_;
+    bool stateUnwritable_ = false;
 };

@@ -1,6 +1,7 @@
 #include "service/win/Downloader.h"
 
 #include "base/ProgramDir.h"
+#include "base/SystemInfo.h"
 #include "service/core/Schedule.h"
 #include "service/core/WriteLog.h"
 #include "service/win/WinWrappers.h"
@@ -13,7 +14,10 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Up
     webClient->SetUserAgent(ApplicationTitle() + "/1.0");
     folder.reset(new WinGameFolder(game.path));
     launcher.reset(new WinLauncher(game.path, game.path + "\\" + game.LauncherExe()));
-    const UpdateRun::Sides sides{*webClient, *folder, *launcher, [this] { return Terminated(); }, CurrentUnixTime};
+    const UpdateRun::Sides sides{*webClient,      *folder,
+                                 *launcher,       [this] { return Terminated(); },
+                                 CurrentUnixTime, SystemInfo::SteadyMs,
+                                 JoinPath(ProgramDir, "Velmor.state")};
     run.reset(new UpdateRun(game, memory, sides));
     Start();
 }
@@ -38,7 +42,7 @@ void TDownloader::DoTerminate()
 {
     // Whatever the state file meets, the caller waiting for the run must go on.
     try {
-        run->SaveState(JoinPath(ProgramDir, "Velmor.state"));
+        run->SaveState();
     } catch (...) {
         WRITE_LOG("TDownloader::DoTerminate", "The state of " + game.name + " could not be recorded");
     }

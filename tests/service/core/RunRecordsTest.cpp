@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace {
@@ -98,14 +99,31 @@ TEST(ReachedPatchTarget, TheVersionThePatchNameLeadsTo)
         EXPECT_EQ(ReachedPatchTarget(c.patch, c.installed), c.reached) << c.patch << " at " << c.installed;
 }
 
+namespace {
+
+GameState State(const std::string& name, const std::string& version, UnixTime lastCheck, const std::string& outcome,
+                const std::string& patch, UnixTime nextCheck)
+{
+    GameState state;
+    state.name = name;
+    state.installedVersion = version;
+    state.lastCheck = lastCheck;
+    state.outcome = outcome;
+    state.patch = patch;
+    state.nextCheck = nextCheck;
+    return state;
+}
+
+}
+
 TEST(GameStateBook, StateFileHoldsTheLastRunOfEveryGame)
 {
     TempDir dir;
     const std::string file = dir.file("Velmor.state");
     GameStateBook book;
-    book.Record({"Alpha", "0.1", 1000, "Patching failed", kPatch, 4600});
-    book.Record({"Beta", "2.0", 1100, "No new patch", "", 4700});
-    book.Record({"Alpha", "0.2", 2000, "Patching done", kPatch, 5600});
+    book.Record(State("Alpha", "0.1", 1000, "Patching failed", kPatch, 4600));
+    book.Record(State("Beta", "2.0", 1100, "No new patch", "", 4700));
+    book.Record(State("Alpha", "0.2", 2000, "Patching done", kPatch, 5600));
     ASSERT_TRUE(book.Save(file));
 
     XmlElement document;
@@ -128,7 +146,7 @@ TEST(GameStateBook, StateFileHoldsTheLastRunOfEveryGame)
 TEST(GameStateBook, TextThatWouldBreakTheFileIsMasked)
 {
     GameStateBook book;
-    book.Record({"A\" b=\"<x>&\r\n", "1.0", 1, "done", "p", 2});
+    book.Record(State("A\" b=\"<x>&\r\n", "1.0", 1, "done", "p", 2));
     XmlElement document;
     document.parse(book.Text());
     XmlElement* game = document.getChild("velmor_state")->childAt(0);
@@ -142,15 +160,16 @@ TEST(GameStateBook, LongValuesAreCutSoThatTheFullestFileStaysReadable)
     // long, beside the most games with the longest values.
     const std::string huge(300 * 1024, '9');
     GameStateBook book;
+    const std::int64_t most = std::numeric_limits<std::int64_t>::max();
     for (std::size_t i = 0; i < GameStateBook::kMaxGames; ++i)
-        book.Record({std::to_string(i) + huge, huge, 2000000000, huge, huge, 2000000000});
+        book.Record({std::to_string(i) + huge, huge, 2000000000, huge, huge, 2000000000, huge, most, most, most, most});
     const std::string text = book.Text();
     // What the configurator reads at most.
     EXPECT_LE(text.size(), 256u * 1024u);
     XmlElement document;
     document.parse(text);
     XmlElement* game = document.getChild("velmor_state")->childAt(0);
-    EXPECT_EQ(std::string(game->getChild("version")->getValue()), std::string(200, '9') + "...");
+    EXPECT_EQ(std::string(game->getChild("version")->getValue()), std::string(128, '9') + "...");
 }
 
 TEST(GameStateBook, AFailedSaveKeepsTheOldFile)
@@ -158,10 +177,10 @@ TEST(GameStateBook, AFailedSaveKeepsTheOldFile)
     TempDir dir;
     const std::string file = dir.file("Velmor.state");
     GameStateBook book;
-    book.Record({"Alpha", "0.1", 1, "No new patch", "", 2});
+    book.Record(State("Alpha", "0.1", 1, "No new patch", "", 2));
     ASSERT_TRUE(book.Save(file));
     const std::string before = ReadWholeFile(file);
-    book.Record({"Alpha", "0.2", 3, "Patching done", kPatch, 4});
+    book.Record(State("Alpha", "0.2", 3, "Patching done", kPatch, 4));
     // The temporary file cannot be made: a folder of its name is in the way.
     ASSERT_TRUE(std::filesystem::create_directory(file + ".tmp"));
     EXPECT_FALSE(book.Save(file));
@@ -172,7 +191,7 @@ TEST(GameStateBook, BoundedNumberOfGames)
 {
     GameStateBook book;
     for (std::size_t i = 0; i <= GameStateBook::kMaxGames; ++i)
-        book.Record({"game" + std::to_string(i), "1", 0, "", "", 0});
+        book.Record(State("game" + std::to_string(i), "1", 0, "", "", 0));
     ASSERT_EQ(book.States().size(), GameStateBook::kMaxGames);
     EXPECT_EQ(book.States().front().name, "game1");
     EXPECT_EQ(book.States().back().name, "game" + std::to_string(GameStateBook::kMaxGames));

@@ -393,11 +393,11 @@ public:
 
     RunOutcome Run()
     {
-        UpdateRun::Sides sides{server, folder, launcher, [this] { return terminated; },
-                               [this] { return clock; }};
+        UpdateRun::Sides sides{server, folder, launcher, [this] { return terminated; }, [this] { return clock; },
+                               [this] { return steadyMs; }, state.file("Velmor.state")};
         UpdateRun run(game, memory, sides);
         run.Execute();
-        run.SaveState(state.file("Velmor.state"));
+        run.SaveState();
         return run.Outcome();
     }
 
@@ -423,6 +423,7 @@ public:
     UpdateRunMemory memory;
     bool terminated = false;
     UnixTime clock = 1700000000;
+    std::uint64_t steadyMs = 0;
     std::string patch;
     TempDir state;
     LogCursor log;
@@ -749,6 +750,66 @@ TEST_F(UpdateRunTest, ADownloadPausesWhenItsTimeInTheRunIsUpAndGoesOnInTheNext)
     EXPECT_FALSE(memory.TakePausedDownload("Demo Game"));
 }
 
+TEST_F(UpdateRunTest, TheStateFileFollowsTheDownloadAtMostEveryTwoSeconds)
+{
+    // A piece a second: the state is written as the head comes and again
+    // two seconds later, not at every piece.
+    server.pieceSize = 1000;
+    std::vector<std::string> seen;
+    server.onPiece = [this, &seen] {
+        seen.push_back(ReadWholeFile(state.file("Velmor.state")));
+        steadyMs += 1000;
+    };
+    EXPECT_EQ(Run(), RunOutcome::PatchingDone);
+    ASSERT_EQ(seen.size(), 3u);
+    const std::string started = "outcome=\"Downloading\" patch=\"" + kStep + "\" next_check=\"1700000000\" "
+                                "held=\"0\" size=\"3000\" rate=\"-1\" time_left=\"-1\"";
+    EXPECT_NE(seen[0].find(started), std::string::npos) << seen[0];
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_NE(seen[2].find("held=\"3000\" size=\"3000\" rate=\"1500\" time_left=\"0\""), std::string::npos)
+        << seen[2];
+    // The run's end replaces the progress with the outcome.
+    const std::string ended = ReadWholeFile(state.file("Velmor.state"));
+    EXPECT_NE(ended.find("outcome=\"Patching done\""), std::string::npos) << ended;
+    EXPECT_EQ(ended.find("held="), std::string::npos) << ended;
+}
+
+TEST_F(UpdateRunTest, AGameThatWaitsTellsWhyInTheStateFile)
+{
+    struct {
+        const char* what;
+        std::function<void(UpdateRunTest&)> arrange;
+        RunOutcome outcome;
+        const char* detail;
+    } cases[] = {
+        {"the game runs", [](UpdateRunTest& t) { t.launcher.running = {"DemoGame.exe"}; }, RunOutcome::PatchWaiting,
+         "DemoGame.exe was running: the launcher applies the patch when you start the game"},
+        {"downloaded before", [](UpdateRunTest& t) { t.folder.files[kFinal] = "there"; }, RunOutcome::PatchWaiting,
+         "Downloaded in an earlier check: the launcher applies it when you start the game"},
+        {"launcher not trusted", [](UpdateRunTest& t) { t.launcher.folderRights = kUsersWrite; },
+         RunOutcome::LauncherNotTrusted,
+         "Accounts that are not administrators can change Demo.exe: start it yourself to patch the game, or let an "
+         "administrator allow it"},
+        {"no space", [](UpdateRunTest& t) { t.folder.freeBytes = kSpaceReserve; }, RunOutcome::NotEnoughSpace,
+         "Not enough free space for the patch: it needs 3000 bytes"},
+        {"held back",
+         [](UpdateRunTest& t) {
+             for (int i = 0; i < RepeatedFailures::kLimit; ++i)
+                 t.memory.repeatedFailures.Record("Demo Game", kStep, false);
+         },
+         RunOutcome::PatchHeldBack, "It failed 3 times in a row: start the game's launcher yourself to patch it"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.arrange(*this);
+        EXPECT_EQ(Run(), c.outcome);
+        const std::string written = ReadWholeFile(state.file("Velmor.state"));
+        EXPECT_NE(written.find(std::string("outcome=\"") + RunOutcomeText(c.outcome) + "\""), std::string::npos);
+        EXPECT_NE(written.find(std::string("detail=\"") + c.detail), std::string::npos) << written;
+    }
+}
+
 TEST_F(UpdateRunTest, AStopDuringTheDownloadEndsTheRunWithoutApplying)
 {
     server.onGet = [this] { terminated = true; };
@@ -905,7 +966,8 @@ TEST_F(UpdateRunTest, APatchThatFailsThreeTimesIsHeldBackAndThePlayerToldOnce)
 TEST_F(UpdateRunTest, AGameWhoseVersionCannotBeReadHasNoRun)
 {
     folder.files[kConfig] = "<info></info>";
-    UpdateRun::Sides sides{server, folder, launcher, [] { return false; }, [] { return UnixTime(0); }};
+    UpdateRun::Sides sides{server, folder, launcher, [] { return false; }, [] { return UnixTime(0); },
+                           [] { return std::uint64_t(0); }, state.file("Velmor.state")};
     EXPECT_THROW(UpdateRun(game, memory, sides), XmlException);
     folder.leadingOut.insert(kConfig);
     try {
