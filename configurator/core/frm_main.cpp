@@ -457,7 +457,7 @@ const FormDesign& TfrmMain::Layout()
         {gbGameSelector, ComponentKind::GroupBox, "gbGameSelector", "Game selector", nullptr, true, 200, 4, 292, 88, AnchorTopLeft},
         {cbGame, ComponentKind::DropDownList, "cbGame", "", nullptr, false, 210, 24, 272, 200, AnchorTopLeft},
         {btnConfig, ComponentKind::Button, "btnConfig", "No game definitions loaded", nullptr, false, 210, 56, 272, 25, AnchorTopLeft},
-        {lvStates, ComponentKind::ReportList, "lvStates", "Game=124\tVersion=60\tLast check=92\tOutcome=112\tNext check=92", nullptr, true, 8, 98, 484, 104, AnchorTopLeft},
+        {lvStates, ComponentKind::ReportList, "lvStates", "Game=124\tVersion=60\tLast check=92\tOutcome=112\tNext check=92\tDetails=300", nullptr, true, 8, 98, 484, 104, AnchorTopLeft},
         {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 208, 398, 116, AnchorTopLeft},
         {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 414, 208, 78, 25, AnchorTopLeft},
         {sbMain + 0, ComponentKind::StatusPanel, "sbMain[0]", "Velmor", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelCentredRaised},

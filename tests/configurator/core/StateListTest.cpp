@@ -1,5 +1,6 @@
 // The main window's state list: what the service's state file says about each
 // game, refreshed with the status check; a file it cannot read shows nothing.
+#include "configurator/core/ServiceStateRows.h"
 #include "tests/configurator/core/MainFixture.h"
 
 #include <cstdlib>
@@ -50,8 +51,8 @@ TEST_F(StateListTest, EveryGameOfTheStateFileIsARowRefreshedWithTheStatusCheck)
     WriteWholeFile(dir.file("Velmor.state"), TwoGames);
     Start();
     EXPECT_EQ(Rows(), (std::vector<std::string>{
-                          "Demo Game\t0.10\t12-15 18:30\tPatching done\t12-15 20:30",
-                          "Other\t2.1\t12-15 18:31\tPatch held back\t",
+                          "Demo Game\t0.10\t12-15 18:30\tPatching done\t12-15 20:30\t",
+                          "Other\t2.1\t12-15 18:31\tPatch held back\t\t",
                       }));
 
     // The service's next run rewrites the file; the next tick shows it.
@@ -59,7 +60,7 @@ TEST_F(StateListTest, EveryGameOfTheStateFileIsARowRefreshedWithTheStatusCheck)
                               "outcome=\"Patching failed\" patch=\"p\" next_check=\"1765837800\" /></velmor_state>");
     view.Tick();
     EXPECT_EQ(Rows(), (std::vector<std::string>{
-                          "Demo Game\t0.11\t12-15 20:30\tPatching failed\t12-15 22:30"}));
+                          "Demo Game\t0.11\t12-15 20:30\tPatching failed\t12-15 22:30\t"}));
 
     // The file gone: an empty list, and no box.
     std::remove(dir.file("Velmor.state").c_str());
@@ -81,10 +82,10 @@ TEST_F(StateListTest, AStateFileThatCannotBeReadShowsAnEmptyList)
         {"empty", "", {}},
         {"oversized", "<velmor_state>" + std::string(300 * 1024, ' ') + "<game name=\"A\" /></velmor_state>", {}},
         {"fields missing or not numbers", "<velmor_state><game name=\"A\" last_check=\"soon\" /></velmor_state>",
-         {"A\t\t\t\t"}},
+         {"A\t\t\t\t\t"}},
         {"line breaks and tabs that would add columns or lines",
          "<velmor_state><game name=\"A&#9;B\" version=\"1\t2\" outcome=\"x\r\ny\" /></velmor_state>",
-         {"A&#9;B\t1 2\t\tx  y\t"}},
+         {"A&#9;B\t1 2\t\tx  y\t\t"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,6 +95,43 @@ TEST_F(StateListTest, AStateFileThatCannotBeReadShowsAnEmptyList)
         TfrmMain form(freshView, scm, web, shell, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_EQ(freshView.Items(TfrmMain::lvStates), c.rows);
         EXPECT_EQ(Boxes(freshView), std::vector<std::string>());
+    }
+}
+
+TEST_F(StateListTest, ADownloadShowsHowFarItHasComeAndAWaitingGameWhy)
+{
+    WriteWholeFile(dir.file("Velmor.state"),
+                   "<velmor_state>"
+                   "<game name=\"Big\" version=\"1.0\" last_check=\"1765823400\" outcome=\"Downloading\" patch=\"p\" "
+                   "next_check=\"1765830600\" held=\"1395864371\" size=\"3221225472\" rate=\"3355443\" "
+                   "time_left=\"545\" />"
+                   "<game name=\"Waits\" version=\"2.0\" last_check=\"1765823400\" outcome=\"Patch waiting\" patch=\"q\" "
+                   "next_check=\"1765830600\" detail=\"Game.exe was running\" />"
+                   "</velmor_state>");
+    Start();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{
+                          "Big\t1.0\t12-15 18:30\tDownloading 43 %\t12-15 20:30\t1331.2 of 3072.0 MB, 3.2 MB/s, 10 min left",
+                          "Waits\t2.0\t12-15 18:30\tPatch waiting\t12-15 20:30\tGame.exe was running",
+                      }));
+}
+
+TEST(StateListProgress, WhatIsUnknownIsLeftOut)
+{
+    struct {
+        std::int64_t held, size, rate, left;
+        const char* outcome;
+        const char* details;
+    } cases[] = {
+        {0, -1, -1, -1, "Downloading", "0.0 MB"},
+        {524288, 1048576, 1023, 30, "Downloading 50 %", "0.5 of 1.0 MB, 0 KB/s, less than a minute left"},
+        {10, 1048576, 524288, 3600, "Downloading 0 %", "0.0 of 1.0 MB, 512 KB/s, 1 h 00 min left"},
+        {1048576, 1048576, 0, -1, "Downloading 100 %", "1.0 of 1.0 MB, 0 KB/s"},
+        // A file that lies: more held than the size.
+        {2048, 1024, -1, 90061, "Downloading", "0.0 of 0.0 MB, 25 h 02 min left"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ServiceStateRows::DownloadingText(c.held, c.size), c.outcome);
+        EXPECT_EQ(ServiceStateRows::ProgressText(c.held, c.size, c.rate, c.left), c.details);
     }
 }
 
