@@ -461,6 +461,12 @@ TEST_F(UpdateRunTest, TheFeedDecidesWhetherAnythingIsFetched)
                  t.memory.repeatedFailures.Record("Demo Game", kStep, false);
          },
          RunOutcome::PatchHeldBack, 0, "failed 3 times in a row for Demo Game: not downloaded or applied again"},
+        {"held back under another spelling of its versions",
+         [](UpdateRunTest& t) {
+             for (int i = 0; i < RepeatedFailures::kLimit; ++i)
+                 t.memory.repeatedFailures.Record("Demo Game", i % 2 ? "demo_0.010_0.09_client.pkg" : kStep, false);
+         },
+         RunOutcome::PatchHeldBack, 0, "failed 3 times in a row for Demo Game: not downloaded or applied again"},
         {"already downloaded", [](UpdateRunTest& t) { t.folder.files[kFinal] = "there"; }, RunOutcome::NoNewPatch, 0,
          "Checking for patches for Demo Game"},
     };
@@ -821,6 +827,12 @@ TEST_F(UpdateRunTest, TheLauncherLogAndTheVersionDecideTheOutcome)
          "Patching failed",
          "Demo.exe reported success, but Demo Game is still at version 0.9 instead of the one "
          "demo_0.10_0.9_client.pkg leads to"},
+        {"version moved, but below the target", {"12:00:01 Update complete"}, "0.09", false, false,
+         RunOutcome::PatchingFailed, "Patching failed",
+         "Demo.exe reported success, but Demo Game is still at version 0.09 instead of the one "
+         "demo_0.10_0.9_client.pkg leads to"},
+        {"version beyond the target", {"12:00:01 Update complete"}, "0.12", false, false, RunOutcome::PatchingDone,
+         "Patching done", "The patching of Demo Game is done. You can now start playing."},
         {"stopped by the service", {"12:00:00 Applying"}, "", false, true, RunOutcome::PatchingAborted,
          "Patching aborted", "Velmor is terminating as requested by user"},
     };
@@ -834,7 +846,10 @@ TEST_F(UpdateRunTest, TheLauncherLogAndTheVersionDecideTheOutcome)
             launcher.onWait = [this] { terminated = true; };
         EXPECT_EQ(Run(), c.outcome);
         EXPECT_EQ(Message(c.caption), c.text);
-        EXPECT_EQ(Message("Patching done"), "<none>");
+        if (c.outcome != RunOutcome::PatchingDone)
+            EXPECT_EQ(Message("Patching done"), "<none>");
+        else
+            EXPECT_EQ(Message("Patching failed"), "<none>");
         EXPECT_EQ(launcher.trace.back(), "release");
     }
 }
