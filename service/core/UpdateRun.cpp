@@ -147,7 +147,8 @@ public:
     explicit SupervisionHost(UpdateRun& run) : run_(run), launcher_(run.sides_.launcher) {}
 
     bool WaitForLauncher(unsigned milliseconds) override { return launcher_.WaitForExit(milliseconds); }
-    bool IsPatchingDone() override { return run_.IsPatchingDone(stoppedByLauncher_, restartAnnounced_); }
+    bool IsPatchingDone() override { return run_.IsPatchingDone(stoppedByLauncher_, restartAnnounced_, logReadCut_); }
+    bool LogReadCut() const override { return logReadCut_; }
     bool RestartAnnounced() const override { return restartAnnounced_; }
     void ClearRestartAnnounced() override { restartAnnounced_ = false; }
     bool StoppedByLauncher() const override { return stoppedByLauncher_; }
@@ -190,6 +191,7 @@ private:
     UpdateRun::Launcher& launcher_;
     bool stoppedByLauncher_ = false;
     bool restartAnnounced_ = false;
+    bool logReadCut_ = false;
 };
 
 UpdateRun::UpdateRun(const GameEntry& game, UpdateRunMemory& memory, const Sides& sides)
@@ -679,11 +681,12 @@ void UpdateRun::ResetLauncherLog()
     PlaceAfterLauncherLogReset(emptied, launcherLog_, memory_.launcherLogReadPos);
 }
 
-bool UpdateRun::IsPatchingDone(bool& stoppedByLauncher, bool& restartAnnounced)
+bool UpdateRun::IsPatchingDone(bool& stoppedByLauncher, bool& restartAnnounced, bool& cut)
 {
-    // Opened and checked once per pass, then read through that handle in
-    // bounded reads one after another, so that a large log never lies in
-    // memory whole.
+    // Opened and checked once per pass and read once, within the read's
+    // bounds: a log that grows faster than it is read must not keep the pass
+    // from ending, nor a stop of the service from being noticed.
+    cut = false;
     std::unique_ptr<std::istream> log;
     try {
         log = sides_.folder.OpenToRead(launcherLog_);
@@ -696,44 +699,41 @@ bool UpdateRun::IsPatchingDone(bool& stoppedByLauncher, bool& restartAnnounced)
     }
     if (!log)
         return false;
-    bool done = false;
-    for (;;) {
-        const long long before = memory_.launcherLogReadPos;
-        const LauncherLogRead read = ReadLauncherLog(*log, memory_.launcherLogReadPos);
-        if (read.seekFailed) {
-            RUN_LOG(kIsPatchingDone, "fseek(" + std::to_string(read.failedPosition) + ") failed (errno=" +
-                                         std::to_string(read.seekErrno) + "), starting from zero.");
-            return false;
-        }
-        if (read.replaced)
-            RUN_LOG(kIsPatchingDone, "The log is shorter than its read position, reading it from its start.");
-        for (const LauncherLogLine& line : read.lines) {
-            // Whoever writes the launcher's log must not forge lines of ours,
-            // or fill our log with one line.
-            const std::string text = PrintableExcerpt(line.text);
-            RUN_LOG(kIsPatchingDone, ">" + text + "<");
-            switch (line.marker) {
-            case LauncherLogMarker::Complete:
-                RUN_LOG(kIsPatchingDone, text);
-                done = true;
-                restartAnnounced = false;
-                break;
-            case LauncherLogMarker::Stopped:
-            case LauncherLogMarker::Error:
-                RUN_LOG(kIsPatchingDone, text);
-                done = true;
-                restartAnnounced = false;
-                stoppedByLauncher = true;
-                break;
-            case LauncherLogMarker::Restart:
-                RUN_LOG(kIsPatchingDone, text);
-                restartAnnounced = true;
-                break;
-            case LauncherLogMarker::None:
-                break;
-            }
-        }
-        if (done || memory_.launcherLogReadPos == before)
-            return done;
+    const LauncherLogRead read = ReadLauncherLog(*log, memory_.launcherLogReadPos, sides_.terminated);
+    if (read.seekFailed) {
+        RUN_LOG(kIsPatchingDone, "fseek(" + std::to_string(read.failedPosition) + ") failed (errno=" +
+                                     std::to_string(read.seekErrno) + "), starting from zero.");
+        return false;
     }
+    if (read.replaced)
+        RUN_LOG(kIsPatchingDone, "The log is shorter than its read position, reading it from its start.");
+    cut = read.cut;
+    bool done = false;
+    for (const LauncherLogLine& line : read.lines) {
+        // Whoever writes the launcher's log must not forge lines of ours,
+        // or fill our log with one line.
+        const std::string text = PrintableExcerpt(line.text);
+        RUN_LOG(kIsPatchingDone, ">" + text + "<");
+        switch (line.marker) {
+        case LauncherLogMarker::Complete:
+            RUN_LOG(kIsPatchingDone, text);
+            done = true;
+            restartAnnounced = false;
+            break;
+        case LauncherLogMarker::Stopped:
+        case LauncherLogMarker::Error:
+            RUN_LOG(kIsPatchingDone, text);
+            done = true;
+            restartAnnounced = false;
+            stoppedByLauncher = true;
+            break;
+        case LauncherLogMarker::Restart:
+            RUN_LOG(kIsPatchingDone, text);
+            restartAnnounced = true;
+            break;
+        case LauncherLogMarker::None:
+            break;
+        }
+    }
+    return done;
 }

@@ -1,8 +1,10 @@
 #include "service/core/UpdateRun.h"
 
 #include "base/RecordedUserMessages.h"
+#include "tests/support/EndlessLog.h"
 #include "tests/support/PatchBytes.h"
 #include "base/SecurityDescriptorText.h"
+#include "service/core/LauncherLogWatch.h"
 #include "service/core/SpaceReserve.h"
 #include "service/core/ResumeRecord.h"
 #include "tests/service/core/SchedulingTestSupport.h"
@@ -98,6 +100,8 @@ public:
     std::unique_ptr<std::istream> OpenToRead(const std::string& file) override
     {
         Refuse(file);
+        if (file == kLog && endlessLog != nullptr)
+            return std::unique_ptr<std::istream>(new std::istream(endlessLog));
         if (!Exists(file))
             return nullptr;
         return std::unique_ptr<std::istream>(new std::istringstream(files[file]));
@@ -121,6 +125,8 @@ public:
 
     std::map<std::string, std::string> files;
     std::set<std::string> leadingOut;
+    // Read in place of the launcher's log, when set.
+    std::streambuf* endlessLog = nullptr;
     long long fullAfter = -1;
     long long freeBytes = 1LL << 40;
     std::vector<std::string> spaceAskedFor;
@@ -835,6 +841,14 @@ TEST_F(UpdateRunTest, TheLauncherLogAndTheVersionDecideTheOutcome)
          "Patching done", "The patching of Demo Game is done. You can now start playing."},
         {"stopped by the service", {"12:00:00 Applying"}, "", false, true, RunOutcome::PatchingAborted,
          "Patching aborted", "Velmor is terminating as requested by user"},
+        {"launcher gone, its last line behind more than one read takes",
+         [] {
+             std::vector<std::string> lines(kLauncherLogLinesPerRead + 10, "12:00:00 Applying");
+             lines.push_back("12:00:01 Update complete");
+             return lines;
+         }(),
+         "0.10", true, false, RunOutcome::PatchingDone, "Patching done",
+         "The patching of Demo Game is done. You can now start playing."},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -851,6 +865,41 @@ TEST_F(UpdateRunTest, TheLauncherLogAndTheVersionDecideTheOutcome)
         else
             EXPECT_EQ(Message("Patching failed"), "<none>");
         EXPECT_EQ(launcher.trace.back(), "release");
+    }
+}
+
+TEST_F(UpdateRunTest, ALogThatNeverEndsHoldsUpNeitherThePassNorTheStop)
+{
+    const long long oneRead = 2 * static_cast<long long>(kLauncherLogUnitsPerRead);
+    struct {
+        const char* what;
+        // When the stop comes: at that wait, or once that much of the log was read.
+        int stopAtWait;
+        long long stopAfterBytes;
+        int waits;  // the passes' and the one after the close request
+    } cases[] = {
+        {"stop between passes", 2, -1, 3},
+        {"stop while the log is read", -1, 64 * 1024, 2},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        EndlessLog endless(std::string(100, 'x') + " Applying", 16 * oneRead);
+        folder.endlessLog = &endless;
+        int waits = 0;
+        launcher.onWait = [&] {
+            if (++waits == c.stopAtWait)
+                terminated = true;
+        };
+        endless.onServe = [&](long long served) {
+            if (c.stopAfterBytes >= 0 && served >= c.stopAfterBytes)
+                terminated = true;
+        };
+        EXPECT_EQ(Run(), RunOutcome::PatchingAborted);
+        EXPECT_EQ(waits, c.waits);
+        // One read per pass, cut short by the stop.
+        EXPECT_LE(endless.Served(), c.stopAfterBytes >= 0 ? c.stopAfterBytes + 8192 : oneRead + 8192);
+        EXPECT_EQ(Message("Patching aborted"), "Velmor is terminating as requested by user");
     }
 }
 
