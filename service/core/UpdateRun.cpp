@@ -17,7 +17,6 @@
 #include <functional>
 #include <cstdint>
 #include <istream>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -238,7 +237,7 @@ void UpdateRun::SaveState(const std::string& stateFile)
     state.outcome = RunOutcomeText(outcome_);
     state.patch = patch_;
     try {
-        state.nextCheck = ReadNumber(game_.time.c_str());
+        state.nextCheck = ReadNumber64(game_.time.c_str());
     } catch (const XmlException&) {
         // An entry that never merged has no due time.
     }
@@ -511,9 +510,8 @@ void UpdateRun::NoteServerWait(const HttpError& error)
     const std::int64_t seconds = RetryAfterSeconds(error.retryAfter(), now);
     if (seconds < 0)
         return;
-    const std::int64_t until = static_cast<std::int64_t>(now) + seconds;
-    memory_.serverWaits[game_.name] =
-        until > std::numeric_limits<UnixTime>::max() ? std::numeric_limits<UnixTime>::max() : UnixTime(until);
+    // At most a day from the clock's now: far from the type's bound.
+    memory_.serverWaits[game_.name] = now + seconds;
     RUN_LOG(kExecute, "The server asks Velmor to wait: the next check of " + game_.name + " is in " +
                           std::to_string(seconds) + " seconds");
 }

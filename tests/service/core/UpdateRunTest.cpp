@@ -375,6 +375,7 @@ public:
         launcher = FakeLauncher(folder);
         memory = UpdateRunMemory();
         terminated = false;
+        clock = 1700000000;
         folder.files[kConfig] = ConfigAt("0.9");
         patch = PatchBytes(3000);
         server.Publish(kStep, patch);
@@ -388,8 +389,7 @@ public:
 
     RunOutcome Run()
     {
-        UpdateRun::Sides sides{server, folder, launcher, [this] { return terminated; },
-                               [] { return UnixTime(1700000000); }};
+        UpdateRun::Sides sides{server, folder, launcher, [this] { return terminated; }, [this] { return clock; }};
         UpdateRun run(game, memory, sides);
         run.Execute();
         run.SaveState(state.file("Velmor.state"));
@@ -417,6 +417,7 @@ public:
     FakeLauncher launcher{folder};
     UpdateRunMemory memory;
     bool terminated = false;
+    UnixTime clock = 1700000000;
     std::string patch;
     TempDir state;
     LogCursor log;
@@ -444,6 +445,16 @@ TEST_F(UpdateRunTest, APatchIsDownloadedWholeAndAppliedByTheLauncher)
     EXPECT_NE(written.find("version=\"0.10\""), std::string::npos) << written;
     EXPECT_NE(written.find("outcome=\"Patching done\""), std::string::npos) << written;
     EXPECT_NE(written.find("next_check=\"1700000000\""), std::string::npos) << written;
+}
+
+TEST_F(UpdateRunTest, TheStateFileHoldsTimesBeyond2038)
+{
+    clock = 2208988805;  // 2040
+    game.time = "2208992400";
+    EXPECT_EQ(Run(), RunOutcome::PatchingDone);
+    const std::string written = ReadWholeFile(state.file("Velmor.state"));
+    EXPECT_NE(written.find("last_check=\"2208988805\""), std::string::npos) << written;
+    EXPECT_NE(written.find("next_check=\"2208992400\""), std::string::npos) << written;
 }
 
 TEST_F(UpdateRunTest, TheFeedDecidesWhetherAnythingIsFetched)
