@@ -22,13 +22,15 @@ struct LauncherLogLine {
 
 // Bounds of one read, so that a log growing without end costs little memory
 // and time per call: pieces of a line, lines handed over, units scanned. One
-// read is made per supervision pass of 10 seconds; a launcher writes a few
-// lines a second, far below 4096 lines or 512 KiB, while each line handed
-// over becomes a line of the service's own log: the bounds also cap how much
-// a launcher writing without pause adds to it per pass.
+// read is made per supervision pass of 10 seconds. A launcher writes a few
+// lines a second, far below 4096; each line handed over is kept until the
+// read ends and becomes a line of the service's own log, so the line bound
+// caps both what a launcher writing without pause costs per pass. Units of
+// lines too long to be handed over cost only the scan: 64 MiB, a fraction of
+// a second, lets a pass get past a line of tens of MiB.
 const std::size_t kLauncherLogPieceUnits = 2047;
 const std::size_t kLauncherLogLinesPerRead = 4096;
-const std::size_t kLauncherLogUnitsPerRead = 256 * 1024;
+const std::size_t kLauncherLogUnitsPerRead = 32 * 1024 * 1024;
 
 struct LauncherLogRead {
     bool opened = false;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-EndlessLog::EndlessLog(const std::string& asciiLine, long long limit) : limit_(limit)
+EndlessLog::EndlessLog(const std::string& asciiText, long long limit) : limit_(limit)
 {
-    for (char c : asciiLine + "\r\n") {
-        line_ += c;
-        line_ += '\0';
+    for (char c : asciiText) {
+        text_ += c;
+        text_ += '\0';
     }
     setg(buffer_, buffer_, buffer_);
 }
@@ -19,9 +19,9 @@ EndlessLog::int_type EndlessLog::underflow()
     if (next >= limit_)
         return traits_type::eof();
     const long long size = std::min<long long>(sizeof buffer_, limit_ - next);
-    const long long lineSize = static_cast<long long>(line_.size());
+    const long long textSize = static_cast<long long>(text_.size());
     for (long long i = 0; i < size; ++i)
-        buffer_[i] = line_[static_cast<std::size_t>((next + i) % lineSize)];
+        buffer_[i] = text_[static_cast<std::size_t>((next + i) % textSize)];
     setg(buffer_, buffer_, buffer_ + size);
     if (next + size > served_) {
         served_ = next + size;

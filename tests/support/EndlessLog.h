@@ -4,13 +4,14 @@
 #include <streambuf>
 #include <string>
 
-// A launcher's log that never ends: the same UTF-16LE line, again and again,
-// from any position a reader seeks to; its size is unknown. After limit bytes
-// it ends all the same, so that a reader that would never stop fails its test
-// instead of hanging it.
+// A launcher's log that never ends: the same text in UTF-16LE, again and
+// again, from any position a reader seeks to; its size is unknown. A text
+// with a line end gives endless lines, one without it an endless line. After
+// limit bytes it ends all the same, so that a reader that would never stop
+// fails its test instead of hanging it.
 class EndlessLog : public std::streambuf {
 public:
-    EndlessLog(const std::string& asciiLine, long long limit);
+    EndlessLog(const std::string& asciiText, long long limit);
 
     // The furthest byte handed out so far.
     long long Served() const { return served_; }
@@ -26,7 +27,7 @@ protected:
 private:
     long long Current() const { return start_ + (gptr() - eback()); }
 
-    std::string line_;  // one line's bytes, line end included
+    std::string text_;  // the bytes repeated
     long long limit_;
     long long start_ = 0;  // the offset of the buffer's first byte
     long long served_ = 0;

@@ -881,7 +881,9 @@ TEST_F(UpdateRunTest, TheLauncherLogAndTheVersionDecideTheOutcome)
 
 TEST_F(UpdateRunTest, ALogThatNeverEndsHoldsUpNeitherThePassNorTheStop)
 {
-    const long long oneRead = 2 * static_cast<long long>(kLauncherLogUnitsPerRead);
+    const std::string line = std::string(100, 'x') + " Applying\r\n";
+    // The bytes of one read: as many lines as it hands over.
+    const long long oneRead = 2 * static_cast<long long>(line.size() * kLauncherLogLinesPerRead);
     struct {
         const char* what;
         // When the stop comes: at that wait, or once that much of the log was read.
@@ -895,7 +897,7 @@ TEST_F(UpdateRunTest, ALogThatNeverEndsHoldsUpNeitherThePassNorTheStop)
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        EndlessLog endless(std::string(100, 'x') + " Applying", 16 * oneRead);
+        EndlessLog endless(line, 16 * oneRead);
         folder.endlessLog = &endless;
         int waits = 0;
         launcher.onWait = [&] {
