@@ -14,21 +14,27 @@ bool IsSpace(char c)
 
 std::int32_t ReadNumber(const char* text)
 {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        ReadNumber64(text), std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int64_t ReadNumber64(const char* text)
+{
     const char* p = text;
     while (IsSpace(*p))
         ++p;
     bool negative = false;
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
-    // Accumulating past the 32-bit range is pointless; stop just beyond it.
-    const std::int64_t beyond = static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 2;
-    std::int64_t magnitude = 0;
+    // Accumulating past the 64-bit range is pointless; stop just beyond it,
+    // before the unsigned sum could wrap.
+    const std::uint64_t lowest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
+    std::uint64_t magnitude = 0;
     for (; *p >= '0' && *p <= '9'; ++p)
-        if (magnitude < beyond)
-            magnitude = magnitude * 10 + (*p - '0');
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(negative ? -magnitude : magnitude,
-                                                              std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
+        magnitude = magnitude <= lowest / 10 ? magnitude * 10 + static_cast<std::uint64_t>(*p - '0') : lowest;
+    if (negative)
+        return magnitude >= lowest ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
+    return magnitude >= lowest ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(magnitude);
 }
 
 bool ReadDecimal(const std::string& text, std::size_t& pos, std::int64_t& value)

@@ -11,6 +11,9 @@
 // SpinEdit::ValueOf (configurator/core) reads by other rules: a spin edit
 // takes a text that is not wholly a number as its minimum.
 std::int32_t ReadNumber(const char* text);
+// The same, held at the 64-bit bounds: times in seconds, which outgrow 32
+// bits in 2038.
+std::int64_t ReadNumber64(const char* text);
 
 // Reads the decimal digits at pos, moving pos past them: a size or offset
 // that a peer sends. False when there is no digit at pos or the number does

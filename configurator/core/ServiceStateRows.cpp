@@ -112,7 +112,7 @@ std::string ServiceStateRows::ProgressText(std::int64_t held, std::int64_t size,
 
 std::string ServiceStateRows::LocalTime(const std::string& unixTime)
 {
-    const std::time_t seconds = ReadNumber(unixTime.c_str());
+    const std::time_t seconds = static_cast<std::time_t>(ReadNumber64(unixTime.c_str()));
     if (seconds <= 0)
         return std::string();
     // The configurator's one thread is the only user of localtime's buffer.

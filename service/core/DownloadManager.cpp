@@ -61,7 +61,7 @@ void TDownloadManager::Execute()
 void TDownloadManager::RunIfDue(XmlElement& game)
 {
     GameEntry entry = GameEntry::Requiring(game, {"time"});
-    const UnixTime due = ReadNumber(entry.time.c_str());
+    const UnixTime due = ReadNumber64(entry.time.c_str());
     if (!Schedule::IsDue(due, settings_.now()))
         return;
     entry = GameEntry::Requiring(game, {"name"});
@@ -96,7 +96,7 @@ void TDownloadManager::ComputeNextWait()
     try {
         for (Games.getFirst(); !Games.atEnd(); Games.getNext()) {
             try {
-                next.Consider(ReadNumber(GameEntry::Requiring(*Games.getNext(0), {"time"}).time.c_str()), now);
+                next.Consider(ReadNumber64(GameEntry::Requiring(*Games.getNext(0), {"time"}).time.c_str()), now);
             } catch (...) {
                 // An entry without a time (it did not merge) has no due time.
             }

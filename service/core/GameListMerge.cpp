@@ -25,7 +25,7 @@ UnixTime PreviousTime(XmlElement& previous, const std::string& name, UnixTime no
             continue;
         }
         try {
-            return ReadNumber(GameEntry::Requiring(*entry, {"time"}).time.c_str());
+            return ReadNumber64(GameEntry::Requiring(*entry, {"time"}).time.c_str());
         } catch (const std::exception&) {
             return now;
         }

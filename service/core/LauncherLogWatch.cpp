@@ -99,7 +99,7 @@ LauncherLogRead ReadLauncherLog(const std::string& fileName, long long& position
     return ReadLauncherLog(log, position);
 }
 
-LauncherLogRead ReadLauncherLog(std::istream& log, long long& position)
+LauncherLogRead ReadLauncherLog(std::istream& log, long long& position, const std::function<bool()>& stop)
 {
     LauncherLogRead result;
     result.opened = true;
@@ -124,7 +124,13 @@ LauncherLogRead ReadLauncherLog(std::istream& log, long long& position)
 
     UnitReader reader(log);
     long long offset = position;
-    for (std::size_t units = 0; units < kLauncherLogUnitsPerRead && result.lines.size() < kLauncherLogLinesPerRead;) {
+    for (std::size_t units = 0;;) {
+        // A launcher writing without pause must hold up neither the pass
+        // nor a stop of the service.
+        if (units >= kLauncherLogUnitsPerRead || result.lines.size() >= kLauncherLogLinesPerRead || (stop && stop())) {
+            result.cut = true;
+            break;
+        }
         std::u16string piece = reader.ReadPiece(kLauncherLogPieceUnits);
         if (piece.empty())
             break;

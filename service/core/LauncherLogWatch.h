@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -20,10 +21,16 @@ struct LauncherLogLine {
 };
 
 // Bounds of one read, so that a log growing without end costs little memory
-// and time per call: pieces of a line, lines handed over, units scanned.
+// and time per call: pieces of a line, lines handed over, units scanned. One
+// read is made per supervision pass of 10 seconds. A launcher writes a few
+// lines a second, far below 4096; each line handed over is kept until the
+// read ends and becomes a line of the service's own log, so the line bound
+// caps both what a launcher writing without pause costs per pass. Units of
+// lines too long to be handed over cost only the scan: 64 MiB, a fraction of
+// a second, lets a pass get past a line of tens of MiB.
 const std::size_t kLauncherLogPieceUnits = 2047;
 const std::size_t kLauncherLogLinesPerRead = 4096;
-const std::size_t kLauncherLogUnitsPerRead = 256 * 1024;
+const std::size_t kLauncherLogUnitsPerRead = 32 * 1024 * 1024;
 
 struct LauncherLogRead {
     bool opened = false;
@@ -36,17 +43,22 @@ struct LauncherLogRead {
     // The complete lines read, in file order. When one ends the patching it
     // is the last: lines after it stay unread.
     std::vector<LauncherLogLine> lines;
+    // The read ended at a bound or at a stop, not at the end of the log:
+    // more may wait there.
+    bool cut = false;
 };
 
 // Reads the complete lines of the UTF-16LE log after position (a byte offset)
 // and moves position behind the last one read. A line the launcher is still
 // writing is left for a later call. Reads only what is new, in pieces of at
 // most kLauncherLogPieceUnits code units; of a longer line only its final
-// piece counts. Stops at the bounds above; the next call goes on from there.
+// piece counts. Stops at the bounds above, or as soon as stop (when given)
+// says so; the next call goes on from there.
 LauncherLogRead ReadLauncherLog(const std::string& fileName, long long& position);
 // The same for a log already open: the file that was checked is the one
 // read, by one call or by several in a row.
-LauncherLogRead ReadLauncherLog(std::istream& log, long long& position);
+LauncherLogRead ReadLauncherLog(std::istream& log, long long& position,
+                                const std::function<bool()>& stop = std::function<bool()>());
 
 // Empties the log (creating it when missing) before the launcher starts, and
 // sets position back to its start so the new log is read from its first

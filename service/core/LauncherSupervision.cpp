@@ -30,6 +30,10 @@ LauncherSupervision::Outcome LauncherSupervision::Run(Host& host, const Launcher
     do {
         ended = host.WaitForLauncher(timing.passMs);
         done = host.IsPatchingDone();
+        // What an ended launcher wrote last is read to its end before the
+        // run takes it as ended: the wait on it returns at once meanwhile.
+        if (ended && host.LogReadCut())
+            continue;
         if (ended && host.RestartAnnounced()) {
             host.OnRestarted();
             host.Pause(timing.restartPauseMs);
@@ -38,7 +42,7 @@ LauncherSupervision::Outcome LauncherSupervision::Run(Host& host, const Launcher
                 ended = false;
             }
         }
-    } while (!ended && !done && !host.Terminated());
+    } while ((!ended || host.LogReadCut()) && !done && !host.Terminated());
 
     if (host.Terminated())
         host.OnStopRequested();

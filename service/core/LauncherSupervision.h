@@ -24,7 +24,10 @@ public:
         // True when the launcher process has ended (or the wait failed),
         // false on a time-out.
         virtual bool WaitForLauncher(unsigned milliseconds) = 0;
+        // One bounded read of the launcher's log.
         virtual bool IsPatchingDone() = 0;
+        // The last read stopped at its bound: more of the log may be unread.
+        virtual bool LogReadCut() const = 0;
         virtual bool RestartAnnounced() const = 0;
         virtual void ClearRestartAnnounced() = 0;
         virtual bool StoppedByLauncher() const = 0;

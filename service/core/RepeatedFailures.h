@@ -12,7 +12,8 @@ public:
     static constexpr int kLimit = 3;
 
     // False while the game's patch is held back. A patch other than the one
-    // counted starts the game's count afresh.
+    // counted starts the game's count afresh; patches are told apart by their
+    // versions, not by how the feed spells them.
     bool MayApply(const std::string& game, const std::string& patch);
 
     // Counts the outcome of handing patch to the game's launcher; a success
@@ -22,7 +23,7 @@ public:
 
 private:
     struct Count {
-        std::string patch;
+        std::string patch;  // its versions' key
         int failures = 0;
     };
 

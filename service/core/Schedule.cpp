@@ -3,6 +3,9 @@
 #include <ctime>
 #include <limits>
 
+// A narrower clock would stop in 2038 and make every game due at each cycle.
+static_assert(sizeof(std::time_t) >= sizeof(UnixTime), "the system clock must give 64-bit seconds");
+
 namespace {
 
 std::int32_t Clamp32(std::int64_t value)
@@ -14,17 +17,28 @@ std::int32_t Clamp32(std::int64_t value)
     return static_cast<std::int32_t>(value);
 }
 
+// a - b, held at the bounds of the type: due times come from text and may
+// lie anywhere.
+std::int64_t SaturatingDifference(std::int64_t a, std::int64_t b)
+{
+    if (b < 0 && a > std::numeric_limits<std::int64_t>::max() + b)
+        return std::numeric_limits<std::int64_t>::max();
+    if (b > 0 && a < std::numeric_limits<std::int64_t>::min() + b)
+        return std::numeric_limits<std::int64_t>::min();
+    return a - b;
+}
+
 }
 
 UnixTime CurrentUnixTime()
 {
-    return Clamp32(static_cast<std::int64_t>(std::time(nullptr)));
+    return static_cast<UnixTime>(std::time(nullptr));
 }
 
 UnixTime Schedule::Advance(UnixTime due, std::int32_t intervalMinutes)
 {
     const std::int64_t minutes = intervalMinutes == 0 ? kDefaultIntervalMinutes : intervalMinutes;
-    return Clamp32(static_cast<std::int64_t>(due) + minutes * 60);
+    return SaturatingDifference(due, -minutes * 60);
 }
 
 Schedule::NextWait::NextWait(const ScheduleSettings& settings)
@@ -34,7 +48,7 @@ Schedule::NextWait::NextWait(const ScheduleSettings& settings)
 
 void Schedule::NextWait::Consider(UnixTime due, UnixTime now)
 {
-    const std::int64_t untilDue = static_cast<std::int64_t>(due) - now;
+    const std::int64_t untilDue = SaturatingDifference(due, now);
     if (untilDue < seconds_)
         seconds_ = untilDue;
 }

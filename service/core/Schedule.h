@@ -4,8 +4,9 @@
 #include <functional>
 #include <string>
 
-// Seconds since 1970-01-01 00:00:00 UTC, as a game entry's `time` holds them.
-using UnixTime = std::int32_t;
+// Seconds since 1970-01-01 00:00:00 UTC, as a game entry's `time` holds them:
+// 64 bits, since 32 run out in January 2038.
+using UnixTime = std::int64_t;
 using UnixClock = std::function<UnixTime()>;
 
 UnixTime CurrentUnixTime();
@@ -37,7 +38,7 @@ public:
 
     // The next due time counts from the old one, not from now, so a run
     // that outlasts its interval makes the game due again at once. An
-    // interval of 0 means an hour. A result beyond 32 bits is held at the
+    // interval of 0 means an hour. A result beyond the type is held at the
     // bound: a wrapped time would make the game due at every cycle.
     static UnixTime Advance(UnixTime due, std::int32_t intervalMinutes);
 

@@ -20,7 +20,6 @@
 #include <functional>
 #include <cstdint>
 #include <istream>
-#include <limits>
 #include <utility>
 
 using namespace RunLog;
@@ -42,7 +41,8 @@ public:
     explicit SupervisionHost(UpdateRun& run) : run_(run), launcher_(run.sides_.launcher) {}
 
     bool WaitForLauncher(unsigned milliseconds) override { return launcher_.WaitForExit(milliseconds); }
-    bool IsPatchingDone() override { return run_.IsPatchingDone(stoppedByLauncher_, restartAnnounced_); }
+    bool IsPatchingDone() override { return run_.IsPatchingDone(stoppedByLauncher_, restartAnnounced_, logReadCut_); }
+    bool LogReadCut() const override { return logReadCut_; }
     bool RestartAnnounced() const override { return restartAnnounced_; }
     void ClearRestartAnnounced() override { restartAnnounced_ = false; }
     bool StoppedByLauncher() const override { return stoppedByLauncher_; }
@@ -85,6 +85,7 @@ private:
     UpdateRun::Launcher& launcher_;
     bool stoppedByLauncher_ = false;
     bool restartAnnounced_ = false;
+    bool logReadCut_ = false;
 };
 
 UpdateRun::UpdateRun(const GameEntry& game, UpdateRunMemory& memory, const Sides& sides)
@@ -138,7 +139,7 @@ GameState UpdateRun::StateNow() const
     state.lastCheck = checkTime_;
     state.patch = patch_;
     try {
-        state.nextCheck = ReadNumber(game_.time.c_str());
+        state.nextCheck = ReadNumber64(game_.time.c_str());
     } catch (const XmlException&) {
         // An entry that never merged has no due time.
     }
@@ -468,9 +469,8 @@ void UpdateRun::NoteServerWait(const HttpError& error)
     const std::int64_t seconds = RetryAfterSeconds(error.retryAfter(), now);
     if (seconds < 0)
         return;
-    const std::int64_t until = static_cast<std::int64_t>(now) + seconds;
-    memory_.serverWaits[game_.name] =
-        until > std::numeric_limits<UnixTime>::max() ? std::numeric_limits<UnixTime>::max() : UnixTime(until);
+    // At most a day from the clock's now: far from the type's bound.
+    memory_.serverWaits[game_.name] = now + seconds;
     RUN_LOG(kExecute, "The server asks Velmor to wait: the next check of " + game_.name + " is in " +
                           std::to_string(seconds) + " seconds");
 }
@@ -641,11 +641,12 @@ void UpdateRun::ResetLauncherLog()
     PlaceAfterLauncherLogReset(emptied, launcherLog_, memory_.launcherLogReadPos);
 }
 
-bool UpdateRun::IsPatchingDone(bool& stoppedByLauncher, bool& restartAnnounced)
+bool UpdateRun::IsPatchingDone(bool& stoppedByLauncher, bool& restartAnnounced, bool& cut)
 {
-    // Opened and checked once per pass, then read through that handle in
-    // bounded reads one after another, so that a large log never lies in
-    // memory whole.
+    // Opened and checked once per pass and read once, within the read's
+    // bounds: a log that grows faster than it is read must not keep the pass
+    // from ending, nor a stop of the service from being noticed.
+    cut = false;
     std::unique_ptr<std::istream> log;
     try {
         log = sides_.folder.OpenToRead(launcherLog_);
@@ -658,44 +659,41 @@ bool UpdateRun::IsPatchingDone(bool& stoppedByLauncher, bool& restartAnnounced)
     }
     if (!log)
         return false;
-    bool done = false;
-    for (;;) {
-        const long long before = memory_.launcherLogReadPos;
-        const LauncherLogRead read = ReadLauncherLog(*log, memory_.launcherLogReadPos);
-        if (read.seekFailed) {
-            RUN_LOG(kIsPatchingDone, "fseek(" + std::to_string(read.failedPosition) + ") failed (errno=" +
-                                         std::to_string(read.seekErrno) + "), starting from zero.");
-            return false;
-        }
-        if (read.replaced)
-            RUN_LOG(kIsPatchingDone, "The log is shorter than its read position, reading it from its start.");
-        for (const LauncherLogLine& line : read.lines) {
-            // Whoever writes the launcher's log must not forge lines of ours,
-            // or fill our log with one line.
-            const std::string text = PrintableExcerpt(line.text);
-            RUN_LOG(kIsPatchingDone, ">" + text + "<");
-            switch (line.marker) {
-            case LauncherLogMarker::Complete:
-                RUN_LOG(kIsPatchingDone, text);
-                done = true;
-                restartAnnounced = false;
-                break;
-            case LauncherLogMarker::Stopped:
-            case LauncherLogMarker::Error:
-                RUN_LOG(kIsPatchingDone, text);
-                done = true;
-                restartAnnounced = false;
-                stoppedByLauncher = true;
-                break;
-            case LauncherLogMarker::Restart:
-                RUN_LOG(kIsPatchingDone, text);
-                restartAnnounced = true;
-                break;
-            case LauncherLogMarker::None:
-                break;
-            }
-        }
-        if (done || memory_.launcherLogReadPos == before)
-            return done;
+    const LauncherLogRead read = ReadLauncherLog(*log, memory_.launcherLogReadPos, sides_.terminated);
+    if (read.seekFailed) {
+        RUN_LOG(kIsPatchingDone, "fseek(" + std::to_string(read.failedPosition) + ") failed (errno=" +
+                                     std::to_string(read.seekErrno) + "), starting from zero.");
+        return false;
     }
+    if (read.replaced)
+        RUN_LOG(kIsPatchingDone, "The log is shorter than its read position, reading it from its start.");
+    cut = read.cut;
+    bool done = false;
+    for (const LauncherLogLine& line : read.lines) {
+        // Whoever writes the launcher's log must not forge lines of ours,
+        // or fill our log with one line.
+        const std::string text = PrintableExcerpt(line.text);
+        RUN_LOG(kIsPatchingDone, ">" + text + "<");
+        switch (line.marker) {
+        case LauncherLogMarker::Complete:
+            RUN_LOG(kIsPatchingDone, text);
+            done = true;
+            restartAnnounced = false;
+            break;
+        case LauncherLogMarker::Stopped:
+        case LauncherLogMarker::Error:
+            RUN_LOG(kIsPatchingDone, text);
+            done = true;
+            restartAnnounced = false;
+            stoppedByLauncher = true;
+            break;
+        case LauncherLogMarker::Restart:
+            RUN_LOG(kIsPatchingDone, text);
+            restartAnnounced = true;
+            break;
+        case LauncherLogMarker::None:
+            break;
+        }
+    }
+    return done;
 }

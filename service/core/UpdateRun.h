@@ -162,7 +162,8 @@ private:
     bool LauncherReachedTarget();
     RunOutcome CountApplication(bool applied);
     void ResetLauncherLog();
-    bool IsPatchingDone(bool& stoppedByLauncher, bool& restartAnnounced);
+    // cut: the read stopped at its bound, more of the log may be unread.
+    bool IsPatchingDone(bool& stoppedByLauncher, bool& restartAnnounced, bool& cut);
 
     GameEntry game_;
     UpdateRunMemory& memory_;

@@ -50,5 +50,11 @@ PatchTitle ParsePatchTitle(const std::string& title)
 bool ReachedPatchTarget(const std::string& patchFileName, const std::string& installedVersion)
 {
     const PatchTitle patch = ParsePatchTitle(patchFileName);
-    return !patch.isPatch || normalizeVersion(installedVersion) == patch.target;
+    return !patch.isPatch || normalizeVersion(installedVersion) >= patch.target;
+}
+
+std::string PatchVersionsKey(const std::string& patchFileName)
+{
+    const PatchTitle patch = ParsePatchTitle(patchFileName);
+    return patch.isPatch ? patch.base + " " + patch.target : patchFileName;
 }

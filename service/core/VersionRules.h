@@ -21,7 +21,13 @@ struct PatchTitle {
 PatchTitle ParsePatchTitle(const std::string& title);
 
 // Whether a launcher that reported a patch applied really reached the version
-// the patch's file name leads to. installedVersion is client_ver as the
-// launcher wrote it. A file name that names no target cannot be checked and
-// counts as reached.
+// the patch's file name leads to, or went beyond it (a launcher applies
+// whatever lies in Updates, and may update itself further). installedVersion
+// is client_ver as the launcher wrote it. A file name that names no target
+// cannot be checked and counts as reached.
 bool ReachedPatchTarget(const std::string& patchFileName, const std::string& installedVersion);
+
+// What tells one patch from another: its base and target as the rules compare
+// them, so that "0.10" and "0.010" name the same patch. A file name that is
+// no patch's stands for itself.
+std::string PatchVersionsKey(const std::string& patchFileName);

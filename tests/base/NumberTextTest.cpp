@@ -10,33 +10,46 @@ TEST(ReadNumber, ReadsLikeAtolAndHoldsTheBounds)
 {
     const std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     const std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
     struct Case {
         const char* text;
         std::int32_t expected;
+        std::int64_t expected64;  // the same text read as a time, beyond 2038
     };
     const std::vector<Case> cases = {
-        {"", 0},
-        {"abc", 0},
-        {"x12", 0},
-        {"120", 120},
-        {"  \t\r\n42", 42},
-        {"\v\f7", 7},
-        {"-7", -7},
-        {"+15", 15},
-        {"12abc", 12},
-        {"1 2", 1},
-        {"0x10", 0},
-        {"- 5", 0},
-        {"+-5", 0},
-        {"1700000000", 1700000000},
-        {"2147483647", kMax},
-        {"2147483648", kMax},
-        {"99999999999999999999999", kMax},
-        {"-2147483648", kMin},
-        {"-99999999999999999999999", kMin},
+        {"", 0, 0},
+        {"abc", 0, 0},
+        {"x12", 0, 0},
+        {"120", 120, 120},
+        {"  \t\r\n42", 42, 42},
+        {"\v\f7", 7, 7},
+        {"-7", -7, -7},
+        {"+15", 15, 15},
+        {"12abc", 12, 12},
+        {"1 2", 1, 1},
+        {"0x10", 0, 0},
+        {"- 5", 0, 0},
+        {"+-5", 0, 0},
+        {"1700000000", 1700000000, 1700000000},
+        {"2147483647", kMax, kMax},
+        {"2147483648", kMax, 2147483648LL},
+        {"2208988800", kMax, 2208988800LL},
+        {"-2147483649", kMin, -2147483649LL},
+        {"9223372036854775807", kMax, kMax64},
+        {"9223372036854775808", kMax, kMax64},
+        {"9223372036854775810", kMax, kMax64},
+        {"18446744073709551617", kMax, kMax64},
+        {"99999999999999999999999", kMax, kMax64},
+        {"-2147483648", kMin, kMin},
+        {"-9223372036854775808", kMin, kMin64},
+        {"-9223372036854775809", kMin, kMin64},
+        {"-99999999999999999999999", kMin, kMin64},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(c.expected, ReadNumber(c.text)) << '"' << c.text << '"';
+        EXPECT_EQ(c.expected64, ReadNumber64(c.text)) << '"' << c.text << '"';
+    }
 }
 
 TEST(ReadDecimal, ReadsDigitsAndRefusesWhatDoesNotFit)

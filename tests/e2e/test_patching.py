@@ -251,6 +251,12 @@ def test_no_patching_while_the_game_or_its_launcher_runs(bed, velmor, wine):
     for game in (playing, open_launcher):
         assert (game.updates_dir / "demo_0.10_0.9_client.pkg").exists()
         assert game.client_ver() == "0.9"
+    # The state file says so, and why.
+    states = game_states(velmor)
+    assert states["Played Game"]["outcome"] == "Patch waiting"
+    assert states["Played Game"]["detail"] == (
+        "PlayedGame.exe was running: the launcher applies the patch when you start the game")
+    assert states["Open Launcher"]["detail"].startswith("OpenLauncher.exe was running")
 
 
 def test_a_launcher_others_can_change_is_not_started_with_the_systems_rights(bed, velmor):

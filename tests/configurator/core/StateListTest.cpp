@@ -69,6 +69,14 @@ TEST_F(StateListTest, EveryGameOfTheStateFileIsARowRefreshedWithTheStatusCheck)
     EXPECT_EQ(Boxes(view), std::vector<std::string>());
 }
 
+TEST_F(StateListTest, TimesBeyond2038ShowAsTheyAre)
+{
+    WriteWholeFile(dir.file("Velmor.state"), "<velmor_state><game name=\"A\" version=\"1\" last_check=\"2208988805\" "
+                                             "outcome=\"No new patch\" patch=\"\" next_check=\"2209078800\" /></velmor_state>");
+    Start();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"A\t1\t01-01 00:00\tNo new patch\t01-02 01:00\t"}));
+}
+
 TEST_F(StateListTest, AStateFileThatCannotBeReadShowsAnEmptyList)
 {
     struct Case {

@@ -91,6 +91,20 @@ TEST_F(DownloadManager, IntervalsThatReadAsZeroMeanAnHour)
     EXPECT_EQ(1800000, manager->nextWaitMs);
 }
 
+TEST_F(DownloadManager, AClockIn2040SchedulesTheNextCheckOneIntervalAhead)
+{
+    const UnixTime k2040 = 2208988800;  // 2040-01-01 00:00:00 UTC
+    FakeClock in2040{k2040};
+    settings = FastSettings(in2040);
+    Pass(Entry("A", k2040, "60") + Entry("B", k2040 + 7200, "60"), FakeRuns(recorder, RunBehaviour::Finish));
+    const std::vector<RunRecorder::Run> runs = recorder.runs();
+    ASSERT_EQ(1u, runs.size());
+    EXPECT_EQ("A", runs[0].name);
+    EXPECT_EQ(std::to_string(k2040 + 3600), Time(0));
+    EXPECT_EQ(std::to_string(k2040 + 7200), Time(1));
+    EXPECT_EQ(3600000, manager->nextWaitMs);
+}
+
 TEST_F(DownloadManager, TheWaitStaysWithinItsBounds)
 {
     struct Case {

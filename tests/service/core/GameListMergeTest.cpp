@@ -202,8 +202,8 @@ TEST_F(GameListMerge, DueTimesCarryOverFromThePreviousCycle)
 {
     Write(Configuration(R"(<game name="Alpha"/><game name="Beta"/><game name="Gamma"/>)"));
     ASSERT_EQ(2, Merge(1000));
-    // The download manager advanced Alpha.
-    list.childAt(0)->getChild("time")->value = "8200";
+    // The download manager advanced Alpha, past 2038.
+    list.childAt(0)->getChild("time")->value = "2208992400";
 
     // Between the cycles the user adds Gamma's definition and a new game.
     Write(Configuration(R"(<game name="Gamma"/><game name="Beta"/><game name="Alpha"/>)"),
@@ -212,7 +212,7 @@ TEST_F(GameListMerge, DueTimesCarryOverFromThePreviousCycle)
     EXPECT_EQ(3, Merge(2000));
     EXPECT_EQ("2000", Field(Entry(list, 0), "time")) << "Gamma had no time before";
     EXPECT_EQ("1000", Field(Entry(list, 1), "time"));
-    EXPECT_EQ("8200", Field(Entry(list, 2), "time"));
+    EXPECT_EQ("2208992400", Field(Entry(list, 2), "time"));
 }
 
 TEST_F(GameListMerge, PreviousTimesAreFoundPastEntriesWithoutName)

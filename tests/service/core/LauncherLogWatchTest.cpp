@@ -1,6 +1,7 @@
 #include "service/core/LauncherLogWatch.h"
 
 #include "base/FileAppend.h"
+#include "tests/support/EndlessLog.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <istream>
 #include <string>
 
 namespace {
@@ -243,14 +246,14 @@ TEST_F(LauncherLog, LargeLogIsHandedOverInBoundedPieces)
         std::u16string bulk;
         std::size_t firstLines;
         long long firstPosition;
+        std::size_t lines;  // in all, the marker's included
     } cases[] = {
         // 4 MiB of empty lines: each read hands over a capped number.
         {"empty lines", std::u16string(2 * 1024 * 1024, u'\n'), kLauncherLogLinesPerRead,
-         2 * static_cast<long long>(kLauncherLogLinesPerRead)},
-        // 8 MiB without a line feed: each read scans a capped number of units.
-        {"one long line", std::u16string(4 * 1024 * 1024, u'a') + u"\n", 0,
-         2 * static_cast<long long>((kLauncherLogUnitsPerRead + kLauncherLogPieceUnits - 1) / kLauncherLogPieceUnits *
-                                    kLauncherLogPieceUnits)},
+         2 * static_cast<long long>(kLauncherLogLinesPerRead), 2 * 1024 * 1024 + 1},
+        // An 8 MiB line: skipped but for its last piece, within one read.
+        {"one long line", std::u16string(4 * 1024 * 1024, u'a') + u"\n", 2,
+         Bytes(std::u16string(4 * 1024 * 1024, u'a') + u"\n12:00 Update complete\n"), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -264,7 +267,7 @@ TEST_F(LauncherLog, LargeLogIsHandedOverInBoundedPieces)
 
         std::size_t reads = 1;
         std::size_t lines = read.lines.size();
-        LauncherLogMarker last = LauncherLogMarker::None;
+        LauncherLogMarker last = read.lines.empty() ? LauncherLogMarker::None : read.lines.back().marker;
         while (last == LauncherLogMarker::None) {
             const long long before = position;
             read = Read();
@@ -278,7 +281,41 @@ TEST_F(LauncherLog, LargeLogIsHandedOverInBoundedPieces)
         EXPECT_EQ(last, LauncherLogMarker::Complete);
         EXPECT_GE(reads, c.bulk.size() / (kLauncherLogUnitsPerRead + kLauncherLogPieceUnits));
         EXPECT_EQ(position, Bytes(c.bulk + u"12:00 Update complete\n"));
-        EXPECT_EQ(lines, c.bulk.back() == u'\n' && c.firstLines ? c.bulk.size() + 1 : 2u);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST(LauncherLogStream, ALogThatNeverEndsIsReadWithinTheBoundsOrUntilAStop)
+{
+    const long long line = Bytes(u"12:00 Applying\r\n");
+    // Whole pieces of the endless line, up to the bound.
+    const long long scanned =
+        2 * static_cast<long long>((kLauncherLogUnitsPerRead + kLauncherLogPieceUnits - 1) / kLauncherLogPieceUnits *
+                                   kLauncherLogPieceUnits);
+    struct {
+        const char* what;
+        const char* text;
+        int asksBeforeStop;  // -1: no stop
+        std::size_t lines;
+        long long position;
+    } cases[] = {
+        {"endless lines", "12:00 Applying\r\n", -1, kLauncherLogLinesPerRead,
+         line * static_cast<long long>(kLauncherLogLinesPerRead)},
+        {"an endless line", "a", -1, 0, scanned},
+        {"a stop", "12:00 Applying\r\n", 10, 10, 10 * line},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndlessLog endless(c.text, 2 * scanned);
+        std::istream log(&endless);
+        int asks = 0;
+        const std::function<bool()> stop = [&] { return c.asksBeforeStop >= 0 && ++asks > c.asksBeforeStop; };
+        long long position = 0;
+        const LauncherLogRead read = ReadLauncherLog(log, position, stop);
+        EXPECT_EQ(read.lines.size(), c.lines);
+        EXPECT_EQ(position, c.position);
+        EXPECT_TRUE(read.cut);
+        EXPECT_LT(endless.Served(), 2 * scanned);
     }
 }
 

@@ -27,6 +27,8 @@ public:
 
     bool restartAnnounced = false;
     bool stoppedByLauncher = false;
+    // The last read stopped at its bound.
+    bool cut = false;
     std::vector<std::string> trace;
 
     bool WaitForLauncher(unsigned milliseconds) override
@@ -41,12 +43,14 @@ public:
     bool IsPatchingDone() override
     {
         trace.push_back("read");
+        cut = false;
         if (reads.empty())
             return false;
         auto read = reads.front();
         reads.pop_front();
         return read(*this);
     }
+    bool LogReadCut() const override { return cut; }
     bool RestartAnnounced() const override { return restartAnnounced; }
     void ClearRestartAnnounced() override { restartAnnounced = false; }
     bool StoppedByLauncher() const override { return stoppedByLauncher; }
@@ -108,6 +112,12 @@ bool Restart(ScriptedLauncher& launcher)
     return false;
 }
 
+bool Cut(ScriptedLauncher& launcher)
+{
+    launcher.cut = true;
+    return false;
+}
+
 using Trace = std::vector<std::string>;
 
 }
@@ -158,6 +168,31 @@ TEST(LauncherSupervision, EndedWithoutMarker)
     launcher.waits = {false, true};
     EXPECT_EQ(launcher.Run(), Outcome::EndedWithoutMarker);
     EXPECT_EQ(launcher.trace, (Trace{"wait 1 timeout", "read", "wait 1 ended", "read", "terminated prematurely"}));
+}
+
+TEST(LauncherSupervision, AnEndedLaunchersLogIsReadToItsEndUnlessTheServiceStops)
+{
+    struct {
+        const char* what;
+        int terminateAfterWaits;
+        Outcome outcome;
+        Trace trace;
+    } cases[] = {
+        {"read on", -1, Outcome::Done,
+         {"wait 1 ended", "read", "wait 1 ended", "read", "wait 1 ended", "read", "patching ended",
+          "terminated prematurely"}},
+        {"stopped meanwhile", 2, Outcome::Aborted,
+         {"wait 1 ended", "read", "wait 1 ended", "read", "stopping", "terminated prematurely"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedLauncher launcher;
+        launcher.waits = {true};
+        launcher.reads = {Cut, Cut, Complete};
+        launcher.terminateAfterWaits = c.terminateAfterWaits;
+        EXPECT_EQ(launcher.Run(), c.outcome);
+        EXPECT_EQ(launcher.trace, c.trace);
+    }
 }
 
 TEST(LauncherSupervision, RestartIsFollowed)

@@ -79,6 +79,30 @@ TEST(RepeatedFailures, SuccessNewPatchAndOtherGamesClearOrKeepTheirOwnCount)
     EXPECT_TRUE(failures.MayApply("Game", kPatch));
 }
 
+TEST(RepeatedFailures, APatchIsCountedByItsVersionsHoweverTheFeedSpellsThem)
+{
+    // The same step, spelled anew by a feed at every check.
+    const char* spellings[] = {"game_0.10_0.9_client.zip", "game_0.010_0.09_client.zip",
+                               "other_0.0010_0.9_client.rar"};
+    const auto failedInTurns = [&spellings] {
+        RepeatedFailures failures;
+        int told = 0;
+        for (int i = 0; i < RepeatedFailures::kLimit; ++i) {
+            const char* patch = spellings[i % 3];
+            EXPECT_TRUE(failures.MayApply("Game", patch)) << patch;
+            told += failures.Record("Game", patch, false) ? 1 : 0;
+        }
+        EXPECT_EQ(told, 1);
+        return failures;
+    };
+    RepeatedFailures failures = failedInTurns();
+    for (const char* patch : spellings)
+        EXPECT_FALSE(failures.MayApply("Game", patch)) << patch;
+    // Another target or another base is another patch.
+    for (const char* other : {"game_0.11_0.9_client.zip", "game_0.10_0.8_client.zip", "game_0.10_client.zip"})
+        EXPECT_TRUE(failedInTurns().MayApply("Game", other)) << other;
+}
+
 TEST(ReachedPatchTarget, TheVersionThePatchNameLeadsTo)
 {
     struct Case {
@@ -88,9 +112,13 @@ TEST(ReachedPatchTarget, TheVersionThePatchNameLeadsTo)
     } cases[] = {
         {"game_0.2_0.1_client.zip", "0.2", true},
         {"game_0.2_0.1_client.zip", "0.1", false},
-        {"game_0.2_0.1_client.zip", "0.3", false},
+        // A launcher that applied more than this patch, or updated itself further.
+        {"game_0.2_0.1_client.zip", "0.3", true},
+        {"game_0.2_0.1_client.zip", "1.0", true},
         {"game_0.10_client.zip", "0.10", true},
+        {"game_0.10_client.zip", "0.010", true},
         {"game_0.10_client.zip", "0.1", false},
+        {"game_0.10_client.zip", "0.09", false},
         {"game_0.2_0.1_client.zip", "", false},
         // A name without a target cannot be checked.
         {"anything.zip", "0.1", true},

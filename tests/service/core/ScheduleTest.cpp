@@ -4,11 +4,16 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
-const std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-const std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+const UnixTime kMax = std::numeric_limits<UnixTime>::max();
+const UnixTime kMin = std::numeric_limits<UnixTime>::min();
+const std::int32_t kMaxInterval = std::numeric_limits<std::int32_t>::max();
+// 2040-01-01 00:00:00 UTC, and the last second that 32 bits hold.
+const UnixTime k2040 = 2208988800;
+const UnixTime kLast32 = 2147483647;
 }
 
 TEST(Schedule, DueWhenTheTimeHasComeComparedAsSigned)
@@ -19,6 +24,8 @@ TEST(Schedule, DueWhenTheTimeHasComeComparedAsSigned)
     EXPECT_TRUE(Schedule::IsDue(-5, 1000));
     EXPECT_TRUE(Schedule::IsDue(kMin, 0));
     EXPECT_FALSE(Schedule::IsDue(kMax, 1700000000));
+    EXPECT_FALSE(Schedule::IsDue(k2040 + 1, k2040));
+    EXPECT_TRUE(Schedule::IsDue(kLast32, k2040));
 }
 
 TEST(Schedule, AdvanceCountsFromTheOldDueTime)
@@ -35,8 +42,11 @@ TEST(Schedule, AdvanceCountsFromTheOldDueTime)
         {1000, 15, 1000 + 900},
         {1000, 10080, 1000 + 604800},
         {1000, -1, 1000 - 60},
+        // Past January 2038, exact.
+        {kLast32 - 10, 1, kLast32 + 50},
+        {k2040, 60, k2040 + 3600},
+        {0, kMaxInterval, 60LL * kMaxInterval},
         {kMax - 10, 1, kMax},     // held at the bound, never wrapped
-        {0, kMax, kMax},
         {kMin + 10, -1, kMin},
     };
     for (const Case& c : cases)
@@ -68,6 +78,14 @@ TEST(Schedule, NextWaitIsTheEarliestDueTimeWithinTenSecondsAndTwelveHours)
         for (UnixTime due : c.dues)
             next.Consider(due, now);
         EXPECT_EQ(c.expectedMs, next.Milliseconds()) << c.what;
+    }
+    // A clock in 2040 against due times around it.
+    const std::vector<std::pair<UnixTime, std::int32_t>> in2040 = {
+        {k2040 + 3600, 3600000}, {k2040 - 5, 10000}, {kLast32, 10000}, {kMin, 10000}, {kMax, 43200000}};
+    for (const auto& due : in2040) {
+        Schedule::NextWait next{ScheduleSettings()};
+        next.Consider(due.first, k2040);
+        EXPECT_EQ(due.second, next.Milliseconds()) << due.first;
     }
 }
 

@@ -1,8 +1,10 @@
 #include "service/core/UpdateRun.h"
 
 #include "base/RecordedUserMessages.h"
+#include "tests/support/EndlessLog.h"
 #include "tests/support/PatchBytes.h"
 #include "base/SecurityDescriptorText.h"
+#include "service/core/LauncherLogWatch.h"
 #include "service/core/SpaceReserve.h"
 #include "service/core/ResumeRecord.h"
 #include "tests/service/core/SchedulingTestSupport.h"
@@ -98,6 +100,8 @@ public:
     std::unique_ptr<std::istream> OpenToRead(const std::string& file) override
     {
         Refuse(file);
+        if (file == kLog && endlessLog != nullptr)
+            return std::unique_ptr<std::istream>(new std::istream(endlessLog));
         if (!Exists(file))
             return nullptr;
         return std::unique_ptr<std::istream>(new std::istringstream(files[file]));
@@ -121,6 +125,8 @@ public:
 
     std::map<std::string, std::string> files;
     std::set<std::string> leadingOut;
+    // Read in place of the launcher's log, when set.
+    std::streambuf* endlessLog = nullptr;
     long long fullAfter = -1;
     long long freeBytes = 1LL << 40;
     std::vector<std::string> spaceAskedFor;
@@ -453,6 +459,16 @@ TEST_F(UpdateRunTest, APatchIsDownloadedWholeAndAppliedByTheLauncher)
     EXPECT_NE(written.find("next_check=\"1700000000\""), std::string::npos) << written;
 }
 
+TEST_F(UpdateRunTest, TheStateFileHoldsTimesBeyond2038)
+{
+    clock = 2208988805;  // 2040
+    game.time = "2208992400";
+    EXPECT_EQ(Run(), RunOutcome::PatchingDone);
+    const std::string written = ReadWholeFile(state.file("Velmor.state"));
+    EXPECT_NE(written.find("last_check=\"2208988805\""), std::string::npos) << written;
+    EXPECT_NE(written.find("next_check=\"2208992400\""), std::string::npos) << written;
+}
+
 TEST_F(UpdateRunTest, TheFeedDecidesWhetherAnythingIsFetched)
 {
     struct {
@@ -472,6 +488,12 @@ TEST_F(UpdateRunTest, TheFeedDecidesWhetherAnythingIsFetched)
          [](UpdateRunTest& t) {
              for (int i = 0; i < RepeatedFailures::kLimit; ++i)
                  t.memory.repeatedFailures.Record("Demo Game", kStep, false);
+         },
+         RunOutcome::PatchHeldBack, 0, "failed 3 times in a row for Demo Game: not downloaded or applied again"},
+        {"held back under another spelling of its versions",
+         [](UpdateRunTest& t) {
+             for (int i = 0; i < RepeatedFailures::kLimit; ++i)
+                 t.memory.repeatedFailures.Record("Demo Game", i % 2 ? "demo_0.010_0.09_client.pkg" : kStep, false);
          },
          RunOutcome::PatchHeldBack, 0, "failed 3 times in a row for Demo Game: not downloaded or applied again"},
         {"already downloaded", [](UpdateRunTest& t) { t.folder.files[kFinal] = "there"; }, RunOutcome::PatchWaiting, 0,
@@ -928,8 +950,22 @@ TEST_F(UpdateRunTest, TheLauncherLogAndTheVersionDecideTheOutcome)
          "Patching failed",
          "Demo.exe reported success, but Demo Game is still at version 0.9 instead of the one "
          "demo_0.10_0.9_client.pkg leads to"},
+        {"version moved, but below the target", {"12:00:01 Update complete"}, "0.09", false, false,
+         RunOutcome::PatchingFailed, "Patching failed",
+         "Demo.exe reported success, but Demo Game is still at version 0.09 instead of the one "
+         "demo_0.10_0.9_client.pkg leads to"},
+        {"version beyond the target", {"12:00:01 Update complete"}, "0.12", false, false, RunOutcome::PatchingDone,
+         "Patching done", "The patching of Demo Game is done. You can now start playing."},
         {"stopped by the service", {"12:00:00 Applying"}, "", false, true, RunOutcome::PatchingAborted,
          "Patching aborted", "Velmor is terminating as requested by user"},
+        {"launcher gone, its last line behind more than one read takes",
+         [] {
+             std::vector<std::string> lines(kLauncherLogLinesPerRead + 10, "12:00:00 Applying");
+             lines.push_back("12:00:01 Update complete");
+             return lines;
+         }(),
+         "0.10", true, false, RunOutcome::PatchingDone, "Patching done",
+         "The patching of Demo Game is done. You can now start playing."},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -941,8 +977,48 @@ TEST_F(UpdateRunTest, TheLauncherLogAndTheVersionDecideTheOutcome)
             launcher.onWait = [this] { terminated = true; };
         EXPECT_EQ(Run(), c.outcome);
         EXPECT_EQ(Message(c.caption), c.text);
-        EXPECT_EQ(Message("Patching done"), "<none>");
+        if (c.outcome != RunOutcome::PatchingDone)
+            EXPECT_EQ(Message("Patching done"), "<none>");
+        else
+            EXPECT_EQ(Message("Patching failed"), "<none>");
         EXPECT_EQ(launcher.trace.back(), "release");
+    }
+}
+
+TEST_F(UpdateRunTest, ALogThatNeverEndsHoldsUpNeitherThePassNorTheStop)
+{
+    const std::string line = std::string(100, 'x') + " Applying\r\n";
+    // The bytes of one read: as many lines as it hands over.
+    const long long oneRead = 2 * static_cast<long long>(line.size() * kLauncherLogLinesPerRead);
+    struct {
+        const char* what;
+        // When the stop comes: at that wait, or once that much of the log was read.
+        int stopAtWait;
+        long long stopAfterBytes;
+        int waits;  // the passes' and the one after the close request
+    } cases[] = {
+        {"stop between passes", 2, -1, 3},
+        {"stop while the log is read", -1, 64 * 1024, 2},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        EndlessLog endless(line, 16 * oneRead);
+        folder.endlessLog = &endless;
+        int waits = 0;
+        launcher.onWait = [&] {
+            if (++waits == c.stopAtWait)
+                terminated = true;
+        };
+        endless.onServe = [&](long long served) {
+            if (c.stopAfterBytes >= 0 && served >= c.stopAfterBytes)
+                terminated = true;
+        };
+        EXPECT_EQ(Run(), RunOutcome::PatchingAborted);
+        EXPECT_EQ(waits, c.waits);
+        // One read per pass, cut short by the stop.
+        EXPECT_LE(endless.Served(), c.stopAfterBytes >= 0 ? c.stopAfterBytes + 8192 : oneRead + 8192);
+        EXPECT_EQ(Message("Patching aborted"), "Velmor is terminating as requested by user");
     }
 }
 
