@@ -24,6 +24,7 @@ public:
     bool queryWorks = true;
     std::uint32_t startError = 0;                // 0: StartService works
     std::uint32_t stopError = 0;
+    std::uint32_t controlError = 0;              // 0: a control code of the service's own goes through
     std::deque<Status> afterSleep;               // states the service passes through, one per Sleep
     Status afterStart{4, 1234};
     Status afterStop{3, 1234};
@@ -113,6 +114,16 @@ public:
             return false;
         }
         status = afterStop;
+        return true;
+    }
+
+    bool SendControl(Handle, std::uint32_t code) override
+    {
+        calls.push_back("Control " + std::to_string(code));
+        if (controlError != 0) {
+            lastError = controlError;
+            return false;
+        }
         return true;
     }
 
