@@ -147,7 +147,7 @@ TEST_F(FormTest, HintsAreAddedWhenTheMouseFirstComesOverTheForm)
     SendMessageA(install, WM_SETCURSOR, reinterpret_cast<WPARAM>(install), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     HWND hints = tooltip();
     ASSERT_NE(nullptr, hints);
-    EXPECT_EQ(2, SendMessageA(hints, TTM_GETTOOLCOUNT, 0, 0));
+    EXPECT_EQ(3, SendMessageA(hints, TTM_GETTOOLCOUNT, 0, 0));
     char text[80] = {};
     TOOLINFOA tool = {};
     tool.cbSize = sizeof tool;
