@@ -293,7 +293,7 @@ void TfrmMain::ControlService(bool start)
     if (start)
         RequestService(ServiceStart, "StartService", [this](ServiceControl::Handle service) { return scm.Start(service); });
     else
-        RequestService(ServiceUserDefinedControl, "ControlService", [this](ServiceControl::Handle service) { return scm.Stop(service); });
+        RequestService(ServiceStop, "ControlService", [this](ServiceControl::Handle service) { return scm.Stop(service); });
     CheckServiceStatus();
 }
 
