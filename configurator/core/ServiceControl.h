@@ -33,6 +33,8 @@ public:
     virtual bool QueryStatus(Handle service) = 0;
     virtual bool Start(Handle service) = 0;
     virtual bool Stop(Handle service) = 0;
+    // Sends a control code of the service's own range (128 to 255).
+    virtual bool SendControl(Handle service, std::uint32_t code) = 0;
 
     // The program-wide notification record. It outlives every check, because
     // a pending registration may still write into it.

@@ -5,6 +5,7 @@
 #include "configurator/core/ServiceStateRows.h"
 #include "base/FileReplace.h"
 #include "base/ProgramDir.h"
+#include "base/ServiceControlCodes.h"
 #include "base/PlatformError.h"
 #include "game/GameDefinition.h"
 #include "game/GameEntry.h"
@@ -24,6 +25,7 @@ const std::uint32_t ScManagerModifyBootConfig = 0x20;
 const std::uint32_t ServiceQueryStatusInterrogate = 0x84;
 const std::uint32_t ServiceStart = 0x10;
 const std::uint32_t ServiceStop = 0x20;
+const std::uint32_t ServiceUserDefinedControl = 0x100;
 const std::uint32_t NotifyEveryState = 0x27F;
 const std::uint32_t WaitIoCompletion = 0xC0;
 const std::uint32_t ErrorServiceMarkedForDelete = 1072;
@@ -71,6 +73,7 @@ FormView::Events TfrmMain::Handlers()
         case btnStop: btnStopClick(); break;
         case btnInstall: btnInstallClick(); break;
         case btnUninstall: btnUninstallClick(); break;
+        case btnCheckNow: btnCheckNowClick(); break;
         case btnConfig: btnConfigClick(); break;
         case btnSave: btnSaveClick(); break;
         default: break;
@@ -208,6 +211,7 @@ void TfrmMain::ShowNotInstalled()
     view.SetText(sbMain + 3, "");
     view.SetText(sbMain + 5, "");
     view.SetEnabled(btnStop, false);
+    view.SetEnabled(btnCheckNow, false);
     view.SetEnabled(btnStart, false);
     view.SetEnabled(btnUninstall, false);
     view.SetEnabled(btnInstall, SavedConfigHasGames());
@@ -259,27 +263,37 @@ std::uint32_t TfrmMain::ShowServiceState(const ServiceControl::Status& status)
     const bool running = status.currentState == ServiceRunning;
     const bool stopped = status.currentState == ServiceStopped;
     view.SetEnabled(btnStop, running);
+    view.SetEnabled(btnCheckNow, running);
     view.SetEnabled(btnStart, stopped);
     return running || stopped ? 0 : PendingRecheckDelay;
 }
 
+bool TfrmMain::RequestService(std::uint32_t access, const char* call,
+                              const std::function<bool(ServiceControl::Handle)>& request)
+{
+    ScmHandle manager(scm, scm.OpenManager(ScManagerModifyBootConfig));
+    if (!manager) {
+        ShowFailMessage("Fail", "OpenSCManager=" + std::to_string(scm.LastError()));
+        return false;
+    }
+    ScmHandle service(scm, scm.OpenServiceByName(manager.get(), ServiceName, access));
+    if (!service) {
+        ShowFailMessage("Fail", "OpenService=" + std::to_string(scm.LastError()));
+        return false;
+    }
+    if (!request(service.get())) {
+        ShowFailMessage("Fail", std::string(call) + "=" + std::to_string(scm.LastError()));
+        return false;
+    }
+    return true;
+}
+
 void TfrmMain::ControlService(bool start)
 {
-    {
-        ScmHandle manager(scm, scm.OpenManager(ScManagerModifyBootConfig));
-        if (!manager) {
-            ShowFailMessage("Fail", "OpenSCManager=" + std::to_string(scm.LastError()));
-        } else {
-            ScmHandle service(scm, scm.OpenServiceByName(manager.get(), ServiceName, start ? ServiceStart : ServiceStop));
-            if (!service) {
-                ShowFailMessage("Fail", "OpenService=" + std::to_string(scm.LastError()));
-            } else if (start && !scm.Start(service.get())) {
-                ShowFailMessage("Fail", "StartService=" + std::to_string(scm.LastError()));
-            } else if (!start && !scm.Stop(service.get())) {
-                ShowFailMessage("Fail", "ControlService=" + std::to_string(scm.LastError()));
-            }
-        }
-    }
+    if (start)
+        RequestService(ServiceStart, "StartService", [this](ServiceControl::Handle service) { return scm.Start(service); });
+    else
+        RequestService(ServiceStop, "ControlService", [this](ServiceControl::Handle service) { return scm.Stop(service); });
     CheckServiceStatus();
 }
 
@@ -307,6 +321,17 @@ void TfrmMain::btnUninstallClick()
         btnStopClick();
     if (shell.ShellRun(FilePath("Velmor.exe"), "/UNINSTALL /SILENT", true))
         CheckServiceStatus();
+}
+
+// The service checks every game in its next pass instead of at each game's time.
+void TfrmMain::btnCheckNowClick()
+{
+    const bool sent = RequestService(ServiceUserDefinedControl, "ControlService", [this](ServiceControl::Handle service) {
+        return scm.SendControl(service, ServiceControlCodes::kCheckEveryGameNow);
+    });
+    if (sent)
+        view.AddLine(memLog, "Asked the service to check every game now");
+    CheckServiceStatus();
 }
 
 void TfrmMain::LoadServiceConfig()
@@ -448,18 +473,19 @@ void TfrmMain::btnSaveClick()
 const FormDesign& TfrmMain::Layout()
 {
     static const ComponentDesign components[] = {
-        {FormView::form, ComponentKind::Form, "frmMain", "Velmor - Configurator", nullptr, true, 0, 0, 500, 349, AnchorTopLeft},
-        {gbService, ComponentKind::GroupBox, "gbService", "Service control box", nullptr, true, 8, 4, 184, 88, AnchorTopLeft},
+        {FormView::form, ComponentKind::Form, "frmMain", "Velmor - Configurator", nullptr, true, 0, 0, 500, 381, AnchorTopLeft},
+        {gbService, ComponentKind::GroupBox, "gbService", "Service control box", nullptr, true, 8, 4, 184, 120, AnchorTopLeft},
         {btnStart, ComponentKind::Button, "btnStart", "Start", nullptr, true, 18, 24, 78, 25, AnchorTopLeft},
         {btnStop, ComponentKind::Button, "btnStop", "Stop", nullptr, true, 104, 24, 78, 25, AnchorTopLeft},
         {btnInstall, ComponentKind::Button, "btnInstall", "Install", "Install the Tolvex service", false, 18, 56, 78, 25, AnchorTopLeft},
         {btnUninstall, ComponentKind::Button, "btnUninstall", "Uninstall", "Uninstall the Tolvex service", true, 104, 56, 78, 25, AnchorTopLeft},
-        {gbGameSelector, ComponentKind::GroupBox, "gbGameSelector", "Game selector", nullptr, true, 200, 4, 292, 88, AnchorTopLeft},
+        {btnCheckNow, ComponentKind::Button, "btnCheckNow", "Check now", "Check every game for patches now", false, 18, 88, 164, 25, AnchorTopLeft},
+        {gbGameSelector, ComponentKind::GroupBox, "gbGameSelector", "Game selector", nullptr, true, 200, 4, 292, 120, AnchorTopLeft},
         {cbGame, ComponentKind::DropDownList, "cbGame", "", nullptr, false, 210, 24, 272, 200, AnchorTopLeft},
         {btnConfig, ComponentKind::Button, "btnConfig", "No game definitions loaded", nullptr, false, 210, 56, 272, 25, AnchorTopLeft},
-        {lvStates, ComponentKind::ReportList, "lvStates", "Game=124\tVersion=60\tLast check=92\tOutcome=112\tNext check=92\tDetails=300", nullptr, true, 8, 98, 484, 104, AnchorTopLeft},
-        {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 208, 398, 116, AnchorTopLeft},
-        {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 414, 208, 78, 25, AnchorTopLeft},
+        {lvStates, ComponentKind::ReportList, "lvStates", "Game=124\tVersion=60\tLast check=92\tOutcome=112\tNext check=92\tDetails=300", nullptr, true, 8, 130, 484, 104, AnchorTopLeft},
+        {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 240, 398, 116, AnchorTopLeft},
+        {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 414, 240, 78, 25, AnchorTopLeft},
         {sbMain + 0, ComponentKind::StatusPanel, "sbMain[0]", "Velmor", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelCentredRaised},
         {sbMain + 1, ComponentKind::StatusPanel, "sbMain[1]", "---", nullptr, true, 0, 0, 120, 0, AnchorTopLeft, PanelPlain},
         {sbMain + 2, ComponentKind::StatusPanel, "sbMain[2]", "Status", nullptr, true, 0, 0, 44, 0, AnchorTopLeft, PanelCentredRaised},
@@ -468,7 +494,7 @@ const FormDesign& TfrmMain::Layout()
         {sbMain + 5, ComponentKind::StatusPanel, "sbMain[5]", "", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelPlain},
         {timCheckStatus, ComponentKind::Timer, "timCheckStatus", "", nullptr, true, 0, 0, 0, 0, AnchorTopLeft, PanelPlain, 1000},
     };
-    static const FormDesign design = {"Velmor - Configurator", ApplicationTitle, 500, 349, false, components,
+    static const FormDesign design = {"Velmor - Configurator", ApplicationTitle, 500, 381, false, components,
                                   static_cast<int>(sizeof components / sizeof components[0])};
     return design;
 }

@@ -9,6 +9,7 @@
 #include "xml/XmlElement.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
         btnStop,
         btnInstall,
         btnUninstall,
+        btnCheckNow,
         btnSave = 130,
         gbGameSelector = 140,
         cbGame,
@@ -54,6 +56,7 @@ public:
     void btnStopClick();
     void btnInstallClick();
     void btnUninstallClick();
+    void btnCheckNowClick();
     void cbGameSelect();
     void btnConfigClick();
     void btnSaveClick();
@@ -76,6 +79,10 @@ private:
     std::string FilePath(const char* name) const;
     bool SavedConfigHasGames() const;
     void ControlService(bool start);
+    // Opens the service with access and runs the request on it; a failure
+    // shows its box, named after the call that failed. True when all went through.
+    bool RequestService(std::uint32_t access, const char* call,
+                        const std::function<bool(ServiceControl::Handle)>& request);
     void CheckUntilSettled(ServiceControl::Handle manager);
     std::uint32_t CheckServiceOnce(ServiceControl::Handle manager);
     void ShowNotInstalled();

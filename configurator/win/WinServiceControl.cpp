@@ -90,8 +90,13 @@ bool WinServiceControl::Start(Handle service)
 
 bool WinServiceControl::Stop(Handle service)
 {
+    return SendControl(service, SERVICE_CONTROL_STOP);
+}
+
+bool WinServiceControl::SendControl(Handle service, std::uint32_t code)
+{
     SERVICE_STATUS status;
-    if (ControlService(AsScHandle(service), SERVICE_CONTROL_STOP, &status))
+    if (ControlService(AsScHandle(service), code, &status))
         return true;
     lastError_ = GetLastError();
     return false;

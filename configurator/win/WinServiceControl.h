@@ -24,6 +24,7 @@ public:
     bool QueryStatus(Handle service) override;
     bool Start(Handle service) override;
     bool Stop(Handle service) override;
+    bool SendControl(Handle service, std::uint32_t code) override;
     std::uint32_t NotificationStatus() const override;
     void SetNotificationStatus(std::uint32_t status) override;
     Status RecordedStatus() const override;

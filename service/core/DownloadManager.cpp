@@ -13,9 +13,9 @@ const char* const kExecute = "TDownloadManager::Execute";
 }
 
 TDownloadManager::TDownloadManager(AutoResetEvent& doneEvent_, const XmlElement& games,
-                                   UpdateRunFactory makeUpdateRun, ScheduleSettings settings)
+                                   UpdateRunFactory makeUpdateRun, ScheduleSettings settings, bool everyGameDue)
     : doneEvent(doneEvent_), Games(games), makeUpdateRun_(std::move(makeUpdateRun)),
-      settings_(std::move(settings))
+      settings_(std::move(settings)), everyGameDue_(everyGameDue)
 {
     WRITE_LOG("TDownloadManager::TDownloadManager", "");
     Start();
@@ -31,6 +31,7 @@ TDownloadManager::~TDownloadManager()
 
 void TDownloadManager::DoTerminate()
 {
+    finished_.store(true);
     doneEvent.Set();
 }
 
@@ -61,8 +62,13 @@ void TDownloadManager::Execute()
 void TDownloadManager::RunIfDue(XmlElement& game)
 {
     GameEntry entry = GameEntry::Requiring(game, {"time"});
-    const UnixTime due = ReadNumber64(entry.time.c_str());
-    if (!Schedule::IsDue(due, settings_.now()))
+    UnixTime due = ReadNumber64(entry.time.c_str());
+    const UnixTime now = settings_.now();
+    // Counted from now, the next check follows one interval after this one;
+    // a game already overdue keeps its own time.
+    if (everyGameDue_ && due > now)
+        due = now;
+    if (!Schedule::IsDue(due, now))
         return;
     entry = GameEntry::Requiring(game, {"name"});
     WRITE_LOG(kExecute, entry.name);

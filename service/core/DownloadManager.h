@@ -5,6 +5,7 @@
 #include "service/core/Thread.h"
 #include "xml/XmlElement.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,11 +19,16 @@ using UpdateRunFactory =
 // One pass over the merged game list: runs the update of every due game, one
 // after another, then works out how long the worker may sleep. Serves one
 // check cycle; destroying it stops the pass and the update run in flight.
+// With everyGameDue, a game whose time has not come yet is due now all the
+// same: the player asked for every game to be checked at once.
 class TDownloadManager : public Thread {
 public:
     TDownloadManager(AutoResetEvent& doneEvent, const XmlElement& games, UpdateRunFactory makeUpdateRun,
-                     ScheduleSettings settings = ScheduleSettings());
+                     ScheduleSettings settings = ScheduleSettings(), bool everyGameDue = false);
     ~TDownloadManager() override;
+
+    // True once the pass is over and the results are final; set before doneEvent.
+    bool Finished() const { return finished_.load(); }
 
 private:
     AutoResetEvent& doneEvent;
@@ -44,4 +50,6 @@ private:
 
     UpdateRunFactory makeUpdateRun_;
     ScheduleSettings settings_;
+    bool everyGameDue_;
+    std::atomic<bool> finished_{false};
 };

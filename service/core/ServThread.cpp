@@ -28,6 +28,13 @@ TServThread::~TServThread()
     WaitFor();
 }
 
+void TServThread::CheckEveryGameNow()
+{
+    WRITE_LOG("TServThread::CheckEveryGameNow", "Asked to check every game now");
+    everyGameDueAsked_.store(true);
+    wakeEvent.Set();
+}
+
 void TServThread::Execute()
 {
     XmlElement gameList;
@@ -38,16 +45,19 @@ void TServThread::Execute()
         // Steps have guards of their own; this one takes whatever else fails,
         // so that the worker never ends while the service runs on.
         try {
-            if (waitResult == WaitResult::Timeout) {
-                if (manager) {
-                    WRITE_LOG(kExecute, "Woke up even though the DownloadManager is running");
-                    waitMs = kInfiniteWait;
-                } else {
-                    waitMs = StartCycle(gameList);
-                }
-            } else if (manager) {
+            if (manager && manager->Finished()) {
                 waitMs = static_cast<std::uint32_t>(manager->nextWaitMs);
                 TakeOverResults(gameList);
+                // Asked during the pass: the next one follows at once.
+                if (everyGameDueAsked_.load())
+                    waitMs = 0;
+            } else if (manager) {
+                // A request to check every game waits for the pass's end.
+                if (waitResult == WaitResult::Timeout)
+                    WRITE_LOG(kExecute, "Woke up even though the DownloadManager is running");
+                waitMs = kInfiniteWait;
+            } else if (waitResult == WaitResult::Timeout || everyGameDueAsked_.load()) {
+                waitMs = StartCycle(gameList);
             }
         } catch (...) {
             // A running manager still signals its end; without one, the next
@@ -72,6 +82,8 @@ void TServThread::Execute()
 std::uint32_t TServThread::StartCycle(XmlElement& gameList)
 {
     try {
+        // Taken by this pass whatever it finds: without games there is nothing to check.
+        const bool everyGameDue = everyGameDueAsked_.exchange(false);
         int count = 0;
         try {
             count = MergeGameList(ProgramDir, gameList, settings_.now());
@@ -79,7 +91,8 @@ std::uint32_t TServThread::StartCycle(XmlElement& gameList)
             // A missing or broken file: no valid games in this cycle.
         }
         if (count >= 1) {
-            manager = std::make_unique<TDownloadManager>(wakeEvent, gameList, makeUpdateRun_, settings_);
+            manager = std::make_unique<TDownloadManager>(wakeEvent, gameList, makeUpdateRun_, settings_,
+                                                         everyGameDue);
             return kInfiniteWait;
         }
         WRITE_LOG(kExecute, "No valid games - Won't start DownloadManager");

@@ -5,6 +5,7 @@
 #include "service/core/Schedule.h"
 #include "service/core/Thread.h"
 
+#include <atomic>
 #include <memory>
 
 // The service's one long-lived worker: at every check cycle it merges the two
@@ -17,6 +18,10 @@ public:
     explicit TServThread(UpdateRunFactory makeUpdateRun, ScheduleSettings settings = ScheduleSettings());
     ~TServThread() override;
 
+    // Makes every game due in the next pass and wakes the worker for it. Safe
+    // from any thread; asked during a pass, the next pass follows at its end.
+    void CheckEveryGameNow();
+
 protected:
     void Execute() override;
 
@@ -25,8 +30,10 @@ private:
     std::uint32_t StartCycle(XmlElement& gameList);
     void TakeOverResults(XmlElement& gameList);
 
-    // Set by the manager when its pass is over, and by the stop request.
+    // Set by the manager when its pass is over, by the stop request and by
+    // the request to check every game now.
     AutoResetEvent wakeEvent;
+    std::atomic<bool> everyGameDueAsked_{false};
     std::unique_ptr<TDownloadManager> manager;
     UpdateRunFactory makeUpdateRun_;
     ScheduleSettings settings_;

@@ -22,6 +22,9 @@ namespace {
 const std::chrono::milliseconds kStopProgressInterval(1000);
 const DWORD kStopWaitHintMs = 5000;
 const DWORD kStartWaitHintMs = 1000;
+// The control codes the system leaves to a service of its own.
+const DWORD kFirstUserControl = 128;
+const DWORD kLastUserControl = 255;
 
 std::string SystemMessage(DWORD code)
 {
@@ -169,7 +172,8 @@ void ServiceHost::RunHandlers()
     }
     ReportStatus(SERVICE_RUNNING);
     for (;;) {
-        switch (NextControl()) {
+        const DWORD code = NextControl();
+        switch (code) {
         case SERVICE_CONTROL_STOP: {
             ReportStatus(SERVICE_STOP_PENDING);
             if (RunStopHandler()) {
@@ -186,19 +190,35 @@ void ServiceHost::RunHandlers()
             ReportStatus(SERVICE_STOPPED);
             return;
         default:
+            RunUserControl(code);
             break;
         }
+    }
+}
+
+void ServiceHost::RunUserControl(DWORD code)
+{
+    try {
+        ServiceUserControl(code);
+    } catch (...) {
+        LOG_EXCEPTION("ServiceHost::RunHandlers", "ServiceUserControl failed: ");
     }
 }
 
 void ServiceHost::Controller(DWORD code)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (code == SERVICE_CONTROL_STOP || code == SERVICE_CONTROL_SHUTDOWN) {
+    const bool stopping = code == SERVICE_CONTROL_STOP || code == SERVICE_CONTROL_SHUTDOWN;
+    // The service's own codes run on the service thread too, which alone
+    // creates and destroys what they act on.
+    const bool own = code >= kFirstUserControl && code <= kLastUserControl;
+    if (stopping || own) {
         controls_.push_back(code);
         controlArrived_.notify_one();
-    } else if (statusHandle_) {
-        // Interrogate and anything unknown: the manager gets the state again.
+    }
+    if (!stopping && statusHandle_) {
+        // Interrogate, the service's own codes and anything unknown: the
+        // manager gets the state again.
         SetServiceStatus(statusHandle_, &status_);
     }
 }

@@ -35,13 +35,17 @@ public:
     void Run(const ServiceSwitches& switches);
 
     // The standard handling of one control request: stop, shutdown and
-    // interrogate. Called from the control handler.
+    // interrogate; a code of the service's own range goes to
+    // ServiceUserControl. Called from the control handler.
     void Controller(DWORD code);
 
     // Start and stop handlers, as the service thread calls them. They may throw
     // and report success through their flag.
     virtual void ServiceStart(bool& started) = 0;
     virtual void ServiceStop(bool& stopped) = 0;
+    // A control code from 128 to 255, run on the service thread between the
+    // start and stop handlers. Codes it does not know it ignores.
+    virtual void ServiceUserControl(DWORD) {}
 
     // The state last reported to the service control manager.
     DWORD CurrentState();
@@ -66,6 +70,7 @@ private:
     void Install(bool silent);
     void Uninstall(bool silent);
     DWORD NextControl();
+    void RunUserControl(DWORD code);
     // Runs the stop handler while a second thread reports stop-pending
     // progress, so that the manager sees a long stop alive.
     bool RunStopHandler();

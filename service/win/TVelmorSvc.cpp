@@ -4,6 +4,7 @@
 #include "service/win/Downloader.h"
 #include "base/PlatformError.h"
 #include "base/ProgramDir.h"
+#include "base/ServiceControlCodes.h"
 #include "win32/FileSecurity.h"
 #include "service/core/ServThread.h"
 #include "base/UniqueHandle.h"
@@ -85,6 +86,12 @@ void TVelmorSvc::ServiceStop(bool& stopped)
     // update run it may be running.
     workerThread.reset();
     stopped = true;
+}
+
+void TVelmorSvc::ServiceUserControl(DWORD code)
+{
+    if (code == ServiceControlCodes::kCheckEveryGameNow && workerThread)
+        workerThread->CheckEveryGameNow();
 }
 
 void TVelmorSvc::ServiceAfterInstall()

@@ -20,6 +20,8 @@ public:
     // Throws PlatformError "The service is not running" without a worker
     // thread. Returns only once the worker and everything it runs have ended.
     void ServiceStop(bool& stopped) override;
+    // The configurator's "Check now": every game is checked in the next pass.
+    void ServiceUserControl(DWORD code) override;
 
 protected:
     LPHANDLER_FUNCTION GetServiceController() override;

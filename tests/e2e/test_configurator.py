@@ -17,7 +17,7 @@ import xml.etree.ElementTree as ElementTree
 import pytest
 
 from conftest import REPO, RUNNING, STOP_PENDING, STOPPED, wait_until
-from configurator_bed import (IDCANCEL, IDOK, BTN_CANCEL, BTN_CONFIG, BTN_INSTALL, BTN_OK, BTN_PATH, BTN_SAVE, BTN_START,
+from configurator_bed import (IDCANCEL, IDOK, BTN_CANCEL, BTN_CHECK_NOW, BTN_CONFIG, BTN_INSTALL, BTN_OK, BTN_PATH, BTN_SAVE, BTN_START,
                               BTN_STOP, BTN_UNINSTALL, CB_GAME, CB_REGION, CB_TRUST_LAUNCHER, CFG_DRIVER, DLG_LOG,
                               EDT_GAME_DIR, MEM_LAUNCHER, SE_INTERVAL, VELMORCFG_EXE, configurator,  # noqa: F401
                               self_drawn_frames)  # noqa: F401
@@ -115,7 +115,7 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert not tool.enabled(BTN_SAVE)
     assert not tool.enabled(BTN_INSTALL)
     assert [tool.panel(i) for i in range(6)] == ["Velmor", "Not installed", "Status", "", "PID", ""]
-    assert tool.driver("rect", tool.main).split("\t")[:2] == ["500", "349"]
+    assert tool.driver("rect", tool.main).split("\t")[:2] == ["500", "381"]
     ua = [line for line in nginx.access_log() if "Velmorcfg.cfg" in line]
     assert ua and "ua=Mozilla/3.0 (compatible; Indy Library)" in ua[0]
 
@@ -270,6 +270,37 @@ def test_closing_the_window_while_the_service_stops_ends_the_program(configurato
     assert velmor.state() == STOP_PENDING
     assert tool.process.returncode == 0
     wait_until(lambda: velmor.state() == STOPPED, 90, 0.2, "the service to stop")
+
+
+def test_check_now_checks_a_game_checked_a_moment_ago_again(configurator, velmor, nginx):
+    if not TEST_LAUNCHER.exists():
+        pytest.skip(f"{TEST_LAUNCHER} not built")
+    tool = configurator
+    bed = PatchingBed(velmor, nginx)
+    bed.add_game(interval=1440)
+    feed_uri = "/" + bed.region("eu").base_url.split("/", 3)[3] + "rss/"
+    bed.run()
+    bed.wait_for_cycle_end(timeout=60)
+    serve(nginx, "software/Velmor/Velmorcfg.cfg", (velmor.dir / "Velmorcfg.cfg").read_text(encoding="latin-1"))
+    tool.start()
+    wait_until(lambda: tool.panel(3) == "Running", 30, 0.2, "the running service")
+    assert tool.enabled(BTN_CHECK_NOW)
+    checked = len([line for line in nginx.access_log() if line.split(" ")[1].startswith(feed_uri)])
+    assert checked >= 1
+    start = len(velmor.log())
+
+    # A day before the game is due by its interval, it is checked at once.
+    tool.click(BTN_CHECK_NOW)
+    tool.wait_log("Asked the service to check every game now")
+    velmor.wait_for_log("TServThread::CheckEveryGameNow", "^Asked to check every game now$", start=start)
+    bed.wait_for_cycle_end(start=start, timeout=30)
+    assert len([line for line in nginx.access_log() if line.split(" ")[1].startswith(feed_uri)]) > checked
+
+    # A stopped service has nobody to ask: the status check disables the button.
+    velmor.stop()
+    wait_until(lambda: tool.panel(3) == "Not running", 30, 0.2, "the stopped service")
+    assert not tool.enabled(BTN_CHECK_NOW)
+    assert tool.close() == 0
 
 
 def test_read_only_configuration_is_not_saved(configurator, velmor, nginx, request):

@@ -24,6 +24,7 @@ public:
     bool queryWorks = true;
     std::uint32_t startError = 0;                // 0: StartService works
     std::uint32_t stopError = 0;
+    std::uint32_t controlError = 0;              // 0: a control code of the service's own goes through
     std::deque<Status> afterSleep;               // states the service passes through, one per Sleep
     Status afterStart{4, 1234};
     Status afterStop{3, 1234};
@@ -51,6 +52,7 @@ public:
             return 0;
         }
         ++openHandles;
+        serviceAccess = access;
         return serviceHandle;
     }
     void Close(Handle) override { --openHandles; }
@@ -98,6 +100,8 @@ public:
     bool Start(Handle) override
     {
         calls.push_back("Start");
+        if (Denied(0x10))
+            return false;
         if (startError != 0) {
             lastError = startError;
             return false;
@@ -108,11 +112,25 @@ public:
     bool Stop(Handle) override
     {
         calls.push_back("Stop");
+        if (Denied(0x20))
+            return false;
         if (stopError != 0) {
             lastError = stopError;
             return false;
         }
         status = afterStop;
+        return true;
+    }
+
+    bool SendControl(Handle, std::uint32_t code) override
+    {
+        calls.push_back("Control " + std::to_string(code));
+        if (Denied(0x100))
+            return false;
+        if (controlError != 0) {
+            lastError = controlError;
+            return false;
+        }
         return true;
     }
 
@@ -122,11 +140,21 @@ public:
     void SetNotifyHandler(std::function<void()> handler_) override { handler = std::move(handler_); }
 
 private:
+    // As the manager does: a request needs its right on the service handle.
+    bool Denied(std::uint32_t right)
+    {
+        if ((serviceAccess & right) != 0)
+            return false;
+        lastError = 5;
+        return true;
+    }
+
     struct Record {
         std::uint32_t notificationStatus = 0;
         Status status;
     } record;
     std::function<void()> handler;
     bool registered = false;
+    std::uint32_t serviceAccess = 0;
     std::uint32_t lastError = 0;
 };

@@ -86,6 +86,12 @@ void FakeView::Toggle(int id)
         events.click(id);
 }
 
+void FakeView::Click(int id)
+{
+    if (Find(id).enabled && events.click)
+        events.click(id);
+}
+
 void FakeView::ClearItems(int id)
 {
     Find(id).items.clear();

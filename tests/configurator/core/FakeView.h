@@ -52,6 +52,8 @@ public:
     // The user's click on an enabled check box: the tick changes, then the
     // click event comes.
     void Toggle(int id);
+    // The user's click on a button: its click event, if the button is enabled.
+    void Click(int id);
 
     // One tick of an enabled timer, to its connected handler if any.
     void Tick();

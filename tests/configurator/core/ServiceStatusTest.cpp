@@ -46,6 +46,7 @@ TEST_F(ServiceStatusTest, EachSituationSetsButtonsAndPanels)
         TfrmMain form(freshView, freshScm, web, shell, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_EQ(s.start, freshView.IsEnabled(TfrmMain::btnStart));
         EXPECT_EQ(s.stop, freshView.IsEnabled(TfrmMain::btnStop));
+        EXPECT_EQ(s.stop, freshView.IsEnabled(TfrmMain::btnCheckNow)) << "only a running service checks";
         EXPECT_EQ(s.install, freshView.IsEnabled(TfrmMain::btnInstall));
         EXPECT_EQ(s.uninstall, freshView.IsEnabled(TfrmMain::btnUninstall));
         EXPECT_EQ(s.panel1, freshView.GetText(TfrmMain::sbMain + 1));
@@ -184,6 +185,42 @@ TEST_F(ServiceStatusTest, StartAndStopDriveTheServiceAndCheckAfter)
     EXPECT_EQ("OpenService=1060", view.systemMessages.back().first);
     EXPECT_EQ("Not installed", Panel(1));
     EXPECT_EQ(0, scm.openHandles);
+}
+
+TEST_F(ServiceStatusTest, CheckNowSendsTheServicesOwnCodeWithItsAccess)
+{
+    scm.installed = true;
+    scm.status = {4, 31};
+    Start();
+    ASSERT_TRUE(Enabled(TfrmMain::btnCheckNow));
+    scm.calls.clear();
+    view.Click(TfrmMain::btnCheckNow);
+    EXPECT_NE(std::find(scm.calls.begin(), scm.calls.end(), "OpenService VelmorSvc 256"), scm.calls.end());
+    EXPECT_NE(std::find(scm.calls.begin(), scm.calls.end(), "Control 200"), scm.calls.end());
+    EXPECT_EQ(std::vector<std::string>({"Asked the service to check every game now"}), Log());
+    EXPECT_TRUE(view.systemMessages.empty());
+    EXPECT_EQ(0, scm.openHandles);
+
+    struct Failure {
+        bool installed;
+        std::uint32_t controlError;
+        const char* box;
+    };
+    const Failure failures[] = {
+        {true, 1061, "ControlService=1061"},
+        {false, 0, "OpenService=1060"},
+    };
+    for (const Failure& f : failures) {
+        scm.installed = f.installed;
+        scm.controlError = f.controlError;
+        view.Click(TfrmMain::btnCheckNow);
+        ASSERT_FALSE(view.systemMessages.empty()) << f.box;
+        EXPECT_EQ(f.box, view.systemMessages.back().first);
+        EXPECT_EQ("Fail", view.systemMessages.back().second);
+        EXPECT_EQ(1u, Log().size()) << "nothing was asked: " << f.box;
+        EXPECT_EQ(0, scm.openHandles);
+    }
+    EXPECT_FALSE(Enabled(TfrmMain::btnCheckNow)) << "the check after the click saw no service";
 }
 
 TEST_F(ServiceStatusTest, InstallRunsTheServiceProgramThenStartsIt)

@@ -45,7 +45,7 @@ TEST_F(FormTest, MainFormStartsAsDesigned)
     RECT client;
     GetClientRect(form.Handle(), &client);
     EXPECT_EQ(500, client.right);
-    EXPECT_EQ(349, client.bottom);
+    EXPECT_EQ(381, client.bottom);
     EXPECT_EQ(0, GetWindowLongA(form.Handle(), GWL_STYLE) & WS_THICKFRAME);
     EXPECT_EQ("Velmor - Configurator", form.GetText(FormView::form));
     EXPECT_EQ("No game definitions loaded", form.GetText(TfrmMain::btnConfig));
@@ -147,7 +147,7 @@ TEST_F(FormTest, HintsAreAddedWhenTheMouseFirstComesOverTheForm)
     SendMessageA(install, WM_SETCURSOR, reinterpret_cast<WPARAM>(install), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     HWND hints = tooltip();
     ASSERT_NE(nullptr, hints);
-    EXPECT_EQ(2, SendMessageA(hints, TTM_GETTOOLCOUNT, 0, 0));
+    EXPECT_EQ(3, SendMessageA(hints, TTM_GETTOOLCOUNT, 0, 0));
     char text[80] = {};
     TOOLINFOA tool = {};
     tool.cbSize = sizeof tool;

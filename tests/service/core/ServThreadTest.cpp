@@ -289,3 +289,54 @@ TEST_F(ServThread, AFailureNoStepExpectsIsLoggedAndTheWorkerGoesOnCycling)
     };
     EXPECT_EQ(expected, WorkerMessages());
 }
+
+TEST_F(ServThread, AskingToCheckEveryGameNowRunsEveryGameInTheNextPass)
+{
+    Write(Configuration(Game("A", "1440") + Game("B", "60")));
+    struct Case {
+        const char* what;
+        bool duringPass;
+    };
+    const std::vector<Case> cases = {
+        {"asked while the worker sleeps", false},
+        {"asked while the first pass runs", true},
+    };
+    for (const Case& c : cases) {
+        FakeClock caseClock(kNow);
+        RunRecorder caseRecorder;
+        AutoResetEvent proceed;
+        std::atomic<int> runsSoFar{0};
+        const int passesBefore = log.Count("Work done");
+        const int sleepsBefore = log.Count("Sleeping 3600 seconds");
+        {
+            TServThread worker(FakeRuns(caseRecorder, RunBehaviour::Finish,
+                                        [&] {
+                                            if (c.duringPass && runsSoFar++ == 0)
+                                                proceed.Wait(kInfiniteWait);
+                                        }),
+                               FastSettings(caseClock));
+            if (c.duringPass)
+                ASSERT_EQ(WaitResult::Signaled, caseRecorder.started.Wait(kInfiniteWait)) << c.what;
+            else
+                ASSERT_TRUE(log.WaitFor("Sleeping 3600 seconds", sleepsBefore + 1)) << c.what;
+            // Neither game is due for a while by its own time.
+            caseClock.advance(100);
+            worker.CheckEveryGameNow();
+            proceed.Set();
+            ASSERT_TRUE(log.WaitFor("Work done", passesBefore + 2)) << c.what;
+        }
+        const std::vector<RunRecorder::Run> runs = caseRecorder.runs();
+        ASSERT_EQ(4u, runs.size()) << c.what;
+        // The second checks count from the moment they were asked for.
+        const std::vector<std::string> expected = {
+            "A " + std::to_string(kNow + 86400),       "B " + std::to_string(kNow + 3600),
+            "A " + std::to_string(kNow + 100 + 86400), "B " + std::to_string(kNow + 100 + 3600),
+        };
+        std::vector<std::string> seen;
+        for (const RunRecorder::Run& run : runs)
+            seen.push_back(run.name + " " + run.time);
+        EXPECT_EQ(expected, seen) << c.what;
+    }
+    EXPECT_EQ(2, log.Count("Asked to check every game now"));
+    EXPECT_GE(log.Find("Asked to check every game now", "TServThread::CheckEveryGameNow"), 0);
+}
