@@ -473,19 +473,19 @@ void TfrmMain::btnSaveClick()
 const FormDesign& TfrmMain::Layout()
 {
     static const ComponentDesign components[] = {
-        {FormView::form, ComponentKind::Form, "frmMain", "Velmor - Configurator", nullptr, true, 0, 0, 500, 381, AnchorTopLeft},
+        {FormView::form, ComponentKind::Form, "frmMain", "Velmor - Configurator", nullptr, true, 0, 0, 760, 381, AnchorTopLeft},
         {gbService, ComponentKind::GroupBox, "gbService", "Service control box", nullptr, true, 8, 4, 184, 120, AnchorTopLeft},
         {btnStart, ComponentKind::Button, "btnStart", "Start", nullptr, true, 18, 24, 78, 25, AnchorTopLeft},
         {btnStop, ComponentKind::Button, "btnStop", "Stop", nullptr, true, 104, 24, 78, 25, AnchorTopLeft},
         {btnInstall, ComponentKind::Button, "btnInstall", "Install", "Install the Tolvex service", false, 18, 56, 78, 25, AnchorTopLeft},
         {btnUninstall, ComponentKind::Button, "btnUninstall", "Uninstall", "Uninstall the Tolvex service", true, 104, 56, 78, 25, AnchorTopLeft},
         {btnCheckNow, ComponentKind::Button, "btnCheckNow", "Check now", "Check every game for patches now", false, 18, 88, 164, 25, AnchorTopLeft},
-        {gbGameSelector, ComponentKind::GroupBox, "gbGameSelector", "Game selector", nullptr, true, 200, 4, 292, 120, AnchorTopLeft},
-        {cbGame, ComponentKind::DropDownList, "cbGame", "", nullptr, false, 210, 24, 272, 200, AnchorTopLeft},
-        {btnConfig, ComponentKind::Button, "btnConfig", "No game definitions loaded", nullptr, false, 210, 56, 272, 25, AnchorTopLeft},
-        {lvStates, ComponentKind::ReportList, "lvStates", "Game=124\tVersion=60\tLast check=92\tOutcome=112\tNext check=92\tDetails=300", nullptr, true, 8, 130, 484, 104, AnchorTopLeft},
-        {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 240, 398, 116, AnchorTopLeft},
-        {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 414, 240, 78, 25, AnchorTopLeft},
+        {gbGameSelector, ComponentKind::GroupBox, "gbGameSelector", "Game selector", nullptr, true, 200, 4, 552, 120, AnchorTopLeft},
+        {cbGame, ComponentKind::DropDownList, "cbGame", "", nullptr, false, 210, 24, 532, 200, AnchorTopLeft},
+        {btnConfig, ComponentKind::Button, "btnConfig", "No game definitions loaded", nullptr, false, 210, 56, 532, 25, AnchorTopLeft},
+        {lvStates, ComponentKind::ReportList, "lvStates", "Game=124\tVersion=60\tLast check=84\tOutcome=118\tNext check=84\tDetails=270", nullptr, true, 8, 130, 744, 104, AnchorTopLeft},
+        {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 240, 658, 116, AnchorTopLeft},
+        {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 674, 240, 78, 25, AnchorTopLeft},
         {sbMain + 0, ComponentKind::StatusPanel, "sbMain[0]", "Velmor", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelCentredRaised},
         {sbMain + 1, ComponentKind::StatusPanel, "sbMain[1]", "---", nullptr, true, 0, 0, 120, 0, AnchorTopLeft, PanelPlain},
         {sbMain + 2, ComponentKind::StatusPanel, "sbMain[2]", "Status", nullptr, true, 0, 0, 44, 0, AnchorTopLeft, PanelCentredRaised},
@@ -494,7 +494,7 @@ const FormDesign& TfrmMain::Layout()
         {sbMain + 5, ComponentKind::StatusPanel, "sbMain[5]", "", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelPlain},
         {timCheckStatus, ComponentKind::Timer, "timCheckStatus", "", nullptr, true, 0, 0, 0, 0, AnchorTopLeft, PanelPlain, 1000},
     };
-    static const FormDesign design = {"Velmor - Configurator", ApplicationTitle, 500, 381, false, components,
+    static const FormDesign design = {"Velmor - Configurator", ApplicationTitle, 760, 381, false, components,
                                   static_cast<int>(sizeof components / sizeof components[0])};
     return design;
 }

@@ -44,7 +44,7 @@ TEST_F(FormTest, MainFormStartsAsDesigned)
     Form form(TfrmMain::Layout(), nullptr);
     RECT client;
     GetClientRect(form.Handle(), &client);
-    EXPECT_EQ(500, client.right);
+    EXPECT_EQ(760, client.right);
     EXPECT_EQ(381, client.bottom);
     EXPECT_EQ(0, GetWindowLongA(form.Handle(), GWL_STYLE) & WS_THICKFRAME);
     EXPECT_EQ("Velmor - Configurator", form.GetText(FormView::form));
@@ -102,8 +102,8 @@ TEST_F(FormTest, ControlsShowWhatTheyAreTold)
     // The state list: a row per item, its columns cut at the tabs.
     HWND list = form.Control(TfrmMain::lvStates);
     HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
-    EXPECT_EQ(5, SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
-    form.AddItem(TfrmMain::lvStates, "Demo\t0.10\t12-15 18:30\tPatching done\t12-15 20:30");
+    EXPECT_EQ(6, SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+    form.AddItem(TfrmMain::lvStates, "Demo\t0.10\t12-15 18:30\tDownloading 43 %\t12-15 20:30\t1.0 of 2.0 MB");
     form.AddItem(TfrmMain::lvStates, "Other");
     ASSERT_EQ(2, SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
     auto cell = [list](int row, int column) {
@@ -116,8 +116,9 @@ TEST_F(FormTest, ControlsShowWhatTheyAreTold)
         return std::string(text);
     };
     EXPECT_EQ("Demo", cell(0, 0));
-    EXPECT_EQ("Patching done", cell(0, 3));
+    EXPECT_EQ("Downloading 43 %", cell(0, 3));
     EXPECT_EQ("12-15 20:30", cell(0, 4));
+    EXPECT_EQ("1.0 of 2.0 MB", cell(0, 5));
     EXPECT_EQ("Other", cell(1, 0));
     EXPECT_EQ("", cell(1, 1));
     form.ClearItems(TfrmMain::lvStates);
