@@ -483,7 +483,7 @@ const FormDesign& TfrmMain::Layout()
         {gbGameSelector, ComponentKind::GroupBox, "gbGameSelector", "Game selector", nullptr, true, 200, 4, 552, 120, AnchorTopLeft},
         {cbGame, ComponentKind::DropDownList, "cbGame", "", nullptr, false, 210, 24, 532, 200, AnchorTopLeft},
         {btnConfig, ComponentKind::Button, "btnConfig", "No game definitions loaded", nullptr, false, 210, 56, 532, 25, AnchorTopLeft},
-        {lvStates, ComponentKind::ReportList, "lvStates", "Game=124\tVersion=60\tLast check=84\tOutcome=118\tNext check=84\tDetails=270", nullptr, true, 8, 130, 744, 104, AnchorTopLeft},
+        {lvStates, ComponentKind::ReportList, "lvStates", "Game=116\tVersion=58\tLast check=76\tOutcome=112\tNext check=76\tDetails=302", nullptr, true, 8, 130, 744, 104, AnchorTopLeft},
         {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 240, 658, 116, AnchorTopLeft},
         {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 674, 240, 78, 25, AnchorTopLeft},
         {sbMain + 0, ComponentKind::StatusPanel, "sbMain[0]", "Velmor", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelCentredRaised},

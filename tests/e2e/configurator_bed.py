@@ -28,7 +28,7 @@ MAIN_TITLE = "Velmor - Configurator"
 # Component ids of the two windows.
 PANEL = 100
 MEM_LOG, BTN_START, BTN_STOP, BTN_INSTALL, BTN_UNINSTALL, BTN_CHECK_NOW = 110, 121, 122, 123, 124, 125
-BTN_SAVE, CB_GAME, BTN_CONFIG = 130, 141, 142
+BTN_SAVE, CB_GAME, BTN_CONFIG, LV_STATES = 130, 141, 142, 160
 EDT_GAME_DIR, BTN_PATH, CB_REGION, SE_INTERVAL = 201, 202, 204, 206
 BTN_OK, BTN_CANCEL, MEM_LAUNCHER, DLG_LOG, CB_TRUST_LAUNCHER = 208, 209, 211, 212, 213
 IDOK, IDCANCEL = 1, 2
@@ -145,6 +145,11 @@ class Configurator:
     def items(self, component, window=None):
         text = self.driver("items", window or self.main, component)
         return text.split("\t") if text else []
+
+    def rows(self, component, window=None):
+        """A list view's rows, each a list of its columns."""
+        text = self.driver("rows", window or self.main, component)
+        return [row.split("\t") for row in text.split("\n")] if text else []
 
     def enabled(self, component, window=None):
         return self.driver("enabled", window or self.main, component) == "1"

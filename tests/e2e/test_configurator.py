@@ -10,6 +10,7 @@ button and the chosen folder comes back through SHBrowseForFolderA.
 
 import os
 import pathlib
+import re
 import subprocess
 import time
 import xml.etree.ElementTree as ElementTree
@@ -19,7 +20,7 @@ import pytest
 from conftest import REPO, RUNNING, STOP_PENDING, STOPPED, wait_until
 from configurator_bed import (IDCANCEL, IDOK, BTN_CANCEL, BTN_CHECK_NOW, BTN_CONFIG, BTN_INSTALL, BTN_OK, BTN_PATH, BTN_SAVE, BTN_START,
                               BTN_STOP, BTN_UNINSTALL, CB_GAME, CB_REGION, CB_TRUST_LAUNCHER, CFG_DRIVER, DLG_LOG,
-                              EDT_GAME_DIR, MEM_LAUNCHER, SE_INTERVAL, VELMORCFG_EXE, configurator,  # noqa: F401
+                              EDT_GAME_DIR, LV_STATES, MEM_LAUNCHER, SE_INTERVAL, VELMORCFG_EXE, configurator,  # noqa: F401
                               self_drawn_frames)  # noqa: F401
 from patching_bed import TEST_LAUNCHER, PatchingBed
 
@@ -94,14 +95,19 @@ def open_dialog(tool, game):
                       "the game dialog")
 
 
-def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
+def test_configure_save_install_stop_uninstall(configurator, velmor, nginx, tmp_path):
     tool = configurator
+    # The patch comes slowly enough for the list to show its download.
+    throttled = tmp_path / "extra.conf"
+    throttled.write_text("location /Eu/files/ { limit_rate 1m; }\n")
+    nginx.stop()
+    nginx.start(extra_conf=throttled)
     base = nginx.url("")
     serve(nginx, "software/Velmor/Velmorcfg.cfg", DEFINITIONS)
     for region in ("na", "Eu", "EU"):
         serve(nginx, f"{region}/rss/index.xml", feed(nginx.url(region + "/")))
     # The step the service's first run will take.
-    serve(nginx, "Eu/files/q_0.11_0.9_client.pkg", "patch " * 100)
+    serve(nginx, "Eu/files/q_0.11_0.9_client.pkg", "patch " * (1 << 20))
     folder = game_folder(velmor, [base + "na/", base + "Eu", base + "asia/"], launcher=True)
 
     # First start in an empty folder.
@@ -115,7 +121,7 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert not tool.enabled(BTN_SAVE)
     assert not tool.enabled(BTN_INSTALL)
     assert [tool.panel(i) for i in range(6)] == ["Velmor", "Not installed", "Status", "", "PID", ""]
-    assert tool.driver("rect", tool.main).split("\t")[:2] == ["500", "381"]
+    assert tool.driver("rect", tool.main).split("\t")[:2] == ["760", "381"]
     ua = [line for line in nginx.access_log() if "Velmorcfg.cfg" in line]
     assert ua and "ua=Mozilla/3.0 (compatible; Indy Library)" in ua[0]
 
@@ -184,8 +190,27 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert tool.panel(5) == str(velmor.pid())
     assert tool.enabled(BTN_STOP) and not tool.enabled(BTN_START)
     assert tool.enabled(BTN_UNINSTALL) and not tool.enabled(BTN_INSTALL)
-    # The service's first run patches the game and writes its state beside
-    # the log, where the window's state list reads it.
+    # The service's first run downloads the patch, and the list follows it
+    # from the state file: the share, the bytes, the rate and the time left.
+    shares, held, rated = [], [], []
+    def downloading():
+        text = (velmor.dir / "Velmor.state").read_text() if (velmor.dir / "Velmor.state").exists() else ""
+        found = re.search(r'outcome="Downloading" .*held="(\d+)" size="6291456"', text)
+        if found:
+            held.append(int(found.group(1)))
+        rows = tool.rows(LV_STATES)
+        if rows and rows[0][3].startswith("Downloading "):
+            shares.append(int(rows[0][3].split(" ")[1]))
+            # No rate before a second has passed.
+            assert re.fullmatch(r"\d+\.\d of 6\.0 MB(, \d+(\.\d)? [KM]B/s(, .* left)?)?", rows[0][5]), rows[0]
+            rated.append("B/s" in rows[0][5])
+        return len(set(shares)) >= 2 and len(set(held)) >= 2 and any(rated)
+    wait_until(downloading, 60, 0.3, "two steps of the download in the list and in Velmor.state")
+    assert shares == sorted(shares) and held == sorted(held)
+    if os.environ.get("VELMOR_SCREENSHOTS"):
+        tool.screenshot(tool.main, SCREENSHOTS / "main-window-download.png")
+    # It patches the game and writes its state beside the log, where the
+    # window's state list reads it.
     state = velmor.dir / "Velmor.state"
     wait_until(lambda: state.exists() and 'outcome="Patching done"' in state.read_text(), 120, 0.5,
                "the patched run in Velmor.state")

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,44 @@ void Screenshot(HWND window, const std::string& file)
     std::fclose(out);
 }
 
+// A list view's rows, columns apart by tabs and rows by line breaks. Its
+// texts live in the configurator's memory, so the item and the buffer are
+// placed there, and read back from there.
+std::string ListRows(HWND list)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(list, &process);
+    UniqueHandle target(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process));
+    if (!target)
+        throw std::runtime_error("cannot open the list's process");
+    const SIZE_T textSize = 512;
+    char* remote = static_cast<char*>(
+        VirtualAllocEx(target.get(), nullptr, sizeof(LVITEMA) + textSize, MEM_COMMIT, PAGE_READWRITE));
+    if (remote == nullptr)
+        throw std::runtime_error("cannot place the item in the list's process");
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    const LRESULT columns = SendMessageA(header, HDM_GETITEMCOUNT, 0, 0);
+    const LRESULT rows = SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+    std::string result;
+    for (LRESULT row = 0; row < rows; ++row) {
+        for (LRESULT column = 0; column < columns; ++column) {
+            LVITEMA item = {};
+            item.iSubItem = static_cast<int>(column);
+            item.pszText = remote + sizeof(LVITEMA);
+            item.cchTextMax = static_cast<int>(textSize);
+            char text[textSize] = {};
+            WriteProcessMemory(target.get(), remote, &item, sizeof item, nullptr);
+            WriteProcessMemory(target.get(), remote + sizeof(LVITEMA), text, textSize, nullptr);
+            SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+            ReadProcessMemory(target.get(), remote + sizeof(LVITEMA), text, textSize - 1, nullptr);
+            result += (column ? "\t" : "") + std::string(text);
+        }
+        result += row + 1 < rows ? "\n" : "";
+    }
+    VirtualFreeEx(target.get(), remote, 0, MEM_RELEASE);
+    return result;
+}
+
 std::string Run(const std::vector<std::string>& f)
 {
     const std::string& command = f.at(0);
@@ -287,6 +326,8 @@ std::string Run(const std::vector<std::string>& f)
             result += (i ? "\t" : "") + ItemText(item, i);
         return result;
     }
+    if (command == "rows")  // window id: a list view's rows
+        return ListRows(Item(Parse(f.at(1)), f.at(2)));
     if (command == "enabled")
         return IsWindowEnabled(Item(Parse(f.at(1)), f.at(2))) ? "1" : "0";
     if (command == "visible")
