@@ -3,6 +3,7 @@
 // one process. One line per pass: "sha256 bytes=<n> seconds=<s> cpu=<s>".
 //
 //   sha256_bench PASSES
+#include "bench/ProcessClock.h"
 #include "win32/Sha256.h"
 
 #include <windows.h>
@@ -10,33 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-namespace {
-
-double Seconds(const FILETIME& time)
-{
-    ULARGE_INTEGER value;
-    value.LowPart = time.dwLowDateTime;
-    value.HighPart = time.dwHighDateTime;
-    return static_cast<double>(value.QuadPart) / 1e7;
-}
-
-double ProcessCpuSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    return Seconds(kernel) + Seconds(user);
-}
-
-double Now()
-{
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-}
 
 int main(int argc, char** argv)
 {
@@ -49,14 +23,14 @@ int main(int argc, char** argv)
         piece[i] = static_cast<unsigned char>(i * 7 + 3);
     Sha256 hash;
     for (int pass = 0; pass < passes; ++pass) {
-        const double start = Now();
-        const double cpuStart = ProcessCpuSeconds();
+        const double start = ProcessClock::Now();
+        const double cpuStart = ProcessClock::CpuSeconds();
         for (std::size_t i = 0; i < kPieces; ++i)
             hash.Update(piece.data(), piece.size());
         hash.Final();
-        const double seconds = Now() - start;
+        const double seconds = ProcessClock::Now() - start;
         std::printf("sha256 bytes=%zu seconds=%.3f cpu=%.3f\n", kPiece * kPieces, seconds,
-                    ProcessCpuSeconds() - cpuStart);
+                    ProcessClock::CpuSeconds() - cpuStart);
     }
     return 0;
 }
