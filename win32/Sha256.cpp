@@ -8,7 +8,7 @@
 Sha256::Sha256()
 {
     BCRYPT_ALG_HANDLE algorithm = nullptr;
-    CheckCngStatus(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_HASH_REUSABLE_FLAG),
+    CheckCngStatus(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0),
                    "BCryptOpenAlgorithmProvider(SHA256)");
     algorithm_.reset(algorithm);
     DWORD objectLength = 0;
@@ -17,9 +17,17 @@ Sha256::Sha256()
                                      sizeof objectLength, &written, 0),
                    "BCryptGetProperty(BCRYPT_OBJECT_LENGTH)");
     object_.resize(objectLength);
+    Start();
+}
+
+// A new hash object in the memory of the last one. Windows 7 has no
+// reusable hash objects (BCRYPT_HASH_REUSABLE_FLAG came with Windows 8).
+void Sha256::Start()
+{
+    hash_.reset();
     BCRYPT_HASH_HANDLE hash = nullptr;
-    CheckCngStatus(BCryptCreateHash(algorithm, &hash, object_.data(), static_cast<ULONG>(object_.size()), nullptr, 0,
-                                    BCRYPT_HASH_REUSABLE_FLAG),
+    CheckCngStatus(BCryptCreateHash(algorithm_.get(), &hash, object_.data(), static_cast<ULONG>(object_.size()),
+                                    nullptr, 0, 0),
                    "BCryptCreateHash(SHA256)");
     hash_.reset(hash);
 }
@@ -41,5 +49,6 @@ Sha256Digest Sha256::Final()
     Sha256Digest digest;
     CheckCngStatus(BCryptFinishHash(hash_.get(), digest.data(), static_cast<ULONG>(digest.size()), 0),
                    "BCryptFinishHash");
+    Start();
     return digest;
 }
