@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+#include <bcrypt.h>
 #include <objbase.h>
 #include <shtypes.h>
 #include <winhttp.h>
@@ -86,9 +87,31 @@ struct ItemListTraits {
     static void Close(Type list) { CoTaskMemFree(list); }
 };
 
+// CNG's algorithm providers, hash objects and keys.
+struct CngAlgorithmTraits {
+    using Type = BCRYPT_ALG_HANDLE;
+    static bool IsValid(Type algorithm) { return algorithm != nullptr; }
+    static void Close(Type algorithm) { BCryptCloseAlgorithmProvider(algorithm, 0); }
+};
+
+struct CngHashTraits {
+    using Type = BCRYPT_HASH_HANDLE;
+    static bool IsValid(Type hash) { return hash != nullptr; }
+    static void Close(Type hash) { BCryptDestroyHash(hash); }
+};
+
+struct CngKeyTraits {
+    using Type = BCRYPT_KEY_HANDLE;
+    static bool IsValid(Type key) { return key != nullptr; }
+    static void Close(Type key) { BCryptDestroyKey(key); }
+};
+
 using UniqueHandle = UniqueResource<KernelHandleTraits>;
 using ServiceHandle = UniqueResource<ServiceHandleTraits>;
 using InternetHandle = UniqueResource<InternetHandleTraits>;
 using RegistryKey = UniqueResource<RegistryKeyTraits>;
 using LocalMemory = UniqueResource<LocalMemoryTraits>;
 using ItemList = UniqueResource<ItemListTraits>;
+using CngAlgorithm = UniqueResource<CngAlgorithmTraits>;
+using CngHash = UniqueResource<CngHashTraits>;
+using CngKey = UniqueResource<CngKeyTraits>;

@@ -34,7 +34,7 @@ ctest --preset windows
 
 step "fuzzing the parsers that see the network for a fixed time"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target xml_fuzz patch_transfer_fuzz patch_selection_fuzz launcher_log_fuzz \
+cmake --build --preset fuzz -j "$jobs" --target xml_fuzz patch_transfer_fuzz patch_selection_fuzz launcher_log_fuzz der_fuzz \
   xml_tests xml_cfg_tests
 ctest --test-dir build/fuzz --output-on-failure -j "$jobs"
 

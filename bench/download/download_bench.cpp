@@ -6,6 +6,7 @@
 //                                              working set
 // Lines read "<client> bytes=<n> seconds=<s> cpu=<s> peak=<bytes>".
 #include "base/UniqueHandle.h"
+#include "bench/ProcessClock.h"
 #include "http/HttpClient.h"
 #include "base/SystemInfo.h"
 #include "service/core/DownloadProgress.h"
@@ -24,29 +25,6 @@
 #include <vector>
 
 namespace {
-
-double Seconds(const FILETIME& time)
-{
-    ULARGE_INTEGER value;
-    value.LowPart = time.dwLowDateTime;
-    value.HighPart = time.dwHighDateTime;
-    return static_cast<double>(value.QuadPart) / 1e7;
-}
-
-double ProcessCpuSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    return Seconds(kernel) + Seconds(user);
-}
-
-double Now()
-{
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 std::size_t PeakWorkingSet()
 {
@@ -140,11 +118,11 @@ long long BareDownload(const std::string& url, const std::string& file)
 void Report(const char* client, long long (*download)(const std::string&, const std::string&), const std::string& url,
             const std::string& file)
 {
-    double cpu = ProcessCpuSeconds();
-    double start = Now();
+    double cpu = ProcessClock::CpuSeconds();
+    double start = ProcessClock::Now();
     long long bytes = download(url, file);
-    double seconds = Now() - start;
-    cpu = ProcessCpuSeconds() - cpu;
+    double seconds = ProcessClock::Now() - start;
+    cpu = ProcessClock::CpuSeconds() - cpu;
     std::printf("%s bytes=%lld seconds=%.3f cpu=%.3f peak=%zu\n", client, bytes, seconds, cpu, PeakWorkingSet());
     std::fflush(stdout);
     DeleteFileA(file.c_str());
