@@ -1,6 +1,7 @@
 #include "configurator/core/frm_main.h"
 
-#include "configurator/core/FileSink.h"
+#include "configurator/core/BoundedTextSink.h"
+#include "configurator/core/DefinitionsSignature.h"
 #include "configurator/core/ScmHandle.h"
 #include "configurator/core/ServiceStateRows.h"
 #include "base/FileReplace.h"
@@ -12,7 +13,6 @@
 #include "xml/XmlException.h"
 #include "configurator/core/frm_game_conf.h"
 
-#include <cstdio>
 #include <sstream>
 
 const char* const TfrmMain::ServiceName = "VelmorSvc";
@@ -50,9 +50,9 @@ std::string WithCrLf(const std::string& text)
 
 }  // namespace
 
-TfrmMain::TfrmMain(FormView& view_, ServiceControl& scm_, WebClient& http_, Shell& shell_,
-                   const ConfiguratorSettings& settings_, const std::string& modulePath)
-    : view(view_), scm(scm_), http(http_), shell(shell_), settings(settings_),
+TfrmMain::TfrmMain(FormView& view_, ServiceControl& scm_, WebClient& http_, PublisherKey& publisherKey_,
+                   Shell& shell_, const ConfiguratorSettings& settings_, const std::string& modulePath)
+    : view(view_), scm(scm_), http(http_), publisherKey(publisherKey_), shell(shell_), settings(settings_),
       programDir(ProgramDirOf(modulePath))
 {
     // The start-up's message box pumps the window's messages, the timer's too.
@@ -358,23 +358,24 @@ void TfrmMain::LoadServiceConfig()
     }
 }
 
+// The definitions are checked whole in memory, and exactly the bytes checked
+// take the previous file's place.
 void TfrmMain::DownloadGameDefs()
 {
-    const std::string temporary = FilePath("Velmorcfg.tmp");
-    const std::string definitions = FilePath("Velmorcfg.cfg");
+    const std::string url = settings.BaseAddress() + "/software/Velmor/Velmorcfg.cfg";
+    const std::string failed = "Couldn't download game definitions from " + settings.host;
     try {
-        {
-            FileSink file(temporary);
-            http.Get(settings.BaseAddress() + "/software/Velmor/Velmorcfg.cfg", file);
-            file.Close();
+        BoundedTextSink received(kMaxTextAnswerBytes);
+        http.Get(url, received);
+        const std::string refusal = DefinitionsSignature(http, publisherKey).Refusal(url, received.Text());
+        if (!refusal.empty()) {
+            view.ShowMessage(failed + ": " + refusal, "Failed downloading game definitions");
+            return;
         }
-        if (!MoveIntoPlace(temporary, definitions))
-            throw PlatformError("Could not replace " + definitions);
+        if (!ReplaceFileWith(FilePath("Velmorcfg.cfg"), FilePath("Velmorcfg.tmp"), received.Text()))
+            throw PlatformError("Could not replace " + FilePath("Velmorcfg.cfg"));
     } catch (const std::exception&) {
-        // A download that did not take the file's place is nothing to keep.
-        std::remove(temporary.c_str());
-        view.ShowMessage("Couldn't download game definitions from " + settings.host,
-                         "Failed downloading game definitions");
+        view.ShowMessage(failed, "Failed downloading game definitions");
     }
 }
 

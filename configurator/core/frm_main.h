@@ -3,6 +3,7 @@
 #include "configurator/core/ConfiguratorSettings.h"
 #include "configurator/core/FormLayout.h"
 #include "configurator/core/FormView.h"
+#include "configurator/core/PublisherKey.h"
 #include "configurator/core/ServiceControl.h"
 #include "configurator/core/Shell.h"
 #include "configurator/core/WebClient.h"
@@ -44,8 +45,9 @@ public:
     static const char* const ApplicationTitle;
 
     // Finds ProgramDir from the module path, then loads the configuration,
-    // downloads and lists the game definitions, and checks the service.
-    TfrmMain(FormView& view, ServiceControl& scm, WebClient& http, Shell& shell,
+    // downloads and lists the game definitions (checked by the publisher's
+    // key when one is installed), and checks the service.
+    TfrmMain(FormView& view, ServiceControl& scm, WebClient& http, PublisherKey& publisherKey, Shell& shell,
              const ConfiguratorSettings& settings, const std::string& modulePath);
 
     void SetGameConf(TfrmGameConf* gameConf) { frmGameConf = gameConf; }
@@ -95,6 +97,7 @@ private:
     FormView& view;
     ServiceControl& scm;
     WebClient& http;
+    PublisherKey& publisherKey;
     Shell& shell;
     ConfiguratorSettings settings;
     std::string programDir;
