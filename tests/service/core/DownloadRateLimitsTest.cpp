@@ -1,0 +1,67 @@
+#include "service/core/DownloadRateLimits.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+DownloadLimits Limits(long long always, long long playing)
+{
+    DownloadLimits limits;
+    limits.alwaysKiB = always;
+    limits.playingKiB = playing;
+    return limits;
+}
+
+}  // namespace
+
+TEST(DownloadRateLimits, ThePlayingLimitHoldsOnlyWhileAGameRuns)
+{
+    struct Case {
+        long long always;   // KiB/s
+        long long playing;  // KiB/s
+        bool running;
+        long long bytesPerSecond;
+    } const cases[] = {
+        {0, 1024, false, 0},
+        {0, 1024, true, 1024 * 1024},
+        {300, 1024, false, 300 * 1024},
+        // The lower of the two holds while playing.
+        {300, 1024, true, 300 * 1024},
+        {2048, 256, true, 256 * 1024},
+        // 0 while playing lifts nothing that holds always.
+        {2048, 0, true, 2048 * 1024},
+        {0, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.always) + " / " + std::to_string(c.playing) +
+                     (c.running ? ", playing" : ", not playing"));
+        DownloadRateLimits limits(Limits(c.always, c.playing), [&] { return c.running; }, [] { return 0ULL; });
+        EXPECT_EQ(limits.BytesPerSecond(), c.bytesPerSecond);
+    }
+}
+
+TEST(DownloadRateLimits, WhetherAGameRunsIsAskedEveryFewSeconds)
+{
+    unsigned long long now = 1000;
+    bool running = false;
+    int asked = 0;
+    DownloadRateLimits limits(Limits(0, 512), [&] { ++asked; return running; }, [&] { return now; });
+    // The game starts at 3 s; the limit follows at the next check, at 6 s,
+    // and lifts at the first check after the game ended at 12 s.
+    std::vector<long long> seen;
+    for (now = 1000; now <= 17000; now += 1000) {
+        running = now >= 3000 && now < 12000;
+        seen.push_back(limits.BytesPerSecond() / 1024);
+    }
+    const std::vector<long long> expected = {0,   0,   0,   0,   0,   512, 512, 512, 512,
+                                             512, 512, 512, 512, 512, 512, 0,   0};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(asked, 4);
+    // Without a limit for playing nobody looks.
+    asked = 0;
+    DownloadRateLimits always(Limits(100, 0), [&] { ++asked; return true; }, [&] { return now; });
+    EXPECT_EQ(always.BytesPerSecond(), 100 * 1024);
+    EXPECT_EQ(asked, 0);
+}
