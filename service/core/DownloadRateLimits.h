@@ -3,6 +3,8 @@
 #include "game/DownloadLimits.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 // Which download limit holds now: the one for always, or, while a
 // configured game or its launcher runs, the lower of it and the one for
@@ -11,6 +13,16 @@
 // in flight within that time, and the process list is not walked per read.
 class DownloadRateLimits {
 public:
+    // What Velmor.cfg and Velmorcfg.cfg in directory say as a run starts:
+    // the limits (their defaults when the file cannot be read) and the file
+    // names of the configured games' programs and launchers, whose running
+    // means a player plays.
+    struct Configured {
+        DownloadLimits limits;
+        std::vector<std::string> programs;
+    };
+    static Configured Read(const std::string& directory);
+
     // How long an answer of gameRunning holds.
     static constexpr unsigned long long kCheckEveryMs = 5000;
 

@@ -1,6 +1,11 @@
 #include "service/core/DownloadRateLimits.h"
 
+#include "tests/support/TempDir.h"
+#include "tests/support/WholeFile.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <vector>
 
@@ -64,4 +69,37 @@ TEST(DownloadRateLimits, WhetherAGameRunsIsAskedEveryFewSeconds)
     DownloadRateLimits always(Limits(100, 0), [&] { ++asked; return true; }, [&] { return now; });
     EXPECT_EQ(always.BytesPerSecond(), 100 * 1024);
     EXPECT_EQ(asked, 0);
+}
+
+TEST(DownloadRateLimits, ReadsTheLimitsAndTheProgramsOfTheConfiguredGames)
+{
+    struct Case {
+        const char* what;
+        const char* configuration;  // Velmor.cfg; empty: none
+        long long always;
+        long long playing;
+        std::vector<std::string> programs;
+    } const cases[] = {
+        {"no file", "", 0, 1024, {}},
+        {"broken file", "<velmor><download_limit>5", 0, 1024, {}},
+        {"limits and games",
+         "<velmor><velmorurl>u</velmorurl><download_limit>300</download_limit>"
+         "<download_limit_playing>40</download_limit_playing><games>"
+         "<game name=\"Alpha\"/><game name=\"Unknown\"/><game name=\"Beta\"/></games></velmor>",
+         300, 40, {"alpha.exe", "AlphaLauncher.exe", "beta.exe", "BetaLauncher.exe"}},
+        {"limits without games", "<velmor><download_limit>7</download_limit></velmor>", 7, 1024, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteWholeFile(dir.file("Velmorcfg.cfg"),
+                       "<velmorcfg><games><game name=\"Alpha\" launcher=\"AlphaLauncher\" exe=\"alpha.exe\"/>"
+                       "<game name=\"Beta\" launcher=\"BetaLauncher\" exe=\"beta.exe\"/></games></velmorcfg>");
+        if (*c.configuration)
+            WriteWholeFile(dir.file("Velmor.cfg"), c.configuration);
+        const DownloadRateLimits::Configured read = DownloadRateLimits::Read(dir.path());
+        EXPECT_EQ(read.limits.alwaysKiB, c.always);
+        EXPECT_EQ(read.limits.playingKiB, c.playing);
+        EXPECT_EQ(read.programs, c.programs);
+    }
 }
