@@ -5,6 +5,7 @@
 //   ratelimit_bench URL LIMIT SECONDS    LIMIT in bytes per second
 // Prints "limit=<bytes/s> bytes=<n> seconds=<s> cpu=<s>"; the bytes are
 // those the sink took, counted and dropped.
+#include "bench/ProcessClock.h"
 #include "http/HttpClient.h"
 
 #include <windows.h>
@@ -15,29 +16,6 @@
 #include <thread>
 
 namespace {
-
-double Seconds(const FILETIME& time)
-{
-    ULARGE_INTEGER value;
-    value.LowPart = time.dwLowDateTime;
-    value.HighPart = time.dwHighDateTime;
-    return static_cast<double>(value.QuadPart) / 1e7;
-}
-
-double ProcessCpuSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    return Seconds(kernel) + Seconds(user);
-}
-
-double Now()
-{
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 class CountingSink : public HttpBodySink {
 public:
@@ -60,8 +38,8 @@ int main(int argc, char** argv)
     CountingSink sink;
     HttpRequestOptions options;
     options.rateLimit = [limit] { return limit; };
-    const double cpu = ProcessCpuSeconds();
-    const double start = Now();
+    const double cpu = ProcessClock::CpuSeconds();
+    const double start = ProcessClock::Now();
     std::thread stop([&client, seconds] {
         Sleep(static_cast<DWORD>(seconds) * 1000);
         client.Disconnect();
@@ -71,8 +49,9 @@ int main(int argc, char** argv)
     } catch (const HttpError&) {
         // The stop at the end of the time.
     }
-    const double took = Now() - start;
+    const double took = ProcessClock::Now() - start;
     stop.join();
-    std::printf("limit=%lld bytes=%lld seconds=%.3f cpu=%.3f\n", limit, sink.bytes, took, ProcessCpuSeconds() - cpu);
+    std::printf("limit=%lld bytes=%lld seconds=%.3f cpu=%.3f\n", limit, sink.bytes, took,
+                ProcessClock::CpuSeconds() - cpu);
     return 0;
 }
