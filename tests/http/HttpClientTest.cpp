@@ -645,6 +645,20 @@ TEST_F(NginxTest, ARateLimitHoldsTheBodyBackWithoutFailingThePace)
     std::cout << "[          ] 48 KiB at 16 KiB/s took " << took.count() << " ms\n";
 }
 
+TEST_F(NginxTest, TextAnswersAndHeadsAreNeverHeldBack)
+{
+    HttpClient client;
+    int asked = 0;
+    HttpRequestOptions options;
+    options.rateLimit = [&asked] {
+        ++asked;
+        return 1LL;
+    };
+    EXPECT_EQ(client.GetText(base + "text/ascii.txt", options).text, "plain");
+    EXPECT_EQ(client.GetHead(base + "blob.bin", options).status, 200);
+    EXPECT_EQ(asked, 0);
+}
+
 TEST_F(NginxTest, DisconnectBreaksOffABodyHeldBackByTheLimit)
 {
     // One byte a second: after the first read the body waits for the
