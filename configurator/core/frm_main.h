@@ -5,6 +5,7 @@
 #include "configurator/core/FormView.h"
 #include "configurator/core/PublisherKey.h"
 #include "configurator/core/ServiceControl.h"
+#include "configurator/core/SpinEdit.h"
 #include "configurator/core/Shell.h"
 #include "configurator/core/WebClient.h"
 #include "xml/XmlElement.h"
@@ -36,6 +37,10 @@ public:
         btnConfig,
         timCheckStatus = 150,
         lvStates = 160,
+        lblDownloadLimit = 170,
+        seDownloadLimit,
+        lblPlayingLimit,
+        sePlayingLimit,
     };
 
     // The window's design.
@@ -62,6 +67,9 @@ public:
     void cbGameSelect();
     void btnConfigClick();
     void btnSaveClick();
+    // A download limit was changed: it goes into the configuration, to be
+    // saved with Save.
+    void seDownloadLimitsChange();
     void StoreGameConfig(XmlElement& entry);
     void OnServiceNotify();
     void ShowFailMessage(const std::string& caption, const std::string& text);
@@ -72,10 +80,14 @@ public:
 
     const std::string& ProgramDir() const { return programDir; }
     const XmlElement& Config() const { return ServiceConfig; }
+    SpinEdit& DownloadLimit() { return downloadLimit; }
+    SpinEdit& PlayingLimit() { return playingLimit; }
 
 private:
     FormView::Events Handlers();
     void LoadServiceConfig();
+    void ShowDownloadLimits();
+    SpinEdit* SpinEditOf(int id);
     void DownloadGameDefs();
     void FillGameSelector();
     std::string FilePath(const char* name) const;
@@ -102,6 +114,10 @@ private:
     ConfiguratorSettings settings;
     std::string programDir;
     TfrmGameConf* frmGameConf = nullptr;
+
+    SpinEdit downloadLimit;
+    SpinEdit playingLimit;
+    bool showingLimits = false;
 
     XmlElement ServiceConfig;
     XmlElement GameDefs;

@@ -334,6 +334,7 @@ UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const std::string
     std::unique_ptr<OpenFile> file;
     long long held = 0;
     HttpRequestOptions options;
+    options.rateLimit = sides_.downloadRate;
     ResumeRecord kept;
     if (mayResume && folder.Exists(tempFile)) {
         if (ReadRecord(tempFile, kept) && kept.MayResume()) {

@@ -113,6 +113,9 @@ public:
         // Where the game states are written, as each run ends and while a
         // patch downloads.
         std::string stateFile;
+        // The limit on the patch's download now, in bytes per second (0:
+        // none); empty for none.
+        std::function<long long()> downloadRate;
     };
 
     // Reads the installed version from the launcher's configuration; throws

@@ -6,6 +6,9 @@
 #include "service/core/WriteLog.h"
 #include "service/win/WinWrappers.h"
 
+#include <string>
+#include <utility>
+
 TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, UpdateRunMemory& memory)
     : doneEvent(doneEvent_), webClient(new HttpClient)
 {
@@ -14,10 +17,26 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Up
     webClient->SetUserAgent(ApplicationTitle() + "/1.0");
     folder.reset(new WinGameFolder(game.path));
     launcher.reset(new WinLauncher(game.path, game.path + "\\" + game.LauncherExe()));
-    const UpdateRun::Sides sides{*webClient,      *folder,
-                                 *launcher,       [this] { return Terminated(); },
-                                 CurrentUnixTime, SystemInfo::SteadyMs,
-                                 JoinPath(ProgramDir, "Velmor.state")};
+    // The limits as the configuration says when the run starts, the games'
+    // processes looked at as the download goes.
+    DownloadRateLimits::Configured configured = DownloadRateLimits::Read(ProgramDir);
+    rateLimits.reset(new DownloadRateLimits(
+        configured.limits,
+        [this, programs = std::move(configured.programs)] {
+            for (const std::string& program : programs)
+                if (launcher->ProgramRunning(program))
+                    return true;
+            return false;
+        },
+        SystemInfo::SteadyMs));
+    const UpdateRun::Sides sides{*webClient,
+                                 *folder,
+                                 *launcher,
+                                 [this] { return Terminated(); },
+                                 CurrentUnixTime,
+                                 SystemInfo::SteadyMs,
+                                 JoinPath(ProgramDir, "Velmor.state"),
+                                 [this] { return rateLimits->BytesPerSecond(); }};
     run.reset(new UpdateRun(game, memory, sides));
     Start();
 }
