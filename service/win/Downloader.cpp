@@ -4,6 +4,7 @@
 #include "base/SystemInfo.h"
 #include "service/core/Schedule.h"
 #include "service/core/WriteLog.h"
+#include "service/win/WinPatchDigest.h"
 #include "service/win/WinWrappers.h"
 
 TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, UpdateRunMemory& memory)
@@ -14,10 +15,17 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Up
     webClient->SetUserAgent(ApplicationTitle() + "/1.0");
     folder.reset(new WinGameFolder(game.path));
     launcher.reset(new WinLauncher(game.path, game.path + "\\" + game.LauncherExe()));
-    const UpdateRun::Sides sides{*webClient,      *folder,
-                                 *launcher,       [this] { return Terminated(); },
-                                 CurrentUnixTime, SystemInfo::SteadyMs,
-                                 JoinPath(ProgramDir, "Velmor.state")};
+    // Only administrators may change the program's folder.
+    publisherKey = PublisherKey::Installed(JoinPath(ProgramDir, "publisher.pem"));
+    const UpdateRun::Sides sides{*webClient,
+                                 *folder,
+                                 *launcher,
+                                 [this] { return Terminated(); },
+                                 CurrentUnixTime,
+                                 SystemInfo::SteadyMs,
+                                 JoinPath(ProgramDir, "Velmor.state"),
+                                 publisherKey.get(),
+                                 [] { return std::unique_ptr<PatchDigest>(new WinPatchDigest); }};
     run.reset(new UpdateRun(game, memory, sides));
     Start();
 }
