@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 namespace {
 
 class TextSink : public HttpBodySink {
@@ -70,7 +72,7 @@ void HttpClient::SetStallLimit(unsigned long long windowMs, long long minBytes)
 }
 
 HttpHead HttpClient::Run(const std::string& url, HttpBodySink* sink, const HttpRequestOptions& options,
-                         unsigned long long deadlineMs)
+                         unsigned long long deadlineMs, std::function<long long()> rateLimit)
 {
     WinHttpRequest request(url, disconnected_.get(),
                            TransferPace(stallWindowMs_, stallMinBytes_, GetTickCount64(), deadlineMs));
@@ -78,25 +80,26 @@ HttpHead HttpClient::Run(const std::string& url, HttpBodySink* sink, const HttpR
     const HttpHead head = request.ReadHead(!options.ifChanged.empty());
     if (sink && head.status != 304) {
         sink->Begin(head);
-        request.ReadBody(head, *sink);
+        request.ReadBody(head, *sink, std::move(rateLimit));
     }
     return head;
 }
 
 void HttpClient::Get(const std::string& url, HttpBodySink& sink, const HttpRequestOptions& options)
 {
-    Run(url, &sink, options, 0);
+    Run(url, &sink, options, 0, options.rateLimit);
 }
 
 HttpHead HttpClient::GetHead(const std::string& url, const HttpRequestOptions& options)
 {
-    return Run(url, nullptr, options, 0);
+    return Run(url, nullptr, options, 0, nullptr);
 }
 
 HttpTextAnswer HttpClient::GetText(const std::string& url, const HttpRequestOptions& options)
 {
     TextSink sink(options.textLimit);
-    const HttpHead head = Run(url, &sink, options, options.textDeadlineMs);
+    // Feeds and definitions are small and wanted at once: never held back.
+    const HttpHead head = Run(url, &sink, options, options.textDeadlineMs, nullptr);
     HttpTextAnswer answer;
     if (head.status == 304) {
         answer.notModified = true;

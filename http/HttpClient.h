@@ -3,6 +3,7 @@
 #include "http/HttpRequests.h"
 #include "base/UniqueHandle.h"
 
+#include <functional>
 #include <string>
 
 // HTTP client on WinHTTP. Every request takes its own options; the client
@@ -32,10 +33,10 @@ public:
 
 private:
     // One GET: sent, its head read, then its body when a sink takes it (none:
-    // the body stays unread). A 304 has no body to read. A deadline of 0
-    // leaves only the pace.
+    // the body stays unread), held to the rate limit when one is given. A
+    // 304 has no body to read. A deadline of 0 leaves only the pace.
     HttpHead Run(const std::string& url, HttpBodySink* sink, const HttpRequestOptions& options,
-                 unsigned long long deadlineMs);
+                 unsigned long long deadlineMs, std::function<long long()> rateLimit);
 
     UniqueHandle disconnected_;
     std::string userAgent_;

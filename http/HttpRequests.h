@@ -3,6 +3,7 @@
 #include "base/PlatformError.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -93,6 +94,12 @@ struct HttpRequestOptions {
     // Text answers only: past this many milliseconds from the request's
     // start the answer fails. 0 leaves only the pace rule.
     unsigned long long textDeadlineMs = kTextAnswerDeadlineMs;
+    // Bodies into a sink only (Get): the most they may take now, in bytes
+    // per second (0: no limit), asked at their start and at most once a
+    // second after, so that a limit that changes holds within a second.
+    // Empty: no limit, at no cost. Time spent held back does not count
+    // against the pace.
+    std::function<long long()> rateLimit;
 };
 
 // The requests the deciding code makes, so that it can run against a fake.

@@ -43,6 +43,11 @@ unsigned long long TransferPace::MsLeft(unsigned long long nowMs) const
     return left;
 }
 
+void TransferPace::Excuse(unsigned long long ms)
+{
+    windowStart_ += ms;
+}
+
 std::string TransferPace::StallText() const
 {
     if (pastDeadline_)

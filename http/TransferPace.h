@@ -21,6 +21,10 @@ public:
     // How long a wait may last before a window or the deadline ends and
     // Stalled must look.
     unsigned long long MsLeft(unsigned long long nowMs) const;
+    // Time the transfer was held back on purpose (a rate limit) does not
+    // count against the window: it moves the window's start on. The
+    // deadline stays.
+    void Excuse(unsigned long long ms);
     // Why a stalled transfer fails, e.g. "no data for 60 s (fewer than 1024
     // bytes)" or "not complete within 300 s".
     std::string StallText() const;

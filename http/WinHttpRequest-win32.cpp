@@ -151,8 +151,9 @@ HttpHead WinHttpRequest::ReadHead(bool conditional)
     return head;
 }
 
-void WinHttpRequest::ReadBody(const HttpHead& head, HttpBodySink& sink)
+void WinHttpRequest::ReadBody(const HttpHead& head, HttpBodySink& sink, std::function<long long()> rateLimit)
 {
+    RateLimit limit(std::move(rateLimit), GetTickCount64());
     const HINTERNET request = request_.get();
     // A small answer (a feed) needs no large buffers; a patch gets them.
     const DWORD bufferSize = head.contentLength >= 0 && head.contentLength < kReadSize
@@ -171,6 +172,13 @@ void WinHttpRequest::ReadBody(const HttpHead& head, HttpBodySink& sink)
     int next = 0;
     DWORD unwritten = 0;  // the last large read's bytes, in large[1 - next]
     for (;;) {
+        // Under a limit no read is in flight here, and each takes a small
+        // part of a second's worth.
+        DWORD readSize = bufferSize;
+        if (limit.Limited()) {
+            HoldToRate(limit, received + unwritten);
+            readSize = limit.ReadSize(bufferSize);
+        }
         // Wine's WinHTTP runs a read on the caller's thread while it has
         // data buffered, and then blocks there, out of Disconnect's reach,
         // until the rest arrives. So what it has buffered is taken at its
@@ -180,17 +188,17 @@ void WinHttpRequest::ReadBody(const HttpHead& head, HttpBodySink& sink)
         if (bufferedSize > 0) {
             bufferedRead = Await(receiving, [&] {
                 return WinHttpReadData(request, transfer_.buffered.data(),
-                                       bufferedSize < bufferSize ? bufferedSize : bufferSize, nullptr);
+                                       bufferedSize < readSize ? bufferedSize : readSize, nullptr);
             });
         }
         // ...and the large read that follows finds nothing buffered, so it
         // runs on WinHTTP's own thread while this one writes what came
         // before it.
         bool ended = bufferedRead == 0;
-        bool large = !ended && bufferedSize <= bufferSize;
+        bool large = !ended && bufferedSize <= readSize;
         if (large) {
             Start(receiving,
-                  [&] { return WinHttpReadData(request, transfer_.large[next].data(), bufferSize, nullptr); });
+                  [&] { return WinHttpReadData(request, transfer_.large[next].data(), readSize, nullptr); });
         }
         write(transfer_.large[1 - next], unwritten);
         write(transfer_.buffered, bufferedRead);
@@ -209,6 +217,21 @@ void WinHttpRequest::ReadBody(const HttpHead& head, HttpBodySink& sink)
         throw HttpError("Connection closed after " + std::to_string(received) + " of " +
                             std::to_string(head.contentLength) + " bytes",
                         head.status);
+}
+
+void WinHttpRequest::HoldToRate(RateLimit& limit, long long received)
+{
+    const ULONGLONG start = GetTickCount64();
+    const unsigned long long wait = limit.WaitMs(received, start);
+    if (wait == 0)
+        return;
+    const DWORD woken =
+        WaitForSingleObject(disconnected_, static_cast<DWORD>(std::min<unsigned long long>(wait, INFINITE - 1)));
+    if (woken == WAIT_OBJECT_0)
+        throw HttpError(kDisconnected);
+    if (woken != WAIT_TIMEOUT)
+        ThrowWinHttpError("Waiting for the rate limit", GetLastError());
+    pace_.Excuse(GetTickCount64() - start);
 }
 
 bool WinHttpRequest::Disconnected() const

@@ -2,6 +2,7 @@
 
 #include "http/HttpRequests.h"
 #include "http/HttpUrl.h"
+#include "http/RateLimit.h"
 #include "http/TransferPace.h"
 #include "http/WinHttpTransfers.h"
 #include "base/UniqueHandle.h"
@@ -33,12 +34,15 @@ public:
     // when the request asked whether a copy changed: any other status, a
     // redirect among them, fails with the answer's status line.
     HttpHead ReadHead(bool conditional);
-    // Streams the body into the sink, and fails when it ends short of the
-    // length its head announced.
-    void ReadBody(const HttpHead& head, HttpBodySink& sink);
+    // Streams the body into the sink, held to the rate limit when there is
+    // one, and fails when it ends short of the length its head announced.
+    void ReadBody(const HttpHead& head, HttpBodySink& sink, std::function<long long()> rateLimit);
 
 private:
     bool Disconnected() const;
+    // Waits until the limit lets more come, or the disconnect; the wait
+    // does not count against the pace.
+    void HoldToRate(RateLimit& limit, long long received);
     // Starts one step and waits until WinHTTP reports its end. Returns the
     // byte count the step reported.
     DWORD Await(const std::string& what, const std::function<BOOL()>& start);

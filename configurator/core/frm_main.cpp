@@ -1,18 +1,19 @@
 #include "configurator/core/frm_main.h"
 
-#include "configurator/core/FileSink.h"
+#include "configurator/core/BoundedTextSink.h"
+#include "configurator/core/DefinitionsSignature.h"
 #include "configurator/core/ScmHandle.h"
 #include "configurator/core/ServiceStateRows.h"
 #include "base/FileReplace.h"
 #include "base/ProgramDir.h"
 #include "base/ServiceControlCodes.h"
 #include "base/PlatformError.h"
+#include "game/DownloadLimits.h"
 #include "game/GameDefinition.h"
 #include "game/GameEntry.h"
 #include "xml/XmlException.h"
 #include "configurator/core/frm_game_conf.h"
 
-#include <cstdio>
 #include <sstream>
 
 const char* const TfrmMain::ServiceName = "VelmorSvc";
@@ -50,15 +51,18 @@ std::string WithCrLf(const std::string& text)
 
 }  // namespace
 
-TfrmMain::TfrmMain(FormView& view_, ServiceControl& scm_, WebClient& http_, Shell& shell_,
-                   const ConfiguratorSettings& settings_, const std::string& modulePath)
-    : view(view_), scm(scm_), http(http_), shell(shell_), settings(settings_),
-      programDir(ProgramDirOf(modulePath))
+TfrmMain::TfrmMain(FormView& view_, ServiceControl& scm_, WebClient& http_, PublisherKey& publisherKey_,
+                   Shell& shell_, const ConfiguratorSettings& settings_, const std::string& modulePath)
+    : view(view_), scm(scm_), http(http_), publisherKey(publisherKey_), shell(shell_), settings(settings_),
+      programDir(ProgramDirOf(modulePath)),
+      downloadLimit(view_, seDownloadLimit, 0, static_cast<int>(DownloadLimits::kMostKiB)),
+      playingLimit(view_, sePlayingLimit, 0, static_cast<int>(DownloadLimits::kMostKiB))
 {
     // The start-up's message box pumps the window's messages, the timer's too.
     view.Connect(Handlers());
     scm.SetNotifyHandler([this] { OnServiceNotify(); });
     LoadServiceConfig();
+    ShowDownloadLimits();
     DownloadGameDefs();
     FillGameSelector();
     CheckServiceStatus();
@@ -82,6 +86,18 @@ FormView::Events TfrmMain::Handlers()
     events.select = [this](int id) {
         if (id == cbGame)
             cbGameSelect();
+    };
+    events.change = [this](int id) {
+        if (SpinEditOf(id))
+            seDownloadLimitsChange();
+    };
+    events.leave = [this](int id) {
+        if (SpinEdit* edit = SpinEditOf(id))
+            edit->Normalize();
+    };
+    events.spin = [this](int id, int delta) {
+        if (SpinEdit* edit = SpinEditOf(id))
+            edit->Step(delta);
     };
     events.timer = [this](int) { CheckServiceStatus(); };
     events.show = [this] { FormShow(); };
@@ -358,23 +374,66 @@ void TfrmMain::LoadServiceConfig()
     }
 }
 
+SpinEdit* TfrmMain::SpinEditOf(int id)
+{
+    return id == seDownloadLimit ? &downloadLimit : id == sePlayingLimit ? &playingLimit : nullptr;
+}
+
+void TfrmMain::ShowDownloadLimits()
+{
+    try {
+        const DownloadLimits limits = DownloadLimits::From(*ServiceConfig.getChild("velmor"));
+        // The first field shown must not be taken, beside the other one not
+        // yet shown, for a change.
+        showingLimits = true;
+        downloadLimit.SetValue(static_cast<int>(limits.alwaysKiB));
+        playingLimit.SetValue(static_cast<int>(limits.playingKiB));
+        showingLimits = false;
+    } catch (const XmlException&) {
+        // No configuration at all: the fields keep their defaults, and Save
+        // has nothing to write them into.
+    }
+}
+
+void TfrmMain::seDownloadLimitsChange()
+{
+    if (showingLimits)
+        return;
+    try {
+        XmlElement& velmor = *ServiceConfig.getChild("velmor");
+        DownloadLimits limits;
+        limits.alwaysKiB = downloadLimit.Value();
+        limits.playingKiB = playingLimit.Value();
+        // Showing the values read is no change: a configuration that names
+        // no limits stays as it is until the user sets one.
+        const DownloadLimits held = DownloadLimits::From(velmor);
+        if (held.alwaysKiB == limits.alwaysKiB && held.playingKiB == limits.playingKiB)
+            return;
+        limits.WriteInto(velmor);
+        view.SetEnabled(btnSave, true);
+    } catch (const XmlException&) {
+        // No configuration to hold the value.
+    }
+}
+
+// The definitions are checked whole in memory, and exactly the bytes checked
+// take the previous file's place.
 void TfrmMain::DownloadGameDefs()
 {
-    const std::string temporary = FilePath("Velmorcfg.tmp");
-    const std::string definitions = FilePath("Velmorcfg.cfg");
+    const std::string url = settings.BaseAddress() + "/software/Velmor/Velmorcfg.cfg";
+    const std::string failed = "Couldn't download game definitions from " + settings.host;
     try {
-        {
-            FileSink file(temporary);
-            http.Get(settings.BaseAddress() + "/software/Velmor/Velmorcfg.cfg", file);
-            file.Close();
+        BoundedTextSink received(kMaxTextAnswerBytes);
+        http.Get(url, received);
+        const std::string refusal = DefinitionsSignature(http, publisherKey).Refusal(url, received.Text());
+        if (!refusal.empty()) {
+            view.ShowMessage(failed + ": " + refusal, "Failed downloading game definitions");
+            return;
         }
-        if (!MoveIntoPlace(temporary, definitions))
-            throw PlatformError("Could not replace " + definitions);
+        if (!ReplaceFileWith(FilePath("Velmorcfg.cfg"), FilePath("Velmorcfg.tmp"), received.Text()))
+            throw PlatformError("Could not replace " + FilePath("Velmorcfg.cfg"));
     } catch (const std::exception&) {
-        // A download that did not take the file's place is nothing to keep.
-        std::remove(temporary.c_str());
-        view.ShowMessage("Couldn't download game definitions from " + settings.host,
-                         "Failed downloading game definitions");
+        view.ShowMessage(failed, "Failed downloading game definitions");
     }
 }
 
@@ -484,8 +543,12 @@ const FormDesign& TfrmMain::Layout()
         {cbGame, ComponentKind::DropDownList, "cbGame", "", nullptr, false, 210, 24, 532, 200, AnchorTopLeft},
         {btnConfig, ComponentKind::Button, "btnConfig", "No game definitions loaded", nullptr, false, 210, 56, 532, 25, AnchorTopLeft},
         {lvStates, ComponentKind::ReportList, "lvStates", "Game=116\tVersion=58\tLast check=76\tOutcome=112\tNext check=76\tDetails=302", nullptr, true, 8, 130, 744, 104, AnchorTopLeft},
-        {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 240, 658, 116, AnchorTopLeft},
-        {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 674, 240, 78, 25, AnchorTopLeft},
+        {lblDownloadLimit, ComponentKind::Label, "lblDownloadLimit", "Download limit (KiB/s, 0 = none)", nullptr, true, 8, 244, 196, 16, AnchorTopLeft},
+        {seDownloadLimit, ComponentKind::SpinEdit, "seDownloadLimit", "0", nullptr, true, 206, 240, 88, 23, AnchorTopLeft},
+        {lblPlayingLimit, ComponentKind::Label, "lblPlayingLimit", "While playing", nullptr, true, 310, 244, 90, 16, AnchorTopLeft},
+        {sePlayingLimit, ComponentKind::SpinEdit, "sePlayingLimit", "1024", nullptr, true, 404, 240, 88, 23, AnchorTopLeft},
+        {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 270, 658, 86, AnchorTopLeft},
+        {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 674, 270, 78, 25, AnchorTopLeft},
         {sbMain + 0, ComponentKind::StatusPanel, "sbMain[0]", "Velmor", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelCentredRaised},
         {sbMain + 1, ComponentKind::StatusPanel, "sbMain[1]", "---", nullptr, true, 0, 0, 120, 0, AnchorTopLeft, PanelPlain},
         {sbMain + 2, ComponentKind::StatusPanel, "sbMain[2]", "Status", nullptr, true, 0, 0, 44, 0, AnchorTopLeft, PanelCentredRaised},

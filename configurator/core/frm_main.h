@@ -3,7 +3,9 @@
 #include "configurator/core/ConfiguratorSettings.h"
 #include "configurator/core/FormLayout.h"
 #include "configurator/core/FormView.h"
+#include "configurator/core/PublisherKey.h"
 #include "configurator/core/ServiceControl.h"
+#include "configurator/core/SpinEdit.h"
 #include "configurator/core/Shell.h"
 #include "configurator/core/WebClient.h"
 #include "xml/XmlElement.h"
@@ -35,6 +37,10 @@ public:
         btnConfig,
         timCheckStatus = 150,
         lvStates = 160,
+        lblDownloadLimit = 170,
+        seDownloadLimit,
+        lblPlayingLimit,
+        sePlayingLimit,
     };
 
     // The window's design.
@@ -44,8 +50,9 @@ public:
     static const char* const ApplicationTitle;
 
     // Finds ProgramDir from the module path, then loads the configuration,
-    // downloads and lists the game definitions, and checks the service.
-    TfrmMain(FormView& view, ServiceControl& scm, WebClient& http, Shell& shell,
+    // downloads and lists the game definitions (checked by the publisher's
+    // key when one is installed), and checks the service.
+    TfrmMain(FormView& view, ServiceControl& scm, WebClient& http, PublisherKey& publisherKey, Shell& shell,
              const ConfiguratorSettings& settings, const std::string& modulePath);
 
     void SetGameConf(TfrmGameConf* gameConf) { frmGameConf = gameConf; }
@@ -60,6 +67,9 @@ public:
     void cbGameSelect();
     void btnConfigClick();
     void btnSaveClick();
+    // A download limit was changed: it goes into the configuration, to be
+    // saved with Save.
+    void seDownloadLimitsChange();
     void StoreGameConfig(XmlElement& entry);
     void OnServiceNotify();
     void ShowFailMessage(const std::string& caption, const std::string& text);
@@ -70,10 +80,14 @@ public:
 
     const std::string& ProgramDir() const { return programDir; }
     const XmlElement& Config() const { return ServiceConfig; }
+    SpinEdit& DownloadLimit() { return downloadLimit; }
+    SpinEdit& PlayingLimit() { return playingLimit; }
 
 private:
     FormView::Events Handlers();
     void LoadServiceConfig();
+    void ShowDownloadLimits();
+    SpinEdit* SpinEditOf(int id);
     void DownloadGameDefs();
     void FillGameSelector();
     std::string FilePath(const char* name) const;
@@ -95,10 +109,15 @@ private:
     FormView& view;
     ServiceControl& scm;
     WebClient& http;
+    PublisherKey& publisherKey;
     Shell& shell;
     ConfiguratorSettings settings;
     std::string programDir;
     TfrmGameConf* frmGameConf = nullptr;
+
+    SpinEdit downloadLimit;
+    SpinEdit playingLimit;
+    bool showingLimits = false;
 
     XmlElement ServiceConfig;
     XmlElement GameDefs;

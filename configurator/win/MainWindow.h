@@ -7,8 +7,8 @@
 // handlers and do its start-up work.
 class MainWindow {
 public:
-    MainWindow(ServiceControl& scm, WebClient& http, Shell& shell, const ConfiguratorSettings& settings,
-               const std::string& modulePath);
+    MainWindow(ServiceControl& scm, WebClient& http, PublisherKey& publisherKey, Shell& shell,
+               const ConfiguratorSettings& settings, const std::string& modulePath);
 
     Form form;
     TfrmMain frmMain;

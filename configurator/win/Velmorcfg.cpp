@@ -5,6 +5,7 @@
 #include "configurator/core/ConfiguratorSettings.h"
 #include "configurator/win/GameConfWindow.h"
 #include "configurator/win/MainWindow.h"
+#include "configurator/win/WinPublisherKey.h"
 #include "configurator/win/WinServiceControl.h"
 #include "configurator/win/WinShell.h"
 #include "configurator/win/WinWebClient.h"
@@ -31,14 +32,15 @@ void RunForms(const std::string& modulePath)
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
 
-    const ConfiguratorSettings settings =
-        ConfiguratorSettings::Load(JoinPath(TfrmMain::ProgramDirOf(modulePath), "Velmorcfg.ini"));
+    const std::string programDir = TfrmMain::ProgramDirOf(modulePath);
+    const ConfiguratorSettings settings = ConfiguratorSettings::Load(JoinPath(programDir, "Velmorcfg.ini"));
     WinServiceControl scm;
     WinShell shell;
     WinWebClient mainHttp;
     WinWebClient dialogHttp;
+    WinPublisherKey publisherKey(JoinPath(programDir, PublisherKey::kFileName));
 
-    MainWindow frmMain(scm, mainHttp, shell, settings, modulePath);
+    MainWindow frmMain(scm, mainHttp, publisherKey, shell, settings, modulePath);
     GameConfWindow frmGameConf(frmMain.form.Handle(), dialogHttp, shell, frmMain.frmMain, settings);
     frmMain.frmMain.SetGameConf(&frmGameConf.frmGameConf);
     frmMain.form.Show();

@@ -368,6 +368,7 @@ UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const PatchExpect
     std::unique_ptr<OpenFile> file;
     long long held = 0;
     HttpRequestOptions options;
+    options.rateLimit = sides_.downloadRate;
     ResumeRecord kept;
     std::unique_ptr<PatchDigest> digest;
     if (expected.size >= 0)

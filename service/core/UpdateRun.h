@@ -116,6 +116,9 @@ public:
         // Where the game states are written, as each run ends and while a
         // patch downloads.
         std::string stateFile;
+        // The limit on the patch's download now, in bytes per second (0:
+        // none); empty for none.
+        std::function<long long()> downloadRate;
         // The publisher's key, null when none is installed. With one, the
         // feed must carry the publisher's signature and a patch must be the
         // one the feed names; newDigest then makes the digest it is checked

@@ -7,6 +7,9 @@
 #include "service/win/WinPatchDigest.h"
 #include "service/win/WinWrappers.h"
 
+#include <string>
+#include <utility>
+
 TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, UpdateRunMemory& memory)
     : doneEvent(doneEvent_), webClient(new HttpClient)
 {
@@ -15,6 +18,18 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Up
     webClient->SetUserAgent(ApplicationTitle() + "/1.0");
     folder.reset(new WinGameFolder(game.path));
     launcher.reset(new WinLauncher(game.path, game.path + "\\" + game.LauncherExe()));
+    // The limits as the configuration says when the run starts, the games'
+    // processes looked at as the download goes.
+    DownloadRateLimits::Configured configured = DownloadRateLimits::Read(ProgramDir);
+    rateLimits.reset(new DownloadRateLimits(
+        configured.limits,
+        [this, programs = std::move(configured.programs)] {
+            for (const std::string& program : programs)
+                if (launcher->ProgramRunning(program))
+                    return true;
+            return false;
+        },
+        SystemInfo::SteadyMs));
     // Only administrators may change the program's folder.
     publisherKey = PublisherKey::Installed(JoinPath(ProgramDir, "publisher.pem"));
     const UpdateRun::Sides sides{*webClient,
@@ -24,6 +39,7 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Up
                                  CurrentUnixTime,
                                  SystemInfo::SteadyMs,
                                  JoinPath(ProgramDir, "Velmor.state"),
+                                 [this] { return rateLimits->BytesPerSecond(); },
                                  publisherKey.get(),
                                  [] { return std::unique_ptr<PatchDigest>(new WinPatchDigest); }};
     run.reset(new UpdateRun(game, memory, sides));

@@ -3,6 +3,7 @@
 #include "base/AutoResetEvent.h"
 #include "game/GameEntry.h"
 #include "http/HttpClient.h"
+#include "service/core/DownloadRateLimits.h"
 #include "service/core/Thread.h"
 #include "service/core/UpdateRun.h"
 #include "service/core/UpdateRunMemory.h"
@@ -41,6 +42,7 @@ private:
     std::unique_ptr<HttpClient> webClient;
     std::unique_ptr<WinGameFolder> folder;
     std::unique_ptr<WinLauncher> launcher;
+    std::unique_ptr<DownloadRateLimits> rateLimits;
     std::unique_ptr<PublisherKey> publisherKey;
     std::unique_ptr<UpdateRun> run;
 };

@@ -272,6 +272,38 @@ def test_definitions_server_down_shows_one_box(configurator, velmor, old):
     assert tool.close() == 0
 
 
+def test_with_the_publishers_key_only_signed_definitions_are_kept(configurator, velmor, nginx, tmp_path):
+    tool = configurator
+    private = tmp_path / "publisher-key.pem"
+    subprocess.run(["openssl", "ecparam", "-name", "prime256v1", "-genkey", "-noout", "-out", private], check=True)
+    subprocess.run(["openssl", "ec", "-in", private, "-pubout", "-out", velmor.dir / "publisher.pem"], check=True,
+                   stderr=subprocess.DEVNULL)
+    # Bytes past ASCII: what is checked is what the server sent.
+    signed = DEFINITIONS.replace("Tides", "Tid\u00e9s")
+    (tmp_path / "Velmorcfg.cfg").write_text(signed, encoding="latin-1")
+    subprocess.run(["openssl", "dgst", "-sha256", "-sign", private, "-out", tmp_path / "Velmorcfg.cfg.sig",
+                    tmp_path / "Velmorcfg.cfg"], check=True)
+    serve(nginx, "software/Velmor/Velmorcfg.cfg", signed)
+    serve(nginx, "software/Velmor/Velmorcfg.cfg.sig", (tmp_path / "Velmorcfg.cfg.sig").read_bytes().decode("latin-1"))
+
+    tool.start()
+    assert (velmor.dir / "Velmorcfg.cfg").read_bytes() == signed.encode("latin-1")
+    assert tool.items(CB_GAME)[0] == "Ashes of Quorvane"
+    assert tool.close() == 0
+
+    # One byte changed on the way: refused, and the signed copy stays.
+    serve(nginx, "software/Velmor/Velmorcfg.cfg", signed.replace("Ashes", "Ashe5"))
+    tool.launch()
+    caption = "Failed downloading game definitions"
+    assert tool.message(caption) == (f"Couldn't download game definitions from {nginx.url('').split('/')[2]}: "
+                                     "the definitions' signature does not verify with the publisher's key")
+    tool.press(caption)
+    tool.wait_main()
+    assert (velmor.dir / "Velmorcfg.cfg").read_bytes() == signed.encode("latin-1")
+    assert tool.items(CB_GAME)[0] == "Ashes of Quorvane"
+    assert tool.close() == 0
+
+
 def test_closing_the_window_while_the_service_stops_ends_the_program(configurator, velmor, nginx):
     if not TEST_LAUNCHER.exists():
         pytest.skip(f"{TEST_LAUNCHER} not built")

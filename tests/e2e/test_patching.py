@@ -123,6 +123,24 @@ def test_a_full_patch_is_taken_when_no_step_patch_fits(bed, velmor):
     assert "DemoLauncher.exe terminated prematurely" in bed.log_messages(APPLY)
 
 
+def test_a_launcher_that_takes_the_game_past_the_patch_has_applied_it(bed, velmor):
+    # A newer step lies in Updates already; the launcher applies every file
+    # there, and the game ends above the patch the service fetched.
+    game = bed.add_game(client_ver="0.9", after="exit")
+    fetched = bed.region("eu").add_patch("demo_0.10_0.9_client.pkg", 1000)
+    game.updates_dir.mkdir(exist_ok=True)
+    (game.updates_dir / "demo_0.11_0.10_client.pkg").write_bytes(patch_bytes(1000, "newer"))
+    bed.run()
+
+    done = bed.wait_message("Patching done", timeout=60)
+    assert done.text == "The patching of Demo Game is done. You can now start playing."
+    assert game.client_ver() == "0.11"
+    assert same_bytes(game.applied_dir / fetched.name, fetched)
+    assert not bed.messages("Patching failed")
+    bed.wait_for_cycle_end()
+    assert game_states(velmor)["Demo Game"]["outcome"] == "Patching done"
+
+
 def test_a_download_broken_off_by_a_stop_is_resumed_by_the_next_run(bed, velmor, nginx, tmp_path):
     restart_nginx(nginx, tmp_path, "location /slow/files/ { limit_rate 1m; }\n")
     game = bed.add_game(client_ver="0.9", region="slow", after="exit")

@@ -135,6 +135,24 @@ def held_open(wine, win_path):
         holder.wait(30)
 
 
+def publisher_keys(folder):
+    """A publisher's private key and its public key, as the README makes
+    them; returns their paths."""
+    private, public = folder / "publisher-key.pem", folder / "publisher.pem"
+    folder.mkdir(parents=True, exist_ok=True)
+    subprocess.run(["openssl", "ecparam", "-name", "prime256v1", "-genkey", "-noout", "-out", private], check=True)
+    subprocess.run(["openssl", "ec", "-in", private, "-pubout", "-out", public], check=True,
+                   stderr=subprocess.DEVNULL)
+    return private, public
+
+
+EXIT_PUBLISHER_KEY_REFUSED = 7
+
+
+def windows_path(path):
+    return "Z:" + str(path).replace("/", "\\")
+
+
 def settings_text(host, email):
     return f"[Velmorcfg]\nHost={host}\nSupportEmail={email}\n"
 
@@ -174,8 +192,10 @@ def test_silent_install_on_a_clean_machine(setup, velmor, switches, settings):
     assert not velmor.installed()
 
 
-def test_upgrade_over_a_running_service_then_uninstall(setup, velmor, wine):
-    setup.run("/HOST=patches.example.net", "/EMAIL=help@example.net")
+def test_upgrade_over_a_running_service_then_uninstall(setup, velmor, wine, tmp_path):
+    private, public = publisher_keys(tmp_path / "keys")
+    setup.run("/HOST=patches.example.net", "/EMAIL=help@example.net", "/PUBKEY=" + windows_path(public))
+    assert (setup.dir / "publisher.pem").read_bytes() == public.read_bytes()
     setup.install_service()
     kept = {"Velmor.cfg": SERVICE_CONFIG.encode(), "Velmorcfg.cfg": GAME_DEFINITIONS.encode()}
     for name, data in kept.items():
@@ -195,15 +215,26 @@ def test_upgrade_over_a_running_service_then_uninstall(setup, velmor, wine):
     for name, data in kept.items():
         assert (setup.dir / name).read_bytes() == data
     assert setup.settings() == settings_text("patches.example.net", "help@example.net")
+    # An upgrade that names no key keeps the installed one.
+    assert (setup.dir / "publisher.pem").read_bytes() == public.read_bytes()
     # Stopped through its own stop handler, then started by the setup program.
     steps = [entry.function for entry in setup.service_log()[log_before:]]
     assert "TVelmorSvc::ServiceStop" in steps
     assert "TVelmorSvc::ServiceStart" in steps[steps.index("TVelmorSvc::ServiceStop"):]
 
-    # A switch given to an upgrade changes its own key only.
-    setup.run("/HOST=mirror.example.net")
+    # A private key handed over by mistake is refused before anything changes.
+    setup.run("/PUBKEY=" + windows_path(private), code=EXIT_PUBLISHER_KEY_REFUSED)
+    assert (setup.dir / "publisher.pem").read_bytes() == public.read_bytes()
+
+    # A switch given to an upgrade changes its own key only; a publisher.pem
+    # beside the setup program replaces the installed key.
+    beside = tmp_path / "newer"
+    _, newer = publisher_keys(beside)
+    shutil.copy(SETUP_EXE, beside / SETUP_EXE.name)
+    assert wine.run(beside / SETUP_EXE.name, "/S", "/HOST=mirror.example.net", timeout=180).returncode == 0
     wait_until(lambda: velmor.state() == RUNNING, 30, 0.1, "the service to run again")
     assert setup.settings() == settings_text("mirror.example.net", "help@example.net")
+    assert (setup.dir / "publisher.pem").read_bytes() == newer.read_bytes() != public.read_bytes()
 
     setup.uninstall()
 

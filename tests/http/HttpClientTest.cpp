@@ -468,11 +468,12 @@ TEST(HttpClientBrokenServer, GetHeadLeavesTheBodyUnread)
 }
 
 // Runs a GET on a thread of its own; returns the error text, or "" on success.
-std::future<std::string> GetInBackground(HttpClient& client, const std::string& url, RecordingSink& sink)
+std::future<std::string> GetInBackground(HttpClient& client, const std::string& url, RecordingSink& sink,
+                                         const HttpRequestOptions& options = HttpRequestOptions())
 {
-    return std::async(std::launch::async, [&client, url, &sink] {
+    return std::async(std::launch::async, [&client, url, &sink, options] {
         try {
-            client.Get(url, sink, HttpRequestOptions());
+            client.Get(url, sink, options);
             return std::string();
         } catch (const HttpError& e) {
             return std::string(e.what());
@@ -620,6 +621,61 @@ TEST_F(NginxTest, DisconnectStopsABodyThatKeepsFlowing)
     }
     EXPECT_LT(sink.body.size(), blob.size());
     EXPECT_TRUE(sink.body == blob.substr(0, sink.body.size()));
+}
+
+HttpRequestOptions Limited(long long bytesPerSecond, const std::string& range = "")
+{
+    HttpRequestOptions options = RangeOptions(range);
+    options.rateLimit = [bytesPerSecond] { return bytesPerSecond; };
+    return options;
+}
+
+TEST_F(NginxTest, ARateLimitHoldsTheBodyBackWithoutFailingThePace)
+{
+    // 48 KiB at 16 KiB/s, against a floor of 64 KiB in every half second
+    // that only time not held back counts toward.
+    HttpClient client;
+    client.SetStallLimit(500, 64 * 1024);
+    RecordingSink sink;
+    const auto start = std::chrono::steady_clock::now();
+    client.Get(base + "blob.bin", sink, Limited(16 * 1024, "bytes=0-49151"));
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_TRUE(sink.body == blob.substr(0, 49152)) << sink.body.size() << " bytes";
+    // The first read goes at once; the rest waits for the limit.
+    EXPECT_GE(took.count(), 2500);
+    std::cout << "[          ] 48 KiB at 16 KiB/s took " << took.count() << " ms\n";
+}
+
+TEST_F(NginxTest, TextAnswersAndHeadsAreNeverHeldBack)
+{
+    HttpClient client;
+    int asked = 0;
+    HttpRequestOptions options;
+    options.rateLimit = [&asked] {
+        ++asked;
+        return 1LL;
+    };
+    EXPECT_EQ(client.GetText(base + "text/ascii.txt", options).text, "plain");
+    EXPECT_EQ(client.GetHead(base + "blob.bin", options).status, 200);
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(NginxTest, DisconnectBreaksOffABodyHeldBackByTheLimit)
+{
+    // One byte a second: after the first read the body waits for the
+    // limit for half an hour.
+    HttpClient client;
+    RecordingSink sink;
+    std::future<std::string> outcome = GetInBackground(client, base + "blob.bin", sink, Limited(1));
+    const DisconnectOnExit disconnectOnExit{client};
+    ASSERT_EQ(WaitForSingleObject(sink.headArrived.get(), 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(outcome.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+    client.Disconnect();
+    ASSERT_EQ(outcome.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    const std::string error = outcome.get();
+    EXPECT_NE(error.find("disconnected"), std::string::npos) << error;
+    EXPECT_LE(sink.body.size(), 2048u);
 }
 
 TEST(HttpClientDisconnect, DisconnectBeforeTheFirstRequestFailsIt)

@@ -43,3 +43,18 @@ TEST(TransferPace, ADeadlineEndsATransferThatKeepsThePace)
     EXPECT_FALSE(endless.Stalled(3000, 30));
     EXPECT_EQ(endless.MsLeft(3000), 1000u);
 }
+
+TEST(TransferPace, TimeHeldBackOnPurposeDoesNotCount)
+{
+    // 400 ms of a 1 s window spent waiting on purpose: the window ends at
+    // 1400, and the bytes it brought are judged only then.
+    TransferPace pace(1000, 100, 0, 2500);
+    pace.Excuse(400);
+    EXPECT_EQ(pace.MsLeft(1000), 400u);
+    EXPECT_FALSE(pace.Stalled(1000, 0));
+    EXPECT_FALSE(pace.Stalled(1400, 100));
+    // The deadline does not move.
+    pace.Excuse(1000);
+    EXPECT_EQ(pace.MsLeft(2400), 100u);
+    EXPECT_TRUE(pace.Stalled(2500, 100));
+}

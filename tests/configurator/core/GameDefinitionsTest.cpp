@@ -80,7 +80,7 @@ protected:
     };
     std::unique_ptr<TfrmMain> StartIn(Fresh& fresh)
     {
-        return std::make_unique<TfrmMain>(fresh.view, scm, fresh.web, shell, settings, fresh.folder.file("Velmorcfg.exe"));
+        return std::make_unique<TfrmMain>(fresh.view, scm, fresh.web, publisherKey, shell, settings, fresh.folder.file("Velmorcfg.exe"));
     }
 };
 
@@ -161,7 +161,7 @@ TEST_F(GameDefinitionsTest, AConfigurationPastTheSizeCapIsReplacedByTheDefaultWi
         TempDir fresh;
         WriteWholeFile(fresh.file("Velmor.cfg"), file);
         FakeView freshView(TfrmMain::Layout());
-        TfrmMain form(freshView, scm, web, shell, settings, fresh.file("Velmorcfg.exe"));
+        TfrmMain form(freshView, scm, web, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
         std::ostringstream text;
         text << form.Config();
         const bool kept = size == XmlElement::defaultLoadLimit;
@@ -182,6 +182,76 @@ TEST_F(GameDefinitionsTest, FailedDownloadKeepsTheOldDefinitions)
     EXPECT_EQ("Failed downloading game definitions", view.messages[0].second);
     EXPECT_EQ(std::vector<std::string>({"Old"}), view.Items(TfrmMain::cbGame));
     EXPECT_EQ("Setup Old", view.GetText(TfrmMain::btnConfig));
+}
+
+// With the publisher's key installed, definitions are kept only when the
+// signature beside them verifies over the bytes received; without it,
+// nothing is asked or checked.
+TEST_F(GameDefinitionsTest, DefinitionsAreKeptOnlyWhenTheirSignatureVerifies)
+{
+    const std::string previous = "<velmorcfg><games><game name=\"Old\" /></games></velmorcfg>";
+    const std::string signatureUrl = std::string(DefinitionsUrl()) + ".sig";
+    // DER as openssl writes it: SEQUENCE { INTEGER r, INTEGER s }, 32 bytes each.
+    const std::string valid = "\x30\x44\x02\x20" + std::string(32, '\x11') + "\x02\x20" + std::string(32, '\x22');
+    auto changed = [](std::string text, std::size_t at) {
+        text[at] = static_cast<char>(text[at] ^ 0x01);
+        return text;
+    };
+    const std::string definitions = Definitions;
+    const char* const notVerified = "the definitions' signature does not verify with the publisher's key";
+    struct Case {
+        const char* what;
+        bool installed;
+        const char* unusable;      // the key's fault, if any
+        std::string served;        // the definitions on the server
+        bool hasSignature;              // a signature lies beside them
+        std::string signature;
+        std::string refusal;       // what the box adds; empty: kept
+    } cases[] = {
+        {"signed", true, "", definitions, true, valid, ""},
+        {"one byte of the definitions changed", true, "", changed(definitions, 30), true, valid, notVerified},
+        {"one byte of the signature's r changed", true, "", definitions, true, changed(valid, 20), notVerified},
+        {"the signature's DER broken", true, "", definitions, true, changed(valid, 0),
+         "the definitions' signature cannot be read: "},
+        {"no signature", true, "", definitions, false, "",
+         "the definitions' signature could not be fetched: HTTP status 404"},
+        {"a signature past its bound", true, "", definitions, true, valid + std::string(1024 - valid.size() + 1, '\0'),
+         "the definitions' signature could not be fetched: Answer too large: over 1024 bytes"},
+        {"the key unusable", true, "the key file holds no P-256 public key", definitions, true, valid,
+         "the definitions' signature cannot be checked: the key file holds no P-256 public key"},
+        {"no key, a signature that would not verify", false, "", changed(definitions, 30), true, changed(valid, 20), ""},
+        {"no key, no signature", false, "", definitions, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh fresh("Velmorcfg.cfg", previous);
+        fresh.web.bodies[DefinitionsUrl()] = c.served;
+        if (c.hasSignature)
+            fresh.web.bodies[signatureUrl] = c.signature;
+        publisherKey.installed = c.installed;
+        publisherKey.unusable = c.unusable;
+        publisherKey.signedMessage = definitions;
+        publisherKey.signature.r.fill(0x11);
+        publisherKey.signature.s.fill(0x22);
+
+        StartIn(fresh);
+
+        const std::vector<std::string> asked = c.installed ? std::vector<std::string>({DefinitionsUrl(), signatureUrl})
+                                                           : std::vector<std::string>({DefinitionsUrl()});
+        EXPECT_EQ(asked, fresh.web.requests);
+        EXPECT_EQ("Velmorcfg.cfg ", fresh.folder.listing());
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(fresh.view.messages.empty());
+            EXPECT_EQ(c.served, ReadWholeFile(fresh.folder.file("Velmorcfg.cfg")));
+            continue;
+        }
+        EXPECT_EQ(previous, ReadWholeFile(fresh.folder.file("Velmorcfg.cfg")));
+        EXPECT_EQ(std::vector<std::string>({"Old"}), fresh.view.Items(TfrmMain::cbGame));
+        ASSERT_EQ(1u, fresh.view.messages.size());
+        const std::string box = "Couldn't download game definitions from defs.test:8080: " + c.refusal;
+        EXPECT_EQ(box, fresh.view.messages[0].first.substr(0, box.size()));
+        EXPECT_EQ("Failed downloading game definitions", fresh.view.messages[0].second);
+    }
 }
 
 TEST_F(GameDefinitionsTest, DefinitionsOverTheTextLimitFailLikeAFailedDownload)
@@ -223,7 +293,7 @@ TEST_F(GameDefinitionsTest, NoDefinitionsLeaveTheSelectorDisabled)
         FakeWebClient freshWeb;
         if (body)
             freshWeb.bodies[DefinitionsUrl()] = body;
-        TfrmMain form(freshView, scm, freshWeb, shell, settings, fresh.file("Velmorcfg.exe"));
+        TfrmMain form(freshView, scm, freshWeb, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_FALSE(freshView.IsEnabled(TfrmMain::cbGame));
         EXPECT_FALSE(freshView.IsEnabled(TfrmMain::btnConfig));
         EXPECT_EQ("No game definitions loaded", freshView.GetText(TfrmMain::btnConfig));
@@ -246,7 +316,7 @@ TEST_F(GameDefinitionsTest, ExistingConfigurationIsKeptOrReplacedByTheDefault)
         TempDir fresh;
         WriteWholeFile(fresh.file("Velmor.cfg"), c.file);
         FakeView freshView(TfrmMain::Layout());
-        TfrmMain form(freshView, scm, web, shell, settings, fresh.file("Velmorcfg.exe"));
+        TfrmMain form(freshView, scm, web, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
         std::ostringstream text;
         text << form.Config();
         EXPECT_EQ(c.kept, text.str().find("Alpha") != std::string::npos) << text.str();

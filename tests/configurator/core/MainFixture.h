@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configurator/core/ConfiguratorSettings.h"
+#include "tests/configurator/core/FakePublisherKey.h"
 #include "tests/configurator/core/FakeServiceControl.h"
 #include "tests/configurator/core/FakeShell.h"
 #include "tests/configurator/core/FakeView.h"
@@ -28,7 +29,7 @@ protected:
 
     void Start()
     {
-        main.reset(new TfrmMain(view, scm, web, shell, settings, dir.file("Velmorcfg.exe")));
+        main.reset(new TfrmMain(view, scm, web, publisherKey, shell, settings, dir.file("Velmorcfg.exe")));
         dialog.reset(new TfrmGameConf(dialogView, dialogWeb, shell, *main, settings));
         main->SetGameConf(dialog.get());
     }
@@ -60,6 +61,7 @@ protected:
     FakeView dialogView;
     FakeServiceControl scm;
     FakeWebClient web;
+    FakePublisherKey publisherKey;
     FakeWebClient dialogWeb;
     FakeShell shell;
     std::unique_ptr<TfrmMain> main;

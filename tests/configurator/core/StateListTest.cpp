@@ -100,7 +100,7 @@ TEST_F(StateListTest, AStateFileThatCannotBeReadShowsAnEmptyList)
         TempDir fresh;
         FakeView freshView(TfrmMain::Layout());
         WriteWholeFile(fresh.file("Velmor.state"), c.content);
-        TfrmMain form(freshView, scm, web, shell, settings, fresh.file("Velmorcfg.exe"));
+        TfrmMain form(freshView, scm, web, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_EQ(freshView.Items(TfrmMain::lvStates), c.rows);
         EXPECT_EQ(Boxes(freshView), std::vector<std::string>());
     }

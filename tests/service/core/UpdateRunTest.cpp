@@ -460,6 +460,7 @@ public:
                                [this] { return clock; },
                                [this] { return steadyMs; },
                                state.file("Velmor.state"),
+                               [this] { return downloadRate; },
                                signedFeeds ? &key : nullptr,
                                [] { return std::unique_ptr<PatchDigest>(new FakeDigest); }};
         UpdateRun run(game, memory, sides);
@@ -502,6 +503,7 @@ public:
     bool terminated = false;
     UnixTime clock = 1700000000;
     std::uint64_t steadyMs = 0;
+    long long downloadRate = 0;
     std::string patch;
     bool signedFeeds = false;
     FakeKey key;
@@ -521,6 +523,11 @@ TEST_F(UpdateRunTest, APatchIsDownloadedWholeAndAppliedByTheLauncher)
     ASSERT_EQ(server.requests.size(), 2u);
     EXPECT_TRUE(server.requests[0].options.ifChanged.empty());
     EXPECT_EQ(server.requests[1].options.range, "");
+    // Only the patch is held to the download limit, which it asks as it goes.
+    EXPECT_FALSE(server.requests[0].options.rateLimit);
+    ASSERT_TRUE(server.requests[1].options.rateLimit);
+    downloadRate = 4096;
+    EXPECT_EQ(server.requests[1].options.rateLimit(), 4096);
     // The lines keep the places the log has always named.
     EXPECT_GE(log.Find("Downloading new patch: " + kServer + "files/" + kStep, "TDownloader::Execute"), 0);
     EXPECT_GE(log.Find(">12:00:01 Update complete<", "TDownloader::IsPatchingDone"), 0);
@@ -697,6 +704,7 @@ TEST_F(UpdateRunTest, AResumedDownloadContinuesOnlyTheVersionItStartedFrom)
         const HttpRequestOptions& asked = server.requests[1].options;
         EXPECT_EQ(asked.range, c.resumed ? "bytes=1000-" : "");
         EXPECT_EQ(asked.ifRange, c.resumed && c.sendsETag ? FakeServer::ETagOf(first) : "");
+        EXPECT_TRUE(asked.rateLimit);
         EXPECT_TRUE(Logged(cursor, c.logged)) << c.logged;
     }
 }
@@ -1117,7 +1125,7 @@ TEST_F(UpdateRunTest, AGameWhoseVersionCannotBeReadHasNoRun)
 {
     folder.files[kConfig] = "<info></info>";
     UpdateRun::Sides sides{server, folder, launcher, [] { return false; }, [] { return UnixTime(0); },
-                           [] { return std::uint64_t(0); }, state.file("Velmor.state"), nullptr, nullptr};
+                           [] { return std::uint64_t(0); }, state.file("Velmor.state"), nullptr, nullptr, nullptr};
     EXPECT_THROW(UpdateRun(game, memory, sides), XmlException);
     folder.leadingOut.insert(kConfig);
     try {
