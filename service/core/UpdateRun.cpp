@@ -450,9 +450,11 @@ UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const PatchExpect
         throw PlatformError(verdict.reason);
     }
     if (digest) {
-        const char* refusal = file->Size() != expected.size     ? "the patch's size is not the one the signed feed names"
-                              : digest->Final() != expected.sha256 ? "the patch's SHA-256 is not the one the signed feed names"
-                                                                   : nullptr;
+        const char* refusal = nullptr;
+        if (file->Size() != expected.size)
+            refusal = "the patch's size is not the one the signed feed names";
+        else if (digest->Final() != expected.sha256)
+            refusal = "the patch's SHA-256 is not the one the signed feed names";
         if (refusal) {
             DiscardFile(file, tempFile);
             throw PlatformError(refusal);

@@ -31,7 +31,7 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Up
         },
         SystemInfo::SteadyMs));
     // Only administrators may change the program's folder.
-    publisherKey = PublisherKey::Installed(JoinPath(ProgramDir, "publisher.pem"));
+    publisherKey = WinPublisherSignature::Installed(JoinPath(ProgramDir, "publisher.pem"));
     const UpdateRun::Sides sides{*webClient,
                                  *folder,
                                  *launcher,

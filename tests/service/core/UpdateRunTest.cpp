@@ -1148,6 +1148,12 @@ TEST_F(UpdateRunTest, WithThePublishersKeyOnlyWhatItSignedIsApplied)
         t.folder.files[kTemporary] = held;
         t.folder.files[kRecord] = ResumeRecord::Of(t.server.HeadOf(t.patch)).Text();
     };
+    // The feed without what lies from one mark to the next, signed so.
+    const auto signedWithout = [](UpdateRunTest& t, const char* from, const char* to) {
+        std::string& feed = t.server.feed;
+        feed.erase(feed.find(from), feed.find(to) - feed.find(from));
+        t.server.signature = Signed(t.server.FeedBytes());
+    };
     struct {
         const char* what;
         std::function<void(UpdateRunTest&)> arrange;  // after the feed is signed
@@ -1165,7 +1171,8 @@ TEST_F(UpdateRunTest, WithThePublishersKeyOnlyWhatItSignedIsApplied)
              t.server.ignoreRange = true;
          },
          RunOutcome::PatchingDone, "starts over"},
-        {"a byte of the feed changed", [](UpdateRunTest& t) { t.server.feed.replace(t.server.feed.find("0.10"), 4, "0.11"); },
+        {"a byte of the feed changed",
+         [](UpdateRunTest& t) { t.server.feed.replace(t.server.feed.find("0.10"), 4, "0.11"); },
          RunOutcome::FeedNotRead, badFeed + "does not verify with the publisher's key"},
         {"a byte of the signature changed", [](UpdateRunTest& t) { t.server.signature.back() ^= 1; },
          RunOutcome::FeedNotRead, badFeed + "does not verify with the publisher's key"},
@@ -1192,17 +1199,9 @@ TEST_F(UpdateRunTest, WithThePublishersKeyOnlyWhatItSignedIsApplied)
         {"a longer patch on the server", [&](UpdateRunTest& t) { t.server.patches[url] += "x"; },
          RunOutcome::DownloadFailed,
          badPatch + "size on the server, 3001 bytes, is not the one the signed feed names, 3000"},
-        {"no size",
-         [](UpdateRunTest& t) {
-             t.server.feed.erase(t.server.feed.find("<size>"), t.server.feed.find("<sha256>") - t.server.feed.find("<size>"));
-             t.server.signature = Signed(t.server.FeedBytes());
-         },
+        {"no size", [&](UpdateRunTest& t) { signedWithout(t, "<size>", "<sha256>"); },
          RunOutcome::NoNewPatch, passedOver + "no <size> in a signed feed: " + kStep},
-        {"no digest",
-         [](UpdateRunTest& t) {
-             t.server.feed.erase(t.server.feed.find("<sha256>"), t.server.feed.find("</item>") - t.server.feed.find("<sha256>"));
-             t.server.signature = Signed(t.server.FeedBytes());
-         },
+        {"no digest", [&](UpdateRunTest& t) { signedWithout(t, "<sha256>", "</item>"); },
          RunOutcome::NoNewPatch, passedOver + "no <sha256> in a signed feed: " + kStep},
     };
     for (auto& c : cases) {

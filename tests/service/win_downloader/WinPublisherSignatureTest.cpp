@@ -1,4 +1,4 @@
-#include "service/win/PublisherKey.h"
+#include "service/win/WinPublisherSignature.h"
 
 #include "base/PlatformError.h"
 #include "tests/support/WholeFile.h"
@@ -20,7 +20,7 @@ std::string SignedFile(const std::string& name)
 }
 
 // What Verify threw, empty when it returned.
-std::string Refusal(PublisherKey& key, const std::string& message, const std::string& signature)
+std::string Refusal(WinPublisherSignature& key, const std::string& message, const std::string& signature)
 {
     try {
         key.Verify(message, signature);
@@ -32,13 +32,13 @@ std::string Refusal(PublisherKey& key, const std::string& message, const std::st
 
 }
 
-TEST(PublisherKey, ChecksTheSignedBytesByTheInstalledKey)
+TEST(WinPublisherSignature, ChecksTheSignedBytesByTheInstalledKey)
 {
-    EXPECT_EQ(PublisherKey::Installed(SignedFile("missing.pem")), nullptr);
+    EXPECT_EQ(WinPublisherSignature::Installed(SignedFile("missing.pem")), nullptr);
     const std::string data = ReadWholeFile(SignedFile("data"));
     const std::string signature = ReadWholeFile(SignedFile("data.sig"));
-    const std::unique_ptr<PublisherKey> signer = PublisherKey::Installed(SignedFile("signer.pem"));
-    const std::unique_ptr<PublisherKey> other = PublisherKey::Installed(SignedFile("other.pem"));
+    const std::unique_ptr<WinPublisherSignature> signer = WinPublisherSignature::Installed(SignedFile("signer.pem"));
+    const std::unique_ptr<WinPublisherSignature> other = WinPublisherSignature::Installed(SignedFile("other.pem"));
     ASSERT_NE(signer, nullptr);
     ASSERT_NE(other, nullptr);
     EXPECT_TRUE(signer->Verify(data, signature));
@@ -50,13 +50,13 @@ TEST(PublisherKey, ChecksTheSignedBytesByTheInstalledKey)
               std::string::npos);
 }
 
-TEST(PublisherKey, AKeyFileThatHoldsNoUsableKeyFailsEveryCheck)
+TEST(WinPublisherSignature, AKeyFileThatHoldsNoUsableKeyFailsEveryCheck)
 {
     const std::string data = ReadWholeFile(SignedFile("data"));
     const std::string signature = ReadWholeFile(SignedFile("data.sig"));
     for (const char* name : {"signer.key", "long.pem", "data.sig"}) {
         SCOPED_TRACE(name);
-        const std::unique_ptr<PublisherKey> key = PublisherKey::Installed(SignedFile(name));
+        const std::unique_ptr<WinPublisherSignature> key = WinPublisherSignature::Installed(SignedFile(name));
         ASSERT_NE(key, nullptr);
         EXPECT_EQ(Refusal(*key, data, signature).rfind("the publisher's key cannot be used: the key file ", 0), 0u);
     }

@@ -9,12 +9,12 @@
 // The publisher's key that the administrator installed beside the program,
 // read afresh at each run, so that a key put in place or taken away counts
 // from the next check on.
-class PublisherKey : public PublisherSignature {
+class WinPublisherSignature : public PublisherSignature {
 public:
     // Null when no file lies at fullPath. A file that holds no usable key
     // still gives one: every check then fails with the reason, since an
     // administrator who installed a key asked for signed feeds only.
-    static std::unique_ptr<PublisherKey> Installed(const std::string& fullPath);
+    static std::unique_ptr<WinPublisherSignature> Installed(const std::string& fullPath);
 
     bool Verify(const std::string& message, const std::string& derSignature) override;
 

@@ -1,4 +1,4 @@
-#include "service/win/PublisherKey.h"
+#include "service/win/WinPublisherSignature.h"
 
 #include "base/EcdsaP256Signature.h"
 #include "base/PlatformError.h"
@@ -8,14 +8,14 @@
 
 #include <cstdint>
 
-std::unique_ptr<PublisherKey> PublisherKey::Installed(const std::string& fullPath)
+std::unique_ptr<WinPublisherSignature> WinPublisherSignature::Installed(const std::string& fullPath)
 {
     if (GetFileAttributesA(fullPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return nullptr;
     }
-    std::unique_ptr<PublisherKey> key(new PublisherKey);
+    std::unique_ptr<WinPublisherSignature> key(new WinPublisherSignature);
     try {
         key->verifier_.reset(new EcdsaP256Verifier(ReadP256PublicKeyFile(fullPath)));
     } catch (const PlatformError& error) {
@@ -24,7 +24,7 @@ std::unique_ptr<PublisherKey> PublisherKey::Installed(const std::string& fullPat
     return key;
 }
 
-bool PublisherKey::Verify(const std::string& message, const std::string& derSignature)
+bool WinPublisherSignature::Verify(const std::string& message, const std::string& derSignature)
 {
     if (!verifier_)
         throw PlatformError(refusal_);
