@@ -107,6 +107,7 @@ HttpTextAnswer HttpClient::GetText(const std::string& url, const HttpRequestOpti
         return answer;
     }
     answer.text = ToSystemCodePage(sink.body, sink.contentType);
+    answer.bytes = std::move(sink.body);
     answer.validators = head.validators;
     return answer;
 }

@@ -51,6 +51,9 @@ struct HttpTextAnswer {
     // 304: the copy the validators came from is still current; text is empty.
     bool notModified = false;
     std::string text;
+    // The body as the server sent it, before any decoding: what a signature
+    // is checked over.
+    std::string bytes;
     // Those to send next time: the answer's own, or after a 304 the ones sent.
     HttpValidators validators;
 };

@@ -13,6 +13,7 @@
 #include "service/core/PatchFileSink.h"
 #include "service/core/Schedule.h"
 #include "service/win/WinGameFolder.h"
+#include "service/win/WinPatchDigest.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -37,7 +38,8 @@ std::size_t PeakWorkingSet()
 // The service's download path: the patch's temporary file in a checked
 // folder, its version recorded beside it, the free space checked before the
 // first byte and the run's time at every piece, the answer placed and
-// counted as the update run does it.
+// counted, and its SHA-256 taken as it arrives, as the update run does it
+// with the publisher's key installed.
 long long OursDownload(const std::string& url, const std::string& file)
 {
     const std::string folderName = file.substr(0, file.find_last_of('\\'));
@@ -57,13 +59,16 @@ long long OursDownload(const std::string& url, const std::string& file)
             progress.reset(new DownloadProgress(held, total, SystemInfo::SteadyMs()));
         progress->Advance(held, SystemInfo::SteadyMs());
     };
-    PatchFileSink sink(folder, out, file, folderName, 0, ResumeRecord(), std::move(hooks));
+    WinPatchDigest digest;
+    PatchFileSink sink(folder, out, file, folderName, 0, ResumeRecord(), -1, &digest, std::move(hooks));
     HttpClient client;
     client.SetUserAgent("Velmor/1.0");
     client.Get(url, sink, HttpRequestOptions());
     const PatchVerdict verdict = sink.Transfer().Finish(out->Size(), sink.Total());
     if (!verdict.whole)
         throw std::runtime_error(verdict.reason);
+    if (digest.Final().size() != 64)
+        throw std::runtime_error("no digest");
     return out->Size();
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Download throughput of a 1 GiB file from nginx on loopback: our HTTP client
-# writing through the service's download path, a bare synchronous WinHTTP
+# writing through the service's download path (its SHA-256 taken as the bytes
+# arrive, as with a publisher's key installed), a bare synchronous WinHTTP
 # loop, both under the same Wine in one process, and native curl to the same
 # disk; then our client's peak working set for 100 MiB and 1 GiB.
 # Builds nothing: expects the Windows build.
@@ -67,14 +68,14 @@ def rate(r):
     return r["bytes"] / r["seconds"] / 1e6
 
 print(f"{'download of 1 GiB':28} {'best MB/s':>9} {'CPU s/GiB':>10}   every pass, MB/s")
-for name, label in (("ours", "our client (service path)"), ("bare", "bare WinHTTP loop"), ("curl", "curl (native)")):
+for name, label in (("ours", "our client (path + SHA-256)"), ("bare", "bare WinHTTP loop"), ("curl", "curl (native)")):
     r = best(name)
     passes = " ".join(f"{rate(p):.1f}" for p in runs[name])
     print(f"{label:28} {rate(r):9.1f} {r['cpu'] * gib / r['bytes']:10.2f}   {passes}")
 ours, bare = best("ours"), best("bare")
 cpu_ours = min(r["cpu"] for r in runs["ours"])
 cpu_bare = min(r["cpu"] for r in runs["bare"])
-print(f"ours / bare throughput: {rate(ours) / rate(bare):.3f} (target >= 0.95); "
+print(f"ours / bare throughput: {rate(ours) / rate(bare):.3f} (target >= 0.9 with the SHA-256); "
       f"ours / bare CPU: {cpu_ours / cpu_bare:.3f} (least of the passes)")
 p100, p1g = runs["peak100m"][0]["peak"], runs["peak1g"][0]["peak"]
 print(f"peak working set: 100 MiB download {p100 / 2**20:.1f} MiB, 1 GiB download {p1g / 2**20:.1f} MiB, "

@@ -6,12 +6,18 @@
 #include <map>
 #include <string>
 
-// The last feed text of each game with the validators it came with, so that
-// the next check can ask whether it changed. Kept in memory while the service
+// The last feed of each game, its text and the bytes the server sent, with
+// the validators it came with, so that the next check can ask whether it
+// changed. Kept in memory while the service
 // runs, never on disk; one update run at a time uses it.
 class KeptFeeds {
 public:
-    // The most all kept texts hold together; a game's feed that would pass it
+    struct Feed {
+        std::string text;
+        std::string bytes;
+    };
+
+    // The most all kept feeds hold together; a game's feed that would pass it
     // pushes the other games' out.
     static constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
 
@@ -19,16 +25,16 @@ public:
     // is kept for that game from that url.
     HttpValidators ValidatorsFor(const std::string& game, const std::string& url) const;
 
-    // The feed text the answer stands for. After a 304 that is the kept text;
+    // The feed the answer stands for. After a 304 that is the kept one;
     // any other answer replaces what was kept, and one without validators
     // leaves nothing kept. Throws HttpError on a 304 for which nothing is
     // kept.
-    std::string Settle(const std::string& game, const std::string& url, const HttpTextAnswer& answer);
+    Feed Settle(const std::string& game, const std::string& url, const HttpTextAnswer& answer);
 
 private:
     struct Entry {
         std::string url;
-        std::string text;
+        Feed feed;
         HttpValidators validators;
     };
 

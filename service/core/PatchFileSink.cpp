@@ -8,9 +8,9 @@
 
 PatchFileSink::PatchFileSink(UpdateRun::GameFolder& folder, std::unique_ptr<UpdateRun::OpenFile>& file,
                              const std::string& fileName, const std::string& updatesDir, long long held,
-                             const ResumeRecord& kept, Hooks hooks)
+                             const ResumeRecord& kept, long long expectedSize, PatchDigest* digest, Hooks hooks)
     : folder_(folder), file_(file), fileName_(fileName), updatesDir_(updatesDir), transfer_(held), held_(held),
-      record_(kept), hooks_(std::move(hooks))
+      record_(kept), expectedSize_(expectedSize), digest_(digest), hooks_(std::move(hooks))
 {
 }
 
@@ -40,6 +40,12 @@ void PatchFileSink::Begin(const HttpHead& head)
     }
     if (total_ < 0)
         throw PlatformError(kPatchSizeUnknown);
+    // Also the bound of the body: no byte beyond the size signed for comes in.
+    if (expectedSize_ >= 0 && total_ != expectedSize_) {
+        sizeMismatch_ = true;
+        throw PlatformError("the patch's size on the server, " + std::to_string(total_) +
+                            " bytes, is not the one the signed feed names, " + std::to_string(expectedSize_));
+    }
     // What lies before the body's start stays; a file that starts over
     // keeps nothing.
     const std::string refusal = SpaceRefusal(total_, transfer_.Start(), folder_.FreeBytes(updatesDir_));
@@ -51,6 +57,8 @@ void PatchFileSink::Begin(const HttpHead& head)
         RUN_LOG(RunLog::kExecute, "The server sent the whole file; " + fileName_ + " starts over");
         file_.reset();
         file_ = folder_.Create(fileName_);
+        if (digest_)
+            digest_->Final();
     }
     if (startsFile)
         hooks_.keep(record_);
@@ -67,6 +75,8 @@ void PatchFileSink::Write(const char* data, std::size_t size)
     }
     const std::size_t belonging = transfer_.Received(size);
     file_->Write(data, belonging);
+    if (digest_)
+        digest_->Update(data, belonging);
     if (belonging < size)
         throw PlatformError(transfer_.Overrun());
     heldNow_ += static_cast<long long>(belonging);

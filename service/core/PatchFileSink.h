@@ -1,6 +1,7 @@
 #pragma once
 
 #include "http/HttpRequests.h"
+#include "service/core/PatchDigest.h"
 #include "service/core/PatchTransfer.h"
 #include "service/core/ResumeRecord.h"
 #include "service/core/UpdateRun.h"
@@ -14,7 +15,8 @@
 // says it belongs and never past the body's announced end. A body that
 // continues the bytes held must come from the version they came from; one
 // that starts the file records its version first. Before the first byte the
-// patch's size is known and fits on the volume with the reserve to spare.
+// patch's size is known and fits on the volume with the reserve to spare,
+// and is the one a signed feed names.
 class PatchFileSink : public HttpBodySink {
 public:
     struct Hooks {
@@ -32,12 +34,15 @@ public:
 
     // file holds the held bytes (none for a new file) and is replaced when
     // the answer starts the file over; fileName names it in the log.
+    // expectedSize is the size a signed feed names, -1 for none; digest,
+    // when there is one, has taken the held bytes and takes every byte
+    // written, starting over with the file.
     PatchFileSink(UpdateRun::GameFolder& folder, std::unique_ptr<UpdateRun::OpenFile>& file,
                   const std::string& fileName, const std::string& updatesDir, long long held,
-                  const ResumeRecord& kept, Hooks hooks);
+                  const ResumeRecord& kept, long long expectedSize, PatchDigest* digest, Hooks hooks);
 
-    // Throws PlatformError: a changed version, an unknown size, too little
-    // space.
+    // Throws PlatformError: a changed version, an unknown size or another
+    // than the expected one, too little space.
     void Begin(const HttpHead& head) override;
     // Throws PlatformError past the body's end or when the time is up.
     void Write(const char* data, std::size_t size) override;
@@ -54,6 +59,8 @@ public:
     bool Paused() const { return paused_; }
     // The patch was refused for lack of space.
     bool LacksSpace() const { return lacksSpace_; }
+    // The patch on the server is not of the expected size.
+    bool SizeMismatch() const { return sizeMismatch_; }
 
 private:
     [[noreturn]] void RefuseChanged();
@@ -65,6 +72,8 @@ private:
     PatchTransfer transfer_;
     long long held_;
     ResumeRecord record_;
+    long long expectedSize_;
+    PatchDigest* digest_;
     Hooks hooks_;
     long long heldNow_ = 0;
     bool begun_ = false;
@@ -72,4 +81,5 @@ private:
     bool changed_ = false;
     bool paused_ = false;
     bool lacksSpace_ = false;
+    bool sizeMismatch_ = false;
 };

@@ -1,12 +1,15 @@
 #include "service/core/PatchSelection.h"
 
+#include "base/NumberText.h"
 #include "base/PlainFileName.h"
 #include "base/PrintableText.h"
+#include "base/Sha256Digest.h"
 #include "http/HttpUrl.h"
 #include "service/core/VersionRules.h"
 #include "xml/XmlException.h"
 
 #include <cstddef>
+#include <cstdint>
 
 std::string PatchFileName(const std::string& url)
 {
@@ -32,14 +35,47 @@ constexpr std::size_t kMaxPatchFileName = 200;
 struct Candidate {
     std::string version = normalizeVersion("0.0");
     std::string url;
+    PatchExpected expected;
 };
+
+bool ChildText(XmlElement& item, const char* name, std::string& text)
+{
+    try {
+        text = item.getChild(name)->getValue();
+        return true;
+    } catch (const XmlException&) {
+        return false;
+    }
+}
+
+// Why an item of a signed feed does not name its patch's size and digest in
+// a form that reads; empty when it does, with expected filled.
+std::string ExpectedRefusal(XmlElement& item, PatchExpected& expected)
+{
+    std::string text;
+    if (!ChildText(item, "size", text))
+        return "no <size> in a signed feed";
+    std::size_t end = 0;
+    std::int64_t size = 0;
+    if (!ReadDecimal(text, end, size) || end != text.size())
+        return "<size> is not a decimal number";
+    if (!ChildText(item, "sha256", text))
+        return "no <sha256> in a signed feed";
+    Sha256Digest digest;
+    if (!ReadSha256Hex(text, digest))
+        return "<sha256> is not 64 hex digits";
+    expected.size = size;
+    expected.sha256 = Sha256Hex(digest);
+    return std::string();
+}
 
 // Raises the candidate to an item: the version first, so that an item without
 // a link still raises the bar, as the scan always has. A file name that could
 // not be written safely, or a link that is not https in a feed read over
-// https, passes the item over as if it were not there.
+// https, or an item of a signed feed without its patch's size and digest,
+// passes the item over as if it were not there.
 void TakeItem(Candidate& candidate, const std::string& target, XmlElement& item, const std::string& title,
-              bool feedOverHttps, PatchSelection& selection)
+              bool feedOverHttps, bool signedFeed, PatchSelection& selection)
 {
     const std::string previous = candidate.version;
     candidate.version = target;
@@ -55,17 +91,21 @@ void TakeItem(Candidate& candidate, const std::string& target, XmlElement& item,
         reason = "control character in the link";
     if (reason.empty() && feedOverHttps && !IsHttpsUrl(url))
         reason = "link not over https in a feed read over https";
+    PatchExpected expected;
+    if (reason.empty() && signedFeed)
+        reason = ExpectedRefusal(item, expected);
     if (!reason.empty()) {
         candidate.version = previous;
         selection.passedOver.push_back({title, fileName, reason});
         return;
     }
     candidate.url = url;
+    candidate.expected = expected;
 }
 
 }
 
-PatchSelection SelectPatches(XmlElement& feed, const std::string& clientVer, bool feedOverHttps)
+PatchSelection SelectPatches(XmlElement& feed, const std::string& clientVer, bool feedOverHttps, bool signedFeed)
 {
     XmlElement* channel = feed.getChild("rss")->getChild("channel");
     const std::string fullBase = normalizeVersion("0.0");
@@ -84,17 +124,18 @@ PatchSelection SelectPatches(XmlElement& feed, const std::string& clientVer, boo
             // A step must lead forward too: one back to an older version
             // would be undone by the next full patch, again and again.
             if (patch.base == clientVer && patch.target > clientVer && patch.target > step.version)
-                TakeItem(step, patch.target, *item, title, feedOverHttps, selection);
+                TakeItem(step, patch.target, *item, title, feedOverHttps, signedFeed, selection);
             else if (patch.target > clientVer && patch.base == fullBase && patch.target > full.version)
-                TakeItem(full, patch.target, *item, title, feedOverHttps, selection);
+                TakeItem(full, patch.target, *item, title, feedOverHttps, signedFeed, selection);
         } catch (const XmlException&) {
             // An item without title or link is no patch of ours.
         }
     }
 
-    if (!step.url.empty())
-        selection.urls.push_back(step.url);
-    else if (!full.url.empty())
-        selection.urls.push_back(full.url);
+    const Candidate& chosen = step.url.empty() ? full : step;
+    if (!chosen.url.empty()) {
+        selection.urls.push_back(chosen.url);
+        selection.expected = chosen.expected;
+    }
     return selection;
 }

@@ -183,9 +183,9 @@ void UpdateRun::ReportProgress(long long held, long long total)
 void UpdateRun::Execute()
 {
     RUN_LOG(kExecute, "Checking for patches for " + game_.name);
-    std::vector<std::string> urls;
+    PatchSelection selection;
     try {
-        urls = ValidPatches();
+        selection = ValidPatches();
     } catch (const std::exception& error) {
         RUN_LOG(kExecute, "Could not download " + feedBase_ + "rss/: " + error.what());
         outcome_ = RunOutcome::FeedNotRead;
@@ -194,7 +194,7 @@ void UpdateRun::Execute()
     }
 
     bool downloaded = false;
-    for (const std::string& url : urls) {
+    for (const std::string& url : selection.urls) {
         if (sides_.terminated())
             break;
         if (PatchHeldBack(url)) {
@@ -203,7 +203,7 @@ void UpdateRun::Execute()
                       " times in a row: start the game's launcher yourself to patch it";
             continue;
         }
-        switch (DownloadPatch(url)) {
+        switch (DownloadPatch(url, selection.expected)) {
         case Download::Whole: downloaded = true; break;
         case Download::Failed: outcome_ = RunOutcome::DownloadFailed; break;
         case Download::NoSpace: outcome_ = RunOutcome::NotEnoughSpace; break;
@@ -230,7 +230,11 @@ void UpdateRun::Execute()
     outcome_ = ApplyPatches();
 }
 
-std::vector<std::string> UpdateRun::ValidPatches()
+// The size of a DER signature on P-256 is at most 72 bytes: a bound far
+// above it keeps a server from sending more.
+constexpr long long kMaxSignatureBytes = 1024;
+
+PatchSelection UpdateRun::ValidPatches()
 {
     try {
         const std::string feedUrl = feedBase_ + "rss/";
@@ -239,13 +243,19 @@ std::vector<std::string> UpdateRun::ValidPatches()
         const HttpTextAnswer answer = sides_.http.GetText(feedUrl, options);
         if (answer.notModified)
             RUN_LOG(kGetValidPatches, "The feed of " + game_.name + " is unchanged, using the kept copy");
+        const KeptFeeds::Feed kept = memory_.keptFeeds.Settle(game_.name, feedUrl, answer);
+        // A kept copy is checked again too: the key may have come or changed
+        // since it was fetched.
+        if (sides_.signature)
+            CheckFeedSignature(kept.bytes);
         XmlElement feed;
-        feed.parse(memory_.keptFeeds.Settle(game_.name, feedUrl, answer));
-        const PatchSelection selection = SelectPatches(feed, normalizeVersion(installedVer_), IsHttpsUrl(feedUrl));
+        feed.parse(kept.text);
+        const PatchSelection selection =
+            SelectPatches(feed, normalizeVersion(installedVer_), IsHttpsUrl(feedUrl), sides_.signature != nullptr);
         for (const PassedOverPatch& patch : selection.passedOver)
             RUN_LOG(kGetValidPatches, "Patch passed over, " + patch.reason + ": " + PrintableExcerpt(patch.fileName) +
                                           " (" + PrintableExcerpt(patch.title) + ")");
-        return selection.urls;
+        return selection;
     } catch (const XmlException& error) {
         throw XmlException(error.code, RUN_LOG(kGetValidPatches, "XmlException: " + error.message));
     } catch (const std::exception& error) {
@@ -256,6 +266,28 @@ std::vector<std::string> UpdateRun::ValidPatches()
     } catch (...) {
         throw PlatformError(RUN_LOG(kGetValidPatches, "xmlRss parsing failed"));
     }
+}
+
+// Throws PlatformError, naming the signature, unless the publisher signed
+// exactly these bytes.
+void UpdateRun::CheckFeedSignature(const std::string& feedBytes)
+{
+    std::string signature;
+    try {
+        HttpRequestOptions options;
+        options.textLimit = kMaxSignatureBytes;
+        signature = sides_.http.GetText(feedBase_ + "rss.sig", options).bytes;
+    } catch (const PlatformError& error) {
+        throw PlatformError(std::string("the feed's signature could not be fetched: ") + error.what());
+    }
+    bool signedByPublisher = false;
+    try {
+        signedByPublisher = sides_.signature->Verify(feedBytes, signature);
+    } catch (const PlatformError& error) {
+        throw PlatformError(std::string("the feed's signature could not be checked: ") + error.what());
+    }
+    if (!signedByPublisher)
+        throw PlatformError("the feed's signature does not verify with the publisher's key");
 }
 
 bool UpdateRun::PatchHeldBack(const std::string& url)
@@ -271,7 +303,7 @@ bool UpdateRun::PatchHeldBack(const std::string& url)
 // Whole when the whole patch lies in Updates under its final name (or, had
 // the rename failed, under its temporary one); Waiting when it lay there
 // already; None when the run was stopped.
-UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url)
+UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url, const PatchExpected& expected)
 {
     const std::string fileName = PatchFileName(url);
     const std::string finalFile = updatesDir_ + "\\" + fileName;
@@ -286,10 +318,10 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url)
     try {
         // Bytes of another version than the server's are dropped and the
         // patch fetched again from its start, once.
-        Fetch fetched = FetchPatch(url, fileName, tempFile, true, lacksSpace);
+        Fetch fetched = FetchPatch(url, expected, fileName, tempFile, true, lacksSpace);
         if (fetched == Fetch::Changed) {
             RUN_LOG(kExecute, "The patch " + fileName + " changed on the server: its download starts over");
-            fetched = FetchPatch(url, fileName, tempFile, false, lacksSpace);
+            fetched = FetchPatch(url, expected, fileName, tempFile, false, lacksSpace);
             if (fetched == Fetch::Changed)
                 throw PlatformError("The patch changed on the server during its download");
         }
@@ -325,10 +357,12 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url)
     return Download::Whole;
 }
 
-// Whole when the temporary file holds the whole patch, of one version.
-// Throws PlatformError when it does not.
-UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const std::string& fileName,
-                                       const std::string& tempFile, bool mayResume, bool& lacksSpace)
+// Whole when the temporary file holds the whole patch, of one version, and,
+// from a signed feed, the very bytes it names. Throws PlatformError when it
+// does not.
+UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const PatchExpected& expected,
+                                       const std::string& fileName, const std::string& tempFile, bool mayResume,
+                                       bool& lacksSpace)
 {
     GameFolder& folder = sides_.folder;
     std::unique_ptr<OpenFile> file;
@@ -336,12 +370,20 @@ UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const std::string
     HttpRequestOptions options;
     options.rateLimit = sides_.downloadRate;
     ResumeRecord kept;
+    std::unique_ptr<PatchDigest> digest;
+    if (expected.size >= 0)
+        digest = sides_.newDigest();
     if (mayResume && folder.Exists(tempFile)) {
         if (ReadRecord(tempFile, kept) && kept.MayResume()) {
             RUN_LOG(kExecute, "Continuing download: " + PrintableExcerpt(url));
             Tell("Continuing download", fileName);
+            // Read before the file is opened to append, which lets nobody
+            // else write it meanwhile.
+            const long long digested = digest ? DigestHeld(*digest, tempFile) : 0;
             file = folder.Resume(tempFile);
             held = file->Size();
+            if (digest && digested != held)
+                throw PlatformError("The bytes held in " + fileName + " changed while they were read");
             options.range = "bytes=" + std::to_string(held) + "-";
             options.ifRange = kept.IfRange();
         } else {
@@ -360,7 +402,7 @@ UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const std::string
     hooks.timeUp = [this] { return sides_.now() >= downloadEnds_; };
     hooks.progress = [this](long long bytesHeld, long long total) { ReportProgress(bytesHeld, total); };
     progress_.reset();
-    PatchFileSink sink(folder, file, tempFile, updatesDir_, held, kept, std::move(hooks));
+    PatchFileSink sink(folder, file, tempFile, updatesDir_, held, kept, expected.size, digest.get(), std::move(hooks));
     bool heldAll = false;
     try {
         sides_.http.Get(url, sink, options);
@@ -370,6 +412,10 @@ UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const std::string
         // is judged below like any other.
         if (sink.Paused())
             return Fetch::Paused;
+        if (sink.SizeMismatch()) {
+            DiscardFile(file, tempFile);
+            throw;
+        }
         lacksSpace = sink.LacksSpace();
         const HttpError* answer = dynamic_cast<const HttpError*>(&error);
         heldAll = answer && answer->status() == 416 && held > 0;
@@ -386,34 +432,62 @@ UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const std::string
         // Only the version the bytes are of may tell their size.
         HttpHead probe;
         if (Probe(url, sink.Record(), probe)) {
-            if (sink.Record().Matches(probe))
-                total = AnnouncedFileSize(probe.status, probe.contentLength, probe.contentRange);
-            else
-                return StartOver(file, tempFile);
+            if (!sink.Record().Matches(probe)) {
+                DiscardFile(file, tempFile);
+                return Fetch::Changed;
+            }
+            total = AnnouncedFileSize(probe.status, probe.contentLength, probe.contentRange);
         }
     }
-    if (sink.Changed())
-        return StartOver(file, tempFile);
+    if (sink.Changed()) {
+        DiscardFile(file, tempFile);
+        return Fetch::Changed;
+    }
     const PatchVerdict verdict = sink.Transfer().Finish(file->Size(), total);
     if (!verdict.whole) {
-        if (!verdict.keep) {
-            file->Discard();
-            file.reset();
-            DropRecord(tempFile);
-        }
+        if (!verdict.keep)
+            DiscardFile(file, tempFile);
         throw PlatformError(verdict.reason);
+    }
+    if (digest) {
+        const char* refusal = nullptr;
+        if (file->Size() != expected.size)
+            refusal = "the patch's size is not the one the signed feed names";
+        else if (digest->Final() != expected.sha256)
+            refusal = "the patch's SHA-256 is not the one the signed feed names";
+        if (refusal) {
+            DiscardFile(file, tempFile);
+            throw PlatformError(refusal);
+        }
     }
     if (heldAll)
         RUN_LOG(kExecute, fileName + " was complete already");
     return Fetch::Whole;
 }
 
-UpdateRun::Fetch UpdateRun::StartOver(std::unique_ptr<OpenFile>& file, const std::string& tempFile)
+void UpdateRun::DiscardFile(std::unique_ptr<OpenFile>& file, const std::string& tempFile)
 {
     file->Discard();
     file.reset();
     DropRecord(tempFile);
-    return Fetch::Changed;
+}
+
+// The bytes the file holds now, read through the folder's checks: what the
+// launcher would apply, whatever was written before. Their count.
+long long UpdateRun::DigestHeld(PatchDigest& digest, const std::string& tempFile)
+{
+    const std::unique_ptr<std::istream> in = sides_.folder.OpenToRead(tempFile);
+    if (!in)
+        throw PlatformError("The bytes held in " + tempFile + " could not be read");
+    std::vector<char> buffer(64 * 1024);
+    long long count = 0;
+    while (*in) {
+        in->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::size_t got = static_cast<std::size_t>(in->gcount());
+        digest.Update(buffer.data(), got);
+        count += static_cast<long long>(got);
+    }
+    return count;
 }
 
 // The record lies beside the temporary file, and like it is written and read

@@ -6,6 +6,9 @@
 #include "service/core/GameStateBook.h"
 #include "service/core/LauncherSupervision.h"
 #include "service/core/LauncherTrust.h"
+#include "service/core/PatchDigest.h"
+#include "service/core/PatchSelection.h"
+#include "service/core/PublisherSignature.h"
 #include "service/core/ResumeRecord.h"
 #include "service/core/RunOutcome.h"
 #include "service/core/Schedule.h"
@@ -116,6 +119,12 @@ public:
         // The limit on the patch's download now, in bytes per second (0:
         // none); empty for none.
         std::function<long long()> downloadRate;
+        // The publisher's key, null when none is installed. With one, the
+        // feed must carry the publisher's signature and a patch must be the
+        // one the feed names; newDigest then makes the digest it is checked
+        // by.
+        PublisherSignature* signature;
+        std::function<std::unique_ptr<PatchDigest>()> newDigest;
     };
 
     // Reads the installed version from the launcher's configuration; throws
@@ -138,15 +147,17 @@ private:
     class SupervisionHost;
 
     std::string ReadClientVersion();
-    std::vector<std::string> ValidPatches();
+    PatchSelection ValidPatches();
+    void CheckFeedSignature(const std::string& feedBytes);
     bool PatchHeldBack(const std::string& url);
     enum class Download { Whole, Failed, NoSpace, Paused, Waiting, None };
-    Download DownloadPatch(const std::string& url);
+    Download DownloadPatch(const std::string& url, const PatchExpected& expected);
     void NoteServerWait(const HttpError& error);
     enum class Fetch { Whole, Changed, Paused, Stopped };
-    Fetch FetchPatch(const std::string& url, const std::string& fileName, const std::string& tempFile,
-                     bool mayResume, bool& lacksSpace);
-    Fetch StartOver(std::unique_ptr<OpenFile>& file, const std::string& tempFile);
+    Fetch FetchPatch(const std::string& url, const PatchExpected& expected, const std::string& fileName,
+                     const std::string& tempFile, bool mayResume, bool& lacksSpace);
+    long long DigestHeld(PatchDigest& digest, const std::string& tempFile);
+    void DiscardFile(std::unique_ptr<OpenFile>& file, const std::string& tempFile);
     static std::string RecordFile(const std::string& tempFile);
     bool ReadRecord(const std::string& tempFile, ResumeRecord& record);
     void KeepRecord(const std::string& tempFile, const ResumeRecord& record);

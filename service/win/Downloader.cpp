@@ -4,6 +4,7 @@
 #include "base/SystemInfo.h"
 #include "service/core/Schedule.h"
 #include "service/core/WriteLog.h"
+#include "service/win/WinPatchDigest.h"
 #include "service/win/WinWrappers.h"
 
 #include <string>
@@ -29,6 +30,8 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Up
             return false;
         },
         SystemInfo::SteadyMs));
+    // Only administrators may change the program's folder.
+    publisherKey = WinPublisherSignature::Installed(JoinPath(ProgramDir, "publisher.pem"));
     const UpdateRun::Sides sides{*webClient,
                                  *folder,
                                  *launcher,
@@ -36,7 +39,9 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Up
                                  CurrentUnixTime,
                                  SystemInfo::SteadyMs,
                                  JoinPath(ProgramDir, "Velmor.state"),
-                                 [this] { return rateLimits->BytesPerSecond(); }};
+                                 [this] { return rateLimits->BytesPerSecond(); },
+                                 publisherKey.get(),
+                                 [] { return std::unique_ptr<PatchDigest>(new WinPatchDigest); }};
     run.reset(new UpdateRun(game, memory, sides));
     Start();
 }

@@ -8,6 +8,7 @@
 #include "service/core/UpdateRun.h"
 #include "service/core/UpdateRunMemory.h"
 #include "service/win/WinGameFolder.h"
+#include "service/win/WinPublisherSignature.h"
 #include "service/win/WinLauncher.h"
 #include "xml/XmlElement.h"
 
@@ -42,5 +43,6 @@ private:
     std::unique_ptr<WinGameFolder> folder;
     std::unique_ptr<WinLauncher> launcher;
     std::unique_ptr<DownloadRateLimits> rateLimits;
+    std::unique_ptr<WinPublisherSignature> publisherKey;
     std::unique_ptr<UpdateRun> run;
 };

@@ -90,6 +90,8 @@ def test_a_run_patches_the_game_and_the_next_cycle_takes_the_next_step(bed, velm
     feed_requests = requests_for(nginx, "/eu/rss/")
     assert len(feed_requests) == 1 and f"ua={title}/1.0 " in feed_requests[0]
     assert requests_for(nginx, eu.file_uri(first.name))[0].split(" ")[2:4] == ["200", "range=-"]
+    # Without a publisher's key no signature is asked for.
+    assert not [line for line in nginx.access_log() if line.split(" ")[1].endswith(".sig")]
 
     # Every game is due when the service starts: the next cycle, right away.
     velmor.stop(timeout=60)

@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     PatchSelection selection;
     try {
-        selection = SelectPatches(feed, clientVer, false);
+        selection = SelectPatches(feed, clientVer, false, false);
     } catch (const XmlException& error) {
         const XmlElement* rss = ChildNamed(feed, "rss");
         if (rss != nullptr && ChildNamed(*rss, "channel") != nullptr)
@@ -181,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<FeedItem> items = Items(*ChildNamed(*ChildNamed(feed, "rss"), "channel"));
     CheckSelection(selection, items, clientVer);
     // The scan leaves cursors behind; a second scan must not see them.
-    if (!SameSelection(SelectPatches(feed, clientVer, false), selection))
+    if (!SameSelection(SelectPatches(feed, clientVer, false, false), selection))
         Fail("a second scan of the same feed selects the same", selection.urls.empty() ? "" : selection.urls[0]);
 
     for (const FeedItem& item : items) {

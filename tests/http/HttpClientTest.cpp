@@ -312,6 +312,8 @@ TEST_F(NginxTest, GetTextDecodesTheDeclaredCharsetIntoTheSystemCodePage)
     HttpClient client;
     for (const auto& c : cases)
         EXPECT_EQ(client.GetText(base + "text/" + c.first, HttpRequestOptions()).text, c.second) << c.first;
+    // Beside the text, the bytes as the server sent them: what a signature covers.
+    EXPECT_EQ(client.GetText(base + "text/utf8.txt", HttpRequestOptions()).bytes, "caf\xc3\xa9");
 }
 
 TEST_F(NginxTest, TextAnswersOverTheLimitFailWithoutText)

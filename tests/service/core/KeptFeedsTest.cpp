@@ -12,6 +12,8 @@ HttpTextAnswer Answer(const std::string& text, const std::string& etag, const st
 {
     HttpTextAnswer answer;
     answer.text = text;
+    // The server sent it in another character set.
+    answer.bytes = "raw " + text;
     answer.validators.etag = etag;
     answer.validators.lastModified = lastModified;
     return answer;
@@ -31,7 +33,7 @@ TEST(KeptFeeds, A304ReusesTheKeptTextAndAnyOtherAnswerReplacesIt)
 {
     KeptFeeds feeds;
     EXPECT_TRUE(feeds.ValidatorsFor("Game", kUrl).empty());
-    EXPECT_EQ(feeds.Settle("Game", kUrl, Answer("<rss>1</rss>", "\"v1\"", "Mon, 14 Dec 2026 10:00:00 GMT")),
+    EXPECT_EQ(feeds.Settle("Game", kUrl, Answer("<rss>1</rss>", "\"v1\"", "Mon, 14 Dec 2026 10:00:00 GMT")).text,
               "<rss>1</rss>");
     const HttpValidators sent = feeds.ValidatorsFor("Game", kUrl);
     EXPECT_EQ(sent.etag, "\"v1\"");
@@ -40,16 +42,16 @@ TEST(KeptFeeds, A304ReusesTheKeptTextAndAnyOtherAnswerReplacesIt)
     EXPECT_TRUE(feeds.ValidatorsFor("Other", kUrl).empty());
     EXPECT_TRUE(feeds.ValidatorsFor("Game", "http://elsewhere/rss/").empty());
 
-    EXPECT_EQ(feeds.Settle("Game", kUrl, NotModified(sent)), "<rss>1</rss>");
-    EXPECT_EQ(feeds.Settle("Game", kUrl, NotModified(sent)), "<rss>1</rss>");
+    EXPECT_EQ(feeds.Settle("Game", kUrl, NotModified(sent)).text, "<rss>1</rss>");
+    EXPECT_EQ(feeds.Settle("Game", kUrl, NotModified(sent)).bytes, "raw <rss>1</rss>");
 
-    EXPECT_EQ(feeds.Settle("Game", kUrl, Answer("<rss>2</rss>", "\"v2\"")), "<rss>2</rss>");
+    EXPECT_EQ(feeds.Settle("Game", kUrl, Answer("<rss>2</rss>", "\"v2\"")).text, "<rss>2</rss>");
     EXPECT_EQ(feeds.ValidatorsFor("Game", kUrl).etag, "\"v2\"");
     EXPECT_EQ(feeds.ValidatorsFor("Game", kUrl).lastModified, "");
-    EXPECT_EQ(feeds.Settle("Game", kUrl, NotModified(feeds.ValidatorsFor("Game", kUrl))), "<rss>2</rss>");
+    EXPECT_EQ(feeds.Settle("Game", kUrl, NotModified(feeds.ValidatorsFor("Game", kUrl))).text, "<rss>2</rss>");
 
     // A server that stops sending validators gets plain requests again.
-    EXPECT_EQ(feeds.Settle("Game", kUrl, Answer("<rss>3</rss>", "")), "<rss>3</rss>");
+    EXPECT_EQ(feeds.Settle("Game", kUrl, Answer("<rss>3</rss>", "")).text, "<rss>3</rss>");
     EXPECT_TRUE(feeds.ValidatorsFor("Game", kUrl).empty());
 }
 
@@ -64,7 +66,8 @@ TEST(KeptFeeds, A304WithoutAKeptCopyFails)
 TEST(KeptFeeds, TheKeptTextsStayWithinTheirBound)
 {
     KeptFeeds feeds;
-    const std::string half(KeptFeeds::kMaxBytes / 2, 'x');
+    // Each copy holds its text and its bytes.
+    const std::string half(KeptFeeds::kMaxBytes / 4 - 4, 'x');
     feeds.Settle("A", kUrl, Answer(half, "\"a\""));
     feeds.Settle("B", kUrl, Answer(half, "\"b\""));
     EXPECT_FALSE(feeds.ValidatorsFor("A", kUrl).empty());
@@ -75,6 +78,6 @@ TEST(KeptFeeds, TheKeptTextsStayWithinTheirBound)
     EXPECT_NE(feeds.ValidatorsFor("A", kUrl).empty(), feeds.ValidatorsFor("B", kUrl).empty());
     // One larger than the bound is used, not kept.
     const std::string huge(KeptFeeds::kMaxBytes + 1, 'y');
-    EXPECT_EQ(feeds.Settle("C", kUrl, Answer(huge, "\"h\"")).size(), huge.size());
+    EXPECT_EQ(feeds.Settle("C", kUrl, Answer(huge, "\"h\"")).text.size(), huge.size());
     EXPECT_TRUE(feeds.ValidatorsFor("C", kUrl).empty());
 }

@@ -20,11 +20,12 @@ std::string Feed(const std::string& items)
            "</channel></rss>";
 }
 
-PatchSelection Select(const std::string& text, const char* installed = "0.9", bool feedOverHttps = false)
+PatchSelection Select(const std::string& text, const char* installed = "0.9", bool feedOverHttps = false,
+                      bool signedFeed = false)
 {
     XmlElement feed;
     feed.parse(text);
-    return SelectPatches(feed, normalizeVersion(installed), feedOverHttps);
+    return SelectPatches(feed, normalizeVersion(installed), feedOverHttps, signedFeed);
 }
 
 std::vector<std::string> Urls(const std::string& text)
@@ -185,4 +186,56 @@ TEST(SelectPatches, AFeedReadOverHttpsYieldsOnlyHttpsLinks)
         }
         EXPECT_EQ(titles, c.passedOver);
     }
+}
+
+TEST(SelectPatches, ASignedFeedsItemNamesItsPatchsSizeAndDigest)
+{
+    const std::string digest(64, 'a');
+    const std::string step = "p_0.10_0.9_client.pkg";
+    const std::string full = "p_0.11_client.pkg";
+    // A step without what the signed feed must name falls back to a full
+    // patch that names it.
+    const auto feed = [&](const std::string& stepExtra) {
+        return Feed("<item><title>" + step + "</title><link>http://h/x/</link>" + stepExtra + "</item>" +
+                    "<item><title>" + full + "</title><link>http://h/y/</link><size>7</size><sha256>" + digest +
+                    "</sha256></item>");
+    };
+    struct Case {
+        const char* what;
+        std::string stepExtra;
+        const char* reason;  // empty: the step is taken
+        long long size;
+        std::string sha256;
+    } cases[] = {
+        {"both", "<size>3000</size><sha256>" + std::string(64, 'F') + "</sha256>", "", 3000, std::string(64, 'f')},
+        {"no size", "<sha256>" + digest + "</sha256>", "no <size> in a signed feed", 7, digest},
+        {"no digest", "<size>3000</size>", "no <sha256> in a signed feed", 7, digest},
+        {"size with a sign", "<size>-3</size><sha256>" + digest + "</sha256>", "<size> is not a decimal number", 7,
+         digest},
+        {"size with letters after it", "<size>3000k</size><sha256>" + digest + "</sha256>",
+         "<size> is not a decimal number", 7, digest},
+        {"size beyond 63 bits", "<size>9223372036854775808</size><sha256>" + digest + "</sha256>",
+         "<size> is not a decimal number", 7, digest},
+        {"digest one digit short", "<size>3000</size><sha256>" + std::string(63, 'a') + "</sha256>",
+         "<sha256> is not 64 hex digits", 7, digest},
+        {"digest not hex", "<size>3000</size><sha256>" + std::string(63, 'a') + "g</sha256>",
+         "<sha256> is not 64 hex digits", 7, digest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PatchSelection selection = Select(feed(c.stepExtra), "0.9", false, true);
+        const bool taken = std::string(c.reason).empty();
+        EXPECT_EQ(selection.urls, Urls_{taken ? "http://h/x/" + step : "http://h/y/" + full});
+        EXPECT_EQ(selection.expected.size, c.size);
+        EXPECT_EQ(selection.expected.sha256, c.sha256);
+        ASSERT_EQ(selection.passedOver.size(), taken ? 0u : 1u);
+        if (!taken) {
+            EXPECT_EQ(selection.passedOver[0].title, step);
+            EXPECT_EQ(selection.passedOver[0].reason, c.reason);
+        }
+    }
+    // A feed that is not signed needs neither.
+    const PatchSelection plain = Select(Feed(Item(step, "http://h/x/")));
+    EXPECT_EQ(plain.urls, Urls_{"http://h/x/" + step});
+    EXPECT_EQ(plain.expected.size, -1);
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -207,16 +208,22 @@ public:
     HttpTextAnswer GetText(const std::string& url, const HttpRequestOptions& options) override
     {
         requests.push_back({url, options, false});
+        HttpTextAnswer answer;
+        if (url == kServer + "rss.sig" && !signature.empty()) {
+            answer.text = answer.bytes = signature;
+            return answer;
+        }
         if (url != feedUrl || feedFails)
             throw HttpError("Status 404 Not Found", 404);
         if (feedBusy != 0)
             throw HttpError("Status " + std::to_string(feedBusy), feedBusy, retryAfter);
-        HttpTextAnswer answer;
         answer.validators.etag = "\"feed-1\"";
-        if (options.ifChanged.etag == answer.validators.etag)
+        if (options.ifChanged.etag == answer.validators.etag) {
             answer.notModified = true;
-        else
+        } else {
             answer.text = feed;
+            answer.bytes = FeedBytes();
+        }
         return answer;
     }
     void Disconnect() override {}
@@ -227,6 +234,9 @@ public:
         feed = "<rss><channel><item><title>" + title + "</title><link>" + kServer + "files/x</link></item>"
                "</channel></rss>";
     }
+    // What the server sends, before the client's decoding drops the byte
+    // order mark: what the publisher signed.
+    std::string FeedBytes() const { return "\xEF\xBB\xBF" + feed; }
     int RequestsFor(const std::string& title) const
     {
         int count = 0;
@@ -237,6 +247,8 @@ public:
 
     std::string feedUrl = kServer + "rss/";
     std::string feed = "<rss><channel></channel></rss>";
+    // Served beside the feed; empty: none.
+    std::string signature;
     std::map<std::string, std::string> patches;
     std::vector<Request> requests;
     bool feedFails = false;
@@ -365,6 +377,46 @@ private:
     FakeFolder* folder_;
 };
 
+// A signature only the fake key makes, over exactly these bytes.
+std::string Signed(const std::string& message)
+{
+    return "signature " + std::to_string(std::hash<std::string>()(message));
+}
+
+class FakeKey : public PublisherSignature {
+public:
+    bool Verify(const std::string& message, const std::string& derSignature) override
+    {
+        if (!refusal.empty())
+            throw PlatformError(refusal);
+        return derSignature == Signed(message);
+    }
+    std::string refusal;
+};
+
+// Any deterministic function of every byte will do: the run's decisions are
+// tested here, the digest itself under Wine.
+std::string DigestOf(const std::string& bytes)
+{
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(std::hash<std::string>()(bytes)));
+    return hex + std::string(48, '0');
+}
+
+class FakeDigest : public PatchDigest {
+public:
+    void Update(const char* data, std::size_t size) override { bytes_.append(data, size); }
+    std::string Final() override
+    {
+        const std::string digest = DigestOf(bytes_);
+        bytes_.clear();
+        return digest;
+    }
+
+private:
+    std::string bytes_;
+};
+
 // Whether a line the cursor saw holds the text.
 bool Logged(const LogCursor& cursor, const std::string& text)
 {
@@ -384,6 +436,8 @@ public:
         server = FakeServer();
         launcher = FakeLauncher(folder);
         memory = UpdateRunMemory();
+        signedFeeds = false;
+        key = FakeKey();
         terminated = false;
         clock = 1700000000;
         folder.files[kConfig] = ConfigAt("0.9");
@@ -399,13 +453,31 @@ public:
 
     RunOutcome Run()
     {
-        UpdateRun::Sides sides{server, folder, launcher, [this] { return terminated; }, [this] { return clock; },
-                               [this] { return steadyMs; }, state.file("Velmor.state"),
-                               [this] { return downloadRate; }};
+        UpdateRun::Sides sides{server,
+                               folder,
+                               launcher,
+                               [this] { return terminated; },
+                               [this] { return clock; },
+                               [this] { return steadyMs; },
+                               state.file("Velmor.state"),
+                               [this] { return downloadRate; },
+                               signedFeeds ? &key : nullptr,
+                               [] { return std::unique_ptr<PatchDigest>(new FakeDigest); }};
         UpdateRun run(game, memory, sides);
         run.Execute();
         run.SaveState();
         return run.Outcome();
+    }
+
+    // The publisher's key is installed, and the feed names the patch's size
+    // and digest and is signed.
+    void SignFeed(const std::string& itemExtra = "")
+    {
+        signedFeeds = true;
+        server.feed = "<rss><channel><item><title>" + kStep + "</title><link>" + kServer + "files/x</link><size>" +
+                      std::to_string(patch.size()) + "</size><sha256>" + DigestOf(patch) + "</sha256>" + itemExtra +
+                      "</item></channel></rss>";
+        server.signature = Signed(server.FeedBytes());
     }
 
     std::vector<std::string> Captions() const
@@ -433,6 +505,8 @@ public:
     std::uint64_t steadyMs = 0;
     long long downloadRate = 0;
     std::string patch;
+    bool signedFeeds = false;
+    FakeKey key;
     TempDir state;
     LogCursor log;
 };
@@ -1051,7 +1125,7 @@ TEST_F(UpdateRunTest, AGameWhoseVersionCannotBeReadHasNoRun)
 {
     folder.files[kConfig] = "<info></info>";
     UpdateRun::Sides sides{server, folder, launcher, [] { return false; }, [] { return UnixTime(0); },
-                           [] { return std::uint64_t(0); }, state.file("Velmor.state"), nullptr};
+                           [] { return std::uint64_t(0); }, state.file("Velmor.state"), nullptr, nullptr, nullptr};
     EXPECT_THROW(UpdateRun(game, memory, sides), XmlException);
     folder.leadingOut.insert(kConfig);
     try {
@@ -1062,4 +1136,104 @@ TEST_F(UpdateRunTest, AGameWhoseVersionCannotBeReadHasNoRun)
     }
 }
 
+}
+
+TEST_F(UpdateRunTest, WithThePublishersKeyOnlyWhatItSignedIsApplied)
+{
+    const std::string url = kServer + "files/" + kStep;
+    const std::string passedOver = "Patch passed over, ";
+    const std::string badFeed = "Could not download " + kServer + "rss/: the feed's signature ";
+    const std::string badPatch = "Download failed: the patch's ";
+    const auto resumeFrom = [](UpdateRunTest& t, const std::string& held) {
+        t.folder.files[kTemporary] = held;
+        t.folder.files[kRecord] = ResumeRecord::Of(t.server.HeadOf(t.patch)).Text();
+    };
+    // The feed without what lies from one mark to the next, signed so.
+    const auto signedWithout = [](UpdateRunTest& t, const char* from, const char* to) {
+        std::string& feed = t.server.feed;
+        feed.erase(feed.find(from), feed.find(to) - feed.find(from));
+        t.server.signature = Signed(t.server.FeedBytes());
+    };
+    struct {
+        const char* what;
+        std::function<void(UpdateRunTest&)> arrange;  // after the feed is signed
+        RunOutcome outcome;
+        std::string logged;
+    } cases[] = {
+        {"signed", [](UpdateRunTest&) {}, RunOutcome::PatchingDone, "Downloading new patch"},
+        {"resumed", [&](UpdateRunTest& t) { resumeFrom(t, t.patch.substr(0, 1000)); }, RunOutcome::PatchingDone,
+         "Continuing download"},
+        {"held whole", [&](UpdateRunTest& t) { resumeFrom(t, t.patch); }, RunOutcome::PatchingDone,
+         "was complete already"},
+        {"resumed, the server sends it all",
+         [&](UpdateRunTest& t) {
+             resumeFrom(t, std::string(1000, 'X'));
+             t.server.ignoreRange = true;
+         },
+         RunOutcome::PatchingDone, "starts over"},
+        {"a byte of the feed changed",
+         [](UpdateRunTest& t) { t.server.feed.replace(t.server.feed.find("0.10"), 4, "0.11"); },
+         RunOutcome::FeedNotRead, badFeed + "does not verify with the publisher's key"},
+        {"a byte of the signature changed", [](UpdateRunTest& t) { t.server.signature.back() ^= 1; },
+         RunOutcome::FeedNotRead, badFeed + "does not verify with the publisher's key"},
+        {"no signature", [](UpdateRunTest& t) { t.server.signature.clear(); }, RunOutcome::FeedNotRead,
+         badFeed + "could not be fetched: Status 404 Not Found"},
+        {"a key that cannot be used", [](UpdateRunTest& t) { t.key.refusal = "the publisher's key is not P-256"; },
+         RunOutcome::FeedNotRead, badFeed + "could not be checked: the publisher's key is not P-256"},
+        {"a byte of the patch changed", [&](UpdateRunTest& t) { t.server.patches[url][1500] ^= 1; },
+         RunOutcome::DownloadFailed, badPatch + "SHA-256 is not the one the signed feed names"},
+        {"held bytes changed",
+         [&](UpdateRunTest& t) {
+             std::string held = t.patch.substr(0, 1000);
+             held[10] ^= 1;
+             resumeFrom(t, held);
+         },
+         RunOutcome::DownloadFailed, badPatch + "SHA-256 is not the one the signed feed names"},
+        {"held whole, a byte changed",
+         [&](UpdateRunTest& t) {
+             std::string held = t.patch;
+             held[2999] ^= 1;
+             resumeFrom(t, held);
+         },
+         RunOutcome::DownloadFailed, badPatch + "SHA-256 is not the one the signed feed names"},
+        {"a longer patch on the server", [&](UpdateRunTest& t) { t.server.patches[url] += "x"; },
+         RunOutcome::DownloadFailed,
+         badPatch + "size on the server, 3001 bytes, is not the one the signed feed names, 3000"},
+        {"no size", [&](UpdateRunTest& t) { signedWithout(t, "<size>", "<sha256>"); },
+         RunOutcome::NoNewPatch, passedOver + "no <size> in a signed feed: " + kStep},
+        {"no digest", [&](UpdateRunTest& t) { signedWithout(t, "<sha256>", "</item>"); },
+         RunOutcome::NoNewPatch, passedOver + "no <sha256> in a signed feed: " + kStep},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const LogCursor cursor;
+        SignFeed();
+        c.arrange(*this);
+        EXPECT_EQ(Run(), c.outcome);
+        EXPECT_TRUE(Logged(cursor, c.logged)) << c.logged;
+        const bool applied = c.outcome == RunOutcome::PatchingDone;
+        EXPECT_EQ(folder.files.count(kFinal), applied ? 1u : 0u);
+        if (applied) {
+            EXPECT_TRUE(folder.files[kFinal] == patch);
+        }
+        // Nothing of a refused patch stays to be resumed or applied.
+        EXPECT_FALSE(folder.Exists(kTemporary));
+        EXPECT_FALSE(folder.Exists(kRecord));
+        EXPECT_EQ(launcher.trace.empty(), !applied);
+    }
+}
+
+TEST_F(UpdateRunTest, AnUnchangedSignedFeedIsCheckedAgainFromItsKeptBytes)
+{
+    SignFeed();
+    folder.files[kFinal] = "there";
+    EXPECT_EQ(Run(), RunOutcome::PatchWaiting);
+    EXPECT_EQ(Run(), RunOutcome::PatchWaiting);
+    ASSERT_EQ(server.requests.size(), 4u);
+    EXPECT_TRUE(server.requests[2].options.ifChanged.etag == "\"feed-1\"");
+    EXPECT_EQ(server.requests[3].url, kServer + "rss.sig");
+    EXPECT_EQ(server.requests[3].options.textLimit, 1024);
+    server.signature.back() ^= 1;
+    EXPECT_EQ(Run(), RunOutcome::FeedNotRead);
 }

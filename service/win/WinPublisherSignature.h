@@ -1,0 +1,24 @@
+#pragma once
+
+#include "service/core/PublisherSignature.h"
+#include "win32/EcdsaP256Verifier.h"
+
+#include <memory>
+#include <string>
+
+// The publisher's key that the administrator installed beside the program,
+// read afresh at each run, so that a key put in place or taken away counts
+// from the next check on.
+class WinPublisherSignature : public PublisherSignature {
+public:
+    // Null when no file lies at fullPath. A file that holds no usable key
+    // still gives one: every check then fails with the reason, since an
+    // administrator who installed a key asked for signed feeds only.
+    static std::unique_ptr<WinPublisherSignature> Installed(const std::string& fullPath);
+
+    bool Verify(const std::string& message, const std::string& derSignature) override;
+
+private:
+    std::unique_ptr<EcdsaP256Verifier> verifier_;
+    std::string refusal_;
+};
