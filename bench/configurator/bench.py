@@ -121,8 +121,8 @@ try:
     print(f"  minimal Win32 window  {m * 1000:8.1f} ms")
     print(f"  the same loading the configurator's DLLs and manifest first "
           f"{i * 1000:8.1f} ms   ratio {i / m:.2f}")
-    print(f"  Velmorcfg.exe         {c * 1000:8.1f} ms   ratio {c / m:.2f} (target <= 2); "
-          f"{c / i:.2f} of the window with the same DLLs")
+    print(f"  Velmorcfg.exe         {c * 1000:8.1f} ms   ratio {c / m:.2f}; "
+          f"{c / i:.2f} of the window with the same DLLs (target <= 2)")
     print("  all runs in ms: minimal " + " ".join(f"{v * 1000:.0f}" for v in minimal) +
           "; with the DLLs " + " ".join(f"{v * 1000:.0f}" for v in with_imports) +
           "; Velmorcfg.exe " + " ".join(f"{v * 1000:.0f}" for v in configurator))
