@@ -425,6 +425,14 @@ class Nginx:
     def stop(self):
         subprocess.run(["bash", str(NGINX_FIXTURE), "stop", str(self.state)], timeout=30)
 
+    def restart(self, conf):
+        """nginx again on its port, with conf inside its server block
+        (extra locations, a TLS listener)."""
+        extra = self.state.parent / "extra.conf"
+        extra.write_text(conf)
+        self.stop()
+        self.start(extra_conf=extra)
+
     def url(self, path=""):
         return f"http://127.0.0.1:{self.port}/{path.lstrip('/')}"
 

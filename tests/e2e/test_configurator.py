@@ -95,13 +95,10 @@ def open_dialog(tool, game):
                       "the game dialog")
 
 
-def test_configure_save_install_stop_uninstall(configurator, velmor, nginx, tmp_path):
+def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     tool = configurator
     # The patch comes slowly enough for the list to show its download.
-    throttled = tmp_path / "extra.conf"
-    throttled.write_text("location /Eu/files/ { limit_rate 1m; }\n")
-    nginx.stop()
-    nginx.start(extra_conf=throttled)
+    nginx.restart("location /Eu/files/ { limit_rate 1m; }\n")
     base = nginx.url("")
     serve(nginx, "software/Velmor/Velmorcfg.cfg", DEFINITIONS)
     for region in ("na", "Eu", "EU"):

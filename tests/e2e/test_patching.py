@@ -24,14 +24,6 @@ APPLY = "TDownloader::ApplyPatches"
 DISCOVERY = "TDownloader::getValidPatches"
 
 
-def restart_nginx(nginx, tmp_path, conf):
-    """nginx again, with extra locations inside its server block."""
-    extra = tmp_path / "extra.conf"
-    extra.write_text(conf)
-    nginx.stop()
-    nginx.start(extra_conf=extra)
-
-
 def requests_for(nginx, uri):
     return [line for line in nginx.access_log() if line.split(" ")[1] == uri]
 
@@ -141,8 +133,8 @@ def test_a_launcher_that_takes_the_game_past_the_patch_has_applied_it(bed, velmo
     assert game_states(velmor)["Demo Game"]["outcome"] == "Patching done"
 
 
-def test_a_download_broken_off_by_a_stop_is_resumed_by_the_next_run(bed, velmor, nginx, tmp_path):
-    restart_nginx(nginx, tmp_path, "location /slow/files/ { limit_rate 1m; }\n")
+def test_a_download_broken_off_by_a_stop_is_resumed_by_the_next_run(bed, velmor, nginx):
+    nginx.restart("location /slow/files/ { limit_rate 1m; }\n")
     game = bed.add_game(client_ver="0.9", region="slow", after="exit")
     patch = bed.region("slow").add_patch("demo_0.10_0.9_client.pkg", 6 * MiB + 321)
     partial = game.updates_dir / (patch.name + ".download")
@@ -175,8 +167,8 @@ def test_a_download_broken_off_by_a_stop_is_resumed_by_the_next_run(bed, velmor,
 
 @pytest.mark.parametrize("reissued_size", ["same", "larger", "held"])
 def test_a_patch_replaced_on_the_server_between_two_runs_is_applied_as_one_version(
-        bed, velmor, nginx, tmp_path, reissued_size):
-    restart_nginx(nginx, tmp_path, "location /slow/files/ { limit_rate 1m; }\n")
+        bed, velmor, nginx, reissued_size):
+    nginx.restart("location /slow/files/ { limit_rate 1m; }\n")
     game = bed.add_game(client_ver="0.9", region="slow", after="exit")
     patch = bed.region("slow").add_patch("demo_0.10_0.9_client.pkg", 4 * MiB + 321)
     partial = game.updates_dir / (patch.name + ".download")
@@ -207,8 +199,8 @@ def test_a_patch_replaced_on_the_server_between_two_runs_is_applied_as_one_versi
     assert not (game.updates_dir / (partial.name + ".record")).exists()
 
 
-def test_redirects_and_error_statuses_are_refused(bed, velmor, nginx, tmp_path):
-    restart_nginx(nginx, tmp_path, (
+def test_redirects_and_error_statuses_are_refused(bed, velmor, nginx):
+    nginx.restart((
         "location ^~ /moved/ { return 302 /target/rss/; }\n"
         "location ^~ /broken/ { return 500; }\n"
         "location ^~ /hop/files/ { return 301 /eu/files/demo_0.10_0.9_client.pkg; }\n"))

@@ -31,10 +31,7 @@ def serve_over_tls(server, folder, name):
                     "-keyout", key, "-out", pem], check=True, capture_output=True, timeout=60)
     subprocess.run(["openssl", "x509", "-in", pem, "-outform", "DER", "-out", der], check=True, timeout=60)
     port = free_port()
-    extra = folder / f"{name}-tls.conf"
-    extra.write_text(f"listen 127.0.0.1:{port} ssl;\nssl_certificate {pem};\nssl_certificate_key {key};\n")
-    server.stop()
-    server.start(extra_conf=extra)
+    server.restart(f"listen 127.0.0.1:{port} ssl;\nssl_certificate {pem};\nssl_certificate_key {key};\n")
     return port, der
 
 
