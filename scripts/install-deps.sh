@@ -7,7 +7,7 @@ packages=(
   googletest libgtest-dev libpugixml-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools
   wine wine64 xvfb xauth x11-utils imagemagick
-  nginx openssl curl python3 python3-pytest procps nsis
+  nginx openssl curl python3 python3-pytest python3-pytest-timeout procps nsis
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -10,9 +10,11 @@ configurator (test)  A Configurator for the velmor test folder: .start(),
 
 import os
 import pathlib
+import queue
 import shutil
 import struct
 import subprocess
+import threading
 import time
 import zlib
 
@@ -49,18 +51,53 @@ def _unescape(text):
 class Driver:
     """One driver process; each command answers one line."""
 
+    # A window that stops answering its messages holds the driver's call: the
+    # command fails after this long instead of holding the test for ever.
+    ANSWER_TIMEOUT = 60
+
     def __init__(self, wine):
         self.process = subprocess.Popen(["wine", str(CFG_DRIVER)], env=wine.env, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                                         encoding="latin-1")
+        self._answers = queue.Queue()
+        threading.Thread(target=self._read_answers, daemon=True).start()
+
+    def _read_answers(self):
+        for line in self.process.stdout:
+            self._answers.put(line)
+        self._answers.put("")
 
     def __call__(self, *fields):
         self.process.stdin.write("\t".join(str(f) for f in fields) + "\n")
         self.process.stdin.flush()
-        status, _, result = self.process.stdout.readline().rstrip("\r\n").partition("\t")
+        try:
+            answer = self._answers.get(timeout=self.ANSWER_TIMEOUT)
+        except queue.Empty:
+            self.process.kill()
+            raise AssertionError(f"driver {fields}: no answer in {self.ANSWER_TIMEOUT} s") from None
+        status, _, result = answer.rstrip("\r\n").partition("\t")
         if status != "OK":
             raise AssertionError(f"driver {fields}: {status} {result}")
         return _unescape(result)
+
+    def windows(self):
+        """class:title of every visible top-level window, for a failure's
+        message."""
+        try:
+            return self("windows")
+        except (AssertionError, OSError) as error:
+            return f"(not known: {error})"
+
+    def wait(self, predicate, timeout, interval, what):
+        """wait_until, whose failure names the windows shown instead of the
+        one awaited (a box in its place, most often)."""
+        try:
+            return wait_until(predicate, timeout, interval, what)
+        except AssertionError as timed_out:
+            raise AssertionError(f"{timed_out}; windows shown: {self.windows()}") from None
+
+    def wait_for_window(self, title, timeout, interval, what):
+        return self.wait(lambda: self("find", title), timeout, interval, what)
 
     def close(self):
         self.process.stdin.close()
@@ -109,7 +146,7 @@ class Configurator:
         self.process = self.wine.popen(self.dir / "Velmorcfg.exe", cwd=self.dir)
 
     def wait_main(self, timeout=60):
-        self.main = wait_until(lambda: self.driver("find", MAIN_TITLE), timeout, 0.1, "the main window")
+        self.main = self.driver.wait_for_window(MAIN_TITLE, timeout, 0.1, "the main window")
         return self.main
 
     def start(self, timeout=60):
@@ -118,7 +155,7 @@ class Configurator:
 
     def message(self, title, timeout=30):
         """The text of a message box with that caption, once it shows."""
-        return wait_until(lambda: self.driver("message", title), timeout, 0.1, f"message box {title!r}")
+        return self.driver.wait(lambda: self.driver("message", title), timeout, 0.1, f"message box {title!r}")
 
     def top_level(self, window):
         """(class, title, visible) of every top-level window of the process

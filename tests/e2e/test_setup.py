@@ -335,7 +335,7 @@ class Wizard:
                     self._captions[title] = caption
                     return True
             return False
-        wait_until(shown, 60, 0.2, f"{text!r} in {title!r}")
+        self.driver.wait(shown, 60, 0.2, f"{text!r} in {title!r}")
 
     def press(self, title, button):
         self.driver("press", self._captions[title], button)
@@ -344,7 +344,7 @@ class Wizard:
         """Presses a box's button once it shows text. A box's caption never
         gains the blank; the page behind may list the same text among the
         steps done."""
-        wait_until(lambda: text in self.driver("message", title), 60, 0.2, f"a box {text!r} in {title!r}")
+        self.driver.wait(lambda: text in self.driver("message", title), 60, 0.2, f"a box {text!r} in {title!r}")
         self.driver("press", title, button)
 
     def close(self):
@@ -377,7 +377,7 @@ def test_interactive_install_upgrade_and_uninstall(setup, wine):
                        30, 0.2, "the configurator to end")
 
         def configurator_window():
-            return wait_until(lambda: driver("find", MAIN_TITLE), 60, 0.2, "the configurator's main window")
+            return driver.wait_for_window(MAIN_TITLE, 60, 0.2, "the configurator's main window")
 
         wine.popen(SETUP_EXE)
         page_shows(SETUP_TITLE, "Welcome to Velmor")
