@@ -310,7 +310,15 @@ class Velmor:
 
     # -- service control manager
     def status(self):
-        return self.wine.svcconfig("status")
+        """The service manager's fields for the service; without "state" when
+        it is not installed. A query that fails otherwise (Wine's service
+        manager busy under the parallel sessions' load) is asked again."""
+        for _ in range(10):
+            fields = self.wine.svcconfig("status")
+            if "state" in fields or fields.get("error", "").endswith(f" {ERROR_SERVICE_DOES_NOT_EXIST}"):
+                break
+            time.sleep(0.1)
+        return fields
 
     def installed(self):
         return "state" in self.status()
@@ -329,7 +337,13 @@ class Velmor:
         """Asks the service to stop and returns the seconds until it reported stopped."""
         began = time.monotonic()
         self.wine.sc("stop", SERVICE)
-        wait_until(lambda: self.state() in (STOPPED, None), timeout, 0.05, "the service to stop")
+        try:
+            wait_until(lambda: self.state() in (STOPPED, None), timeout, 0.05, "the service to stop")
+        except AssertionError as timed_out:
+            # Tells a stop the program never finished from one the service
+            # manager missed.
+            running = "still runs" if self._processes() else "has ended"
+            raise AssertionError(f"{timed_out}; status {self.status()}; the program {running}") from None
         return time.monotonic() - began
 
     # -- files
@@ -363,14 +377,17 @@ class Velmor:
         return read_messages(self.messages_path)
 
     # -- cleaning up after a test
-    def _kill_processes(self):
+    def _processes(self):
+        """Linux pids of the prefix's processes started from this folder."""
         marker = os.fsencode(self.win_dir.split("\\")[-1])
-        for pid, cmdline in prefix_processes(self.wine.prefix):
-            if marker in cmdline:
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                except OSError:
-                    pass
+        return [pid for pid, cmdline in prefix_processes(self.wine.prefix) if marker in cmdline]
+
+    def _kill_processes(self):
+        for pid in self._processes():
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
 
     def cleanup(self):
         status = self.status()
