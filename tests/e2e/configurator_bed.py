@@ -96,8 +96,8 @@ class Driver:
         except AssertionError as timed_out:
             raise AssertionError(f"{timed_out}; windows shown: {self.windows()}") from None
 
-    def wait_for_window(self, title, timeout, interval, what):
-        return self.wait(lambda: self("find", title), timeout, interval, what)
+    def wait_for_window(self, title, timeout, interval, what, window_class=""):
+        return self.wait(lambda: self("find", title, window_class), timeout, interval, what)
 
     def close(self):
         self.process.stdin.close()

@@ -91,8 +91,7 @@ def saved_games(config):
 
 def open_dialog(tool, game):
     tool.click(BTN_CONFIG)
-    return wait_until(lambda: tool.driver("find", f"Velmor - Configuration - {game} configurator"), 30, 0.1,
-                      "the game dialog")
+    return tool.driver.wait_for_window(f"Velmor - Configuration - {game} configurator", 30, 0.1, "the game dialog")
 
 
 def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
@@ -153,7 +152,7 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
                                               " " + base + "na/", " " + base + "Eu", " " + base + "asia/"]
     assert tool.enabled(BTN_OK, dialog)
     tool.click(BTN_PATH, dialog)
-    browser = wait_until(lambda: tool.driver("find", BROWSER, "#32770"), 30, 0.1, "the folder browser")
+    browser = tool.driver.wait_for_window(BROWSER, 30, 0.1, "the folder browser", "#32770")
     wait_until(lambda: tool.enabled(IDOK, browser), 30, 0.1, "the browser's OK for the game folder")
     tool.press(BROWSER, IDCANCEL)
     wait_until(lambda: not tool.driver("find", BROWSER, "#32770"), 30, 0.1, "the browser to close")
