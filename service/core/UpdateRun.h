@@ -10,7 +10,7 @@
 #include "service/core/PatchSelection.h"
 #include "service/core/PublisherSignature.h"
 #include "service/core/ResumeRecord.h"
-#include "service/core/RunOutcome.h"
+#include "game/RunOutcome.h"
 #include "service/core/Schedule.h"
 #include "service/core/UpdateRunMemory.h"
 #include "xml/XmlElement.h"
