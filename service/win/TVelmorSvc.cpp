@@ -2,6 +2,7 @@
 
 #include "service/core/DownloadManager.h"
 #include "service/win/Downloader.h"
+#include "service/win/ServiceRecovery.h"
 #include "base/PlatformError.h"
 #include "base/ProgramDir.h"
 #include "base/ServiceControlCodes.h"
@@ -120,4 +121,8 @@ void TVelmorSvc::ServiceAfterInstall()
                                                   std::to_string(GetLastError()));
         SendUserMessage("Failed setting the service description", message, false);
     }
+    // Logged only: the service runs without them, as before.
+    const std::string recovery = ServiceRecovery::Apply(service.get());
+    if (!recovery.empty())
+        WRITE_LOG("TVelmorSvc::ServiceAfterInstall", recovery);
 }

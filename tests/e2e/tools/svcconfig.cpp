@@ -1,7 +1,8 @@
 // Reads a service's registration and state from the service control manager
 // and sends it control codes; Wine's sc.exe has no "qc". Output is one
 // "key=value" line per field.
-//   svcconfig config NAME        registration and description
+//   svcconfig config NAME        registration, description, delayed start and
+//                                failure actions ("restart:60000,none:0")
 //   svcconfig status NAME        state, process id, accepted controls, exit codes
 //   svcconfig control NAME CODE  sends a control code, prints the answer
 #include "base/UniqueHandle.h"
@@ -30,6 +31,18 @@ void PrintStatus(const Status& status)
                 status.dwServiceSpecificExitCode, status.dwCheckPoint, status.dwWaitHint);
 }
 
+void PrintFailureActions(const SERVICE_FAILURE_ACTIONSW& failure)
+{
+    static const char* const kinds[] = {"none", "restart", "reboot", "run"};
+    std::string actions;
+    for (DWORD i = 0; i < failure.cActions; ++i) {
+        const SC_ACTION& action = failure.lpsaActions[i];
+        actions += std::string(actions.empty() ? "" : ",") + (action.Type < 4 ? kinds[action.Type] : "?") + ":" +
+                   std::to_string(action.Delay);
+    }
+    std::printf("failurereset=%lu\nfailureactions=%s\n", failure.dwResetPeriod, actions.c_str());
+}
+
 int Config(SC_HANDLE service)
 {
     DWORD needed = 0;
@@ -56,6 +69,24 @@ int Config(SC_HANDLE service)
                               &needed))
         return Fail("QueryServiceConfig2A");
     std::printf("description=%s\n", description->lpDescription ? description->lpDescription : "");
+
+    needed = 0;
+    QueryServiceConfig2W(service, SERVICE_CONFIG_FAILURE_ACTIONS, nullptr, 0, &needed);
+    std::vector<BYTE> actionsBuffer(needed + sizeof(SERVICE_FAILURE_ACTIONSW));
+    auto* failure = reinterpret_cast<SERVICE_FAILURE_ACTIONSW*>(actionsBuffer.data());
+    // A service manager that keeps no such setting (Wine's) says so in the
+    // field; the other fields still count.
+    if (!QueryServiceConfig2W(service, SERVICE_CONFIG_FAILURE_ACTIONS, actionsBuffer.data(),
+                              static_cast<DWORD>(actionsBuffer.size()), &needed))
+        std::printf("failureactions=unreadable %lu\n", GetLastError());
+    else
+        PrintFailureActions(*failure);
+    SERVICE_DELAYED_AUTO_START_INFO delayed = {};
+    if (!QueryServiceConfig2W(service, SERVICE_CONFIG_DELAYED_AUTO_START_INFO, reinterpret_cast<BYTE*>(&delayed),
+                              sizeof delayed, &needed))
+        std::printf("delayed=unreadable %lu\n", GetLastError());
+    else
+        std::printf("delayed=%d\n", delayed.fDelayedAutostart ? 1 : 0);
     return 0;
 }
 
