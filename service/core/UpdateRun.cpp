@@ -131,6 +131,18 @@ void UpdateRun::SaveState()
     Publish(state);
 }
 
+ServiceEvents::RunEnd UpdateRun::EventReport() const
+{
+    ServiceEvents::RunEnd report;
+    report.game = game_.name;
+    report.outcome = outcome_;
+    report.detail = detail_;
+    report.feedRefused = feedRefused_;
+    if (stateUnwritable_)
+        report.unwritableState = sides_.stateFile;
+    return report;
+}
+
 GameState UpdateRun::StateNow() const
 {
     GameState state;
@@ -286,8 +298,10 @@ void UpdateRun::CheckFeedSignature(const std::string& feedBytes)
     } catch (const PlatformError& error) {
         throw PlatformError(std::string("the feed's signature could not be checked: ") + error.what());
     }
-    if (!signedByPublisher)
+    if (!signedByPublisher) {
+        feedRefused_ = true;
         throw PlatformError("the feed's signature does not verify with the publisher's key");
+    }
 }
 
 bool UpdateRun::PatchHeldBack(const std::string& url)

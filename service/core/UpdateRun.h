@@ -12,6 +12,7 @@
 #include "service/core/ResumeRecord.h"
 #include "game/RunOutcome.h"
 #include "service/core/Schedule.h"
+#include "service/core/ServiceEvents.h"
 #include "service/core/UpdateRunMemory.h"
 #include "xml/XmlElement.h"
 
@@ -137,6 +138,8 @@ public:
     void SaveState();
 
     RunOutcome Outcome() const { return outcome_; }
+    // How the run ended, for the administrators' event log.
+    ServiceEvents::RunEnd EventReport() const;
 
     // The longest a patch downloads in one run: a patch that comes steadily
     // still arrives over a few runs, and a server that drips cannot keep
@@ -198,4 +201,6 @@ private:
     std::string detail_;
     std::unique_ptr<DownloadProgress> progress_;
     bool stateUnwritable_ = false;
+    // The publisher's key refused the feed.
+    bool feedRefused_ = false;
 };

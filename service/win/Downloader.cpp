@@ -10,8 +10,9 @@
 #include <string>
 #include <utility>
 
-TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, UpdateRunMemory& memory)
-    : doneEvent(doneEvent_), webClient(new HttpClient)
+TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, UpdateRunMemory& memory,
+                         ServiceEvents& events_)
+    : doneEvent(doneEvent_), events(events_), webClient(new HttpClient)
 {
     WRITE_LOG("TDownloader::TDownloader", "");
     game = GameEntry::ForRun(entry);
@@ -69,6 +70,11 @@ void TDownloader::DoTerminate()
         run->SaveState();
     } catch (...) {
         WRITE_LOG("TDownloader::DoTerminate", "The state of " + game.name + " could not be recorded");
+    }
+    try {
+        events.RunEnded(run->EventReport());
+    } catch (...) {
+        // An event lost is a line lost: the run has ended all the same.
     }
     doneEvent.Set();
 }

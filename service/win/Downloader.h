@@ -4,6 +4,7 @@
 #include "game/GameEntry.h"
 #include "http/HttpClient.h"
 #include "service/core/DownloadRateLimits.h"
+#include "service/core/ServiceEvents.h"
 #include "service/core/Thread.h"
 #include "service/core/UpdateRun.h"
 #include "service/core/UpdateRunMemory.h"
@@ -23,9 +24,9 @@ public:
     // doneEvent stays the caller's; it is set once the run has ended. memory
     // is the caller's too, kept from run to run by whoever makes the runs;
     // this run writes the state file from its game states as it ends.
-    // Throws XmlException when the game entry or the launcher's
-    // configuration lacks something the run needs.
-    TDownloader(AutoResetEvent& doneEvent, const XmlElement& game, UpdateRunMemory& memory);
+    // events hears how the run ended. Throws XmlException when the game
+    // entry or the launcher's configuration lacks something the run needs.
+    TDownloader(AutoResetEvent& doneEvent, const XmlElement& game, UpdateRunMemory& memory, ServiceEvents& events);
     ~TDownloader() override;
 
     // Stops the run at once (a running transfer is broken off) and waits for
@@ -38,6 +39,7 @@ protected:
 
 private:
     AutoResetEvent& doneEvent;
+    ServiceEvents& events;
     GameEntry game;
     std::unique_ptr<HttpClient> webClient;
     std::unique_ptr<WinGameFolder> folder;

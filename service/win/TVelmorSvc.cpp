@@ -39,6 +39,17 @@ void ReportChangeableProgram()
                                                   ": they can act with the system's rights through Velmor");
 }
 
+// Never throws: the log calls it.
+void ReportLogFailure(const std::string& logPath)
+{
+    try {
+        if (VelmorSvc)
+            VelmorSvc->LogNotWritable(logPath);
+    } catch (...) {
+        // The line is lost, and so is its event.
+    }
+}
+
 }
 
 void WINAPI ServiceController(DWORD CtrlCode)
@@ -50,9 +61,13 @@ void WINAPI ServiceController(DWORD CtrlCode)
 TVelmorSvc::TVelmorSvc() : ServiceHost("VelmorSvc", "Quorvane games Updater")
 {
     WRITE_LOG("TVelmorSvc::TVelmorSvc", "");
+    SetLogWriteFailure(ReportLogFailure);
 }
 
-TVelmorSvc::~TVelmorSvc() = default;
+TVelmorSvc::~TVelmorSvc()
+{
+    SetLogWriteFailure(nullptr);
+}
 
 LPHANDLER_FUNCTION TVelmorSvc::GetServiceController()
 {
@@ -72,10 +87,11 @@ void TVelmorSvc::ServiceStart(bool& started)
     settings.dueAgain = [this](const std::string& game) { return runMemory.TakePausedDownload(game); };
     workerThread.reset(new TServThread(
         [this](AutoResetEvent& doneEvent, const XmlElement& game) {
-            return std::unique_ptr<Thread>(new TDownloader(doneEvent, game, runMemory));
+            return std::unique_ptr<Thread>(new TDownloader(doneEvent, game, runMemory, events));
         },
         settings));
     started = true;
+    events.ServiceStarted();
 }
 
 void TVelmorSvc::ServiceStop(bool& stopped)
@@ -87,6 +103,7 @@ void TVelmorSvc::ServiceStop(bool& stopped)
     // update run it may be running.
     workerThread.reset();
     stopped = true;
+    events.ServiceStopped();
 }
 
 void TVelmorSvc::ServiceUserControl(DWORD code)

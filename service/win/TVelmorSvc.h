@@ -1,7 +1,9 @@
 #pragma once
 
+#include "service/core/ServiceEvents.h"
 #include "service/core/UpdateRunMemory.h"
 #include "service/win/ServiceHost.h"
+#include "service/win/WinEventSource.h"
 
 #include <memory>
 
@@ -23,11 +25,17 @@ public:
     // The configurator's "Check now": every game is checked in the next pass.
     void ServiceUserControl(DWORD code) override;
 
+    // The log refused a line: the administrators hear it in the event log.
+    void LogNotWritable(const std::string& logPath) { events.LogNotWritable(logPath); }
+
 protected:
     LPHANDLER_FUNCTION GetServiceController() override;
     void ServiceAfterInstall() override;
 
 private:
+    // The administrators' events, before the worker that reports to them.
+    WinEventSource eventSource;
+    ServiceEvents events{eventSource, CurrentUnixTime};
     std::unique_ptr<TServThread> workerThread;
     UpdateRunMemory runMemory;
 };
