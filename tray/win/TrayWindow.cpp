@@ -36,10 +36,17 @@ std::u16string MenuText(const std::string& text)
     return WideText(escaped);
 }
 
-void Append(HMENU menu, UINT flags, UINT id, const std::string& text)
+// A line of the state file, shown as it is.
+void AppendLine(HMENU menu, UINT id, const std::string& text)
 {
     const std::u16string wide = MenuText(text);
-    AppendMenuW(menu, flags, id, reinterpret_cast<const wchar_t*>(wide.c_str()));
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, id, reinterpret_cast<const wchar_t*>(wide.c_str()));
+}
+
+// A command, with its mnemonic marked.
+void AppendCommand(HMENU menu, UINT id, const wchar_t* text)
+{
+    AppendMenuW(menu, MF_STRING, id, text);
 }
 
 }  // namespace
@@ -160,12 +167,12 @@ void TrayWindow::ShowMenu(int x, int y)
         return;
     UINT id = kFirstGame;
     for (const std::string& line : TrayStatus::MenuLines(games_))
-        Append(menu.get(), MF_STRING | MF_GRAYED, id++, line);
+        AppendLine(menu.get(), id++, line);
     AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
-    Append(menu.get(), MF_STRING, kCheckNow, "Check now");
-    Append(menu.get(), MF_STRING, kOpenConfiguration, "Open Velmor configuration");
+    AppendCommand(menu.get(), kCheckNow, L"&Check now");
+    AppendCommand(menu.get(), kOpenConfiguration, L"&Open Velmor configuration");
     AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
-    Append(menu.get(), MF_STRING, kExit, "Exit");
+    AppendCommand(menu.get(), kExit, L"E&xit");
     SetMenuDefaultItem(menu.get(), kOpenConfiguration, FALSE);
     // The menu closes when the player clicks elsewhere only while its
     // window is in the foreground.
