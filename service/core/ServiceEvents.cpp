@@ -1,5 +1,7 @@
 #include "service/core/ServiceEvents.h"
 
+#include "base/PrintableText.h"
+
 namespace {
 
 // A key of the throttle: the game and the outcome's own word, so that one
@@ -68,8 +70,7 @@ void ServiceEvents::LogNotWritable(const std::string& file)
 void ServiceEvents::Write(const std::string& key, Type type, Id id, std::vector<std::string> strings)
 {
     for (std::string& text : strings)
-        if (text.size() > kMaxStringChars)
-            text = text.substr(0, kMaxStringChars - 3) + "...";
+        text = FittedText(text, kMaxStringChars);
     std::lock_guard<std::mutex> lock(mutex_);
     if (!throttle_.Allow(key, now_()))
         return;

@@ -1,15 +1,9 @@
 #include "tray/core/TrayNotices.h"
 
+#include "base/PrintableText.h"
 #include "game/RunOutcome.h"
 
 namespace {
-
-std::string Cut(const std::string& text, std::size_t chars)
-{
-    if (text.size() <= chars)
-        return text;
-    return text.substr(0, chars - 3) + "...";
-}
 
 // What the player hears of an outcome; false for one that is no news: no
 // patch, a feed that could not be read (the next check tries again), a
@@ -59,8 +53,8 @@ std::vector<TrayNotices::Notice> TrayNotices::Update(const std::vector<ServiceSt
         const bool changed = before == outcomes_.end() || before->second != game.outcome;
         Notice notice;
         if (read_ && changed && NoticeFor(game, notice)) {
-            notice.title = Cut(notice.title, kTitleChars);
-            notice.text = Cut(notice.text, kTextChars);
+            notice.title = FittedText(notice.title, kTitleChars);
+            notice.text = FittedText(notice.text, kTextChars);
             notices.push_back(notice);
         }
     }

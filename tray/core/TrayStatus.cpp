@@ -1,16 +1,10 @@
 #include "tray/core/TrayStatus.h"
 
+#include "base/PrintableText.h"
+
 namespace {
 
 const char* const kProduct = "Velmor";
-
-// "..." marks a cut.
-std::string Cut(const std::string& text, std::size_t chars)
-{
-    if (text.size() <= chars)
-        return text;
-    return text.substr(0, chars - 3) + "...";
-}
 
 }  // namespace
 
@@ -21,7 +15,7 @@ std::string TrayStatus::Tooltip(const std::vector<ServiceStateFile::Game>& games
     std::string tip = kProduct;
     for (const ServiceStateFile::Game& game : games)
         tip += "\n" + game.name + ": " + game.OutcomeText();
-    return Cut(tip, kTooltipChars);
+    return FittedText(tip, kTooltipChars);
 }
 
 std::vector<std::string> TrayStatus::MenuLines(const std::vector<ServiceStateFile::Game>& games)

@@ -80,9 +80,12 @@ TEST(ServiceEvents, AGameFailingAtEveryCheckLeavesOneEventAnHour)
     RecordedEvents sink;
     UnixTime now = 1000;
     ServiceEvents events(sink, [&] { return now; });
-    for (int check = 0; check < 12; ++check, now += 10 * 60)
+    // Every 10 minutes for an hour.
+    for (int check = 0; check <= 6; ++check, now += 10 * 60)
         events.RunEnded(Ended(RunOutcome::PatchingFailed));
-    // Beside it, another outcome and another game are heard at once.
+    now -= 10 * 60;
+    // Beside it, in the same minute, another outcome and another game are
+    // heard at once.
     events.RunEnded(Ended(RunOutcome::PatchHeldBack));
     ServiceEvents::RunEnd other = Ended(RunOutcome::PatchingFailed);
     other.game = "Other";
