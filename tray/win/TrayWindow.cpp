@@ -65,7 +65,7 @@ TrayWindow::TrayWindow(HINSTANCE instance, const std::string& programDir) : prog
     if (!window_)
         throw std::runtime_error("CreateWindow=" + std::to_string(GetLastError()));
     shellRestarted_ = RegisterWindowMessageA("TaskbarCreated");
-    icon_.reset(new TrayIcon(window_, kIconMessage, LoadIconA(nullptr, MAKEINTRESOURCEA(32512))));
+    icon_.reset(new TrayIcon(window_, kIconMessage, LoadIconA(nullptr, IDI_APPLICATION)));
     AddIcon();
     LookAtState();
     SetTimer(window_, kStateTimer, kStateLookMs, nullptr);
@@ -109,11 +109,13 @@ LRESULT TrayWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case kIconMessage:
         switch (LOWORD(lParam)) {
+        // Either click on the icon shows the menu: opening the
+        // configuration asks for administrator rights, never by accident.
         case WM_CONTEXTMENU:
-            ShowMenu(GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam));
-            return 0;
         case NIN_SELECT:
         case NIN_KEYSELECT:
+            ShowMenu(GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam));
+            return 0;
         case NIN_BALLOONUSERCLICK:
             OpenConfiguration();
             return 0;
