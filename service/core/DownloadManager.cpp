@@ -78,19 +78,14 @@ void TDownloadManager::RunIfDue(XmlElement& game)
     const UnixTime advanced = Schedule::Advance(due, ReadNumber(entry.interval.c_str()));
     entry.time = std::to_string(advanced);
     entry.WriteInto(game);
-    std::unique_ptr<Thread> run = makeUpdateRun_(wakeEvent, game);
+    std::unique_ptr<Thread> run = makeUpdateRun_(wakeEvent, game, advanced, settings_.now);
     wakeEvent.Wait(kInfiniteWait);
     run.reset();
-    // A server shedding load asked for time: not asked again before then.
     const UnixTime asked = settings_.serverWait(entry.name);
-    if (asked > advanced) {
-        entry.time = std::to_string(asked);
-        entry.WriteInto(game);
-    }
-    // The games after it in the list come first, and the next pass finds
-    // it due.
-    if (settings_.dueAgain(entry.name)) {
-        entry.time = std::to_string(settings_.now());
+    const bool paused = settings_.dueAgain(entry.name);
+    const UnixTime next = Schedule::NextCheck(advanced, asked, paused, settings_.now());
+    if (next != advanced) {
+        entry.time = std::to_string(next);
         entry.WriteInto(game);
     }
 }

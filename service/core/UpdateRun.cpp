@@ -1,6 +1,5 @@
 #include "service/core/UpdateRun.h"
 
-#include "base/NumberText.h"
 #include "base/PlatformError.h"
 #include "base/PrintableText.h"
 #include "base/UserMessage.h"
@@ -88,8 +87,8 @@ private:
     bool logReadCut_ = false;
 };
 
-UpdateRun::UpdateRun(const GameEntry& game, UpdateRunMemory& memory, const Sides& sides)
-    : game_(game), memory_(memory), sides_(sides), checkTime_(sides.now())
+UpdateRun::UpdateRun(const GameEntry& game, UnixTime due, UnixClock now, UpdateRunMemory& memory, const Sides& sides)
+    : game_(game), due_(due), now_(std::move(now)), memory_(memory), sides_(sides), checkTime_(now_())
 {
     feedBase_ = game_.patchInfoUrl;
     if (feedBase_.empty() || feedBase_.back() != '/')
@@ -138,18 +137,10 @@ GameState UpdateRun::StateNow() const
     state.installedVersion = installedVer_;
     state.lastCheck = checkTime_;
     state.patch = patch_;
-    try {
-        state.nextCheck = ReadNumber64(game_.time.c_str());
-    } catch (const XmlException&) {
-        // An entry that never merged has no due time.
-    }
-    // A paused download goes on at once, after the other games' checks.
-    if (outcome_ == RunOutcome::DownloadPaused)
-        state.nextCheck = sides_.now();
-    // The schedule will honour a server's wait that lies beyond the interval.
+    // As the download manager will keep it once the run has ended.
     const auto wait = memory_.serverWaits.find(game_.name);
-    if (wait != memory_.serverWaits.end() && wait->second > state.nextCheck)
-        state.nextCheck = wait->second;
+    state.nextCheck = Schedule::NextCheck(due_, wait != memory_.serverWaits.end() ? wait->second : 0,
+                                          outcome_ == RunOutcome::DownloadPaused, now_());
     return state;
 }
 
@@ -314,7 +305,7 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url, const Patch
 
     unsigned long renameError = 0;
     bool lacksSpace = false;
-    downloadEnds_ = sides_.now() + kDownloadSecondsPerRun;
+    downloadEnds_ = now_() + kDownloadSecondsPerRun;
     try {
         // Bytes of another version than the server's are dropped and the
         // patch fetched again from its start, once.
@@ -399,7 +390,7 @@ UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const PatchExpect
     PatchFileSink::Hooks hooks;
     hooks.keep = [this, &tempFile](const ResumeRecord& record) { KeepRecord(tempFile, record); };
     hooks.probe = [this, &url](const ResumeRecord& record, HttpHead& head) { return Probe(url, record, head); };
-    hooks.timeUp = [this] { return sides_.now() >= downloadEnds_; };
+    hooks.timeUp = [this] { return now_() >= downloadEnds_; };
     hooks.progress = [this](long long bytesHeld, long long total) { ReportProgress(bytesHeld, total); };
     progress_.reset();
     PatchFileSink sink(folder, file, tempFile, updatesDir_, held, kept, expected.size, digest.get(), std::move(hooks));
@@ -540,7 +531,7 @@ void UpdateRun::NoteServerWait(const HttpError& error)
 {
     if (error.status() != 429 && error.status() != 503)
         return;
-    const UnixTime now = sides_.now();
+    const UnixTime now = now_();
     const std::int64_t seconds = RetryAfterSeconds(error.retryAfter(), now);
     if (seconds < 0)
         return;

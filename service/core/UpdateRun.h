@@ -110,7 +110,6 @@ public:
         GameFolder& folder;
         Launcher& launcher;
         std::function<bool()> terminated;
-        std::function<UnixTime()> now;
         // Milliseconds on a steady clock, for the download's rate.
         std::function<std::uint64_t()> steadyMs;
         // Where the game states are written, as each run ends and while a
@@ -127,9 +126,10 @@ public:
         std::function<std::unique_ptr<PatchDigest>()> newDigest;
     };
 
-    // Reads the installed version from the launcher's configuration; throws
-    // XmlException when that cannot be read or lacks it.
-    UpdateRun(const GameEntry& game, UpdateRunMemory& memory, const Sides& sides);
+    // due: the game's due time as the schedule advanced it for this run; now:
+    // the schedule's clock. Reads the installed version from the launcher's
+    // configuration; throws XmlException when that cannot be read or lacks it.
+    UpdateRun(const GameEntry& game, UnixTime due, UnixClock now, UpdateRunMemory& memory, const Sides& sides);
 
     void Execute();
     // Records the run in the memory's game states and writes them to the
@@ -180,6 +180,8 @@ private:
     bool IsPatchingDone(bool& stoppedByLauncher, bool& restartAnnounced, bool& cut);
 
     GameEntry game_;
+    UnixTime due_;
+    UnixClock now_;
     UpdateRunMemory& memory_;
     Sides sides_;
     std::string feedBase_;

@@ -2,7 +2,6 @@
 
 #include "base/ProgramDir.h"
 #include "base/SystemInfo.h"
-#include "service/core/Schedule.h"
 #include "service/core/WriteLog.h"
 #include "service/win/WinPatchDigest.h"
 #include "service/win/WinWrappers.h"
@@ -10,7 +9,8 @@
 #include <string>
 #include <utility>
 
-TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, UpdateRunMemory& memory)
+TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, UnixTime due, const UnixClock& now,
+                         UpdateRunMemory& memory)
     : doneEvent(doneEvent_), webClient(new HttpClient)
 {
     WRITE_LOG("TDownloader::TDownloader", "");
@@ -36,13 +36,12 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Up
                                  *folder,
                                  *launcher,
                                  [this] { return Terminated(); },
-                                 CurrentUnixTime,
                                  SystemInfo::SteadyMs,
                                  JoinPath(ProgramDir, "Velmor.state"),
                                  [this] { return rateLimits->BytesPerSecond(); },
                                  publisherKey.get(),
                                  [] { return std::unique_ptr<PatchDigest>(new WinPatchDigest); }};
-    run.reset(new UpdateRun(game, memory, sides));
+    run.reset(new UpdateRun(game, due, now, memory, sides));
     Start();
 }
 

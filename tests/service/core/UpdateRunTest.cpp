@@ -7,6 +7,7 @@
 #include "service/core/LauncherLogWatch.h"
 #include "service/core/SpaceReserve.h"
 #include "service/core/ResumeRecord.h"
+#include "service/core/Schedule.h"
 #include "tests/service/core/SchedulingTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WholeFile.h"
@@ -448,7 +449,7 @@ public:
         game.patchInfoUrl = kServer;
         game.launcher = "Demo";
         game.exe = "DemoGame.exe";
-        game.time = "1700000000";
+        due = 1700000000;
     }
 
     RunOutcome Run()
@@ -457,13 +458,12 @@ public:
                                folder,
                                launcher,
                                [this] { return terminated; },
-                               [this] { return clock; },
                                [this] { return steadyMs; },
                                state.file("Velmor.state"),
                                [this] { return downloadRate; },
                                signedFeeds ? &key : nullptr,
                                [] { return std::unique_ptr<PatchDigest>(new FakeDigest); }};
-        UpdateRun run(game, memory, sides);
+        UpdateRun run(game, due, [this] { return clock; }, memory, sides);
         run.Execute();
         run.SaveState();
         return run.Outcome();
@@ -496,6 +496,8 @@ public:
     }
 
     GameEntry game;
+    // As the schedule advanced it for the run.
+    UnixTime due = 1700000000;
     FakeFolder folder;
     FakeServer server;
     FakeLauncher launcher{folder};
@@ -543,7 +545,7 @@ TEST_F(UpdateRunTest, APatchIsDownloadedWholeAndAppliedByTheLauncher)
 TEST_F(UpdateRunTest, TheStateFileHoldsTimesBeyond2038)
 {
     clock = 2208988805;  // 2040
-    game.time = "2208992400";
+    due = 2208992400;
     EXPECT_EQ(Run(), RunOutcome::PatchingDone);
     const std::string written = ReadWholeFile(state.file("Velmor.state"));
     EXPECT_NE(written.find("last_check=\"2208988805\""), std::string::npos) << written;
@@ -815,11 +817,13 @@ TEST_F(UpdateRunTest, ABusyServerSetsTheGamesNextCheck)
         server.feedBusy = c.feedStatus;
         server.patchBusy = c.patchStatus;
         server.retryAfter = c.retryAfter;
+        // A wait shorter than this leaves the next check at the interval's.
+        due = clock + 600;
         const LogCursor cursor;
         EXPECT_EQ(Run(), c.outcome);
         // The state file shows the next check as the schedule will keep it.
         const std::string written = ReadWholeFile(state.file("Velmor.state"));
-        const UnixTime next = c.wait != 0 ? c.wait : 1700000000;
+        const UnixTime next = Schedule::NextCheck(due, c.wait, false, clock);
         EXPECT_NE(written.find("next_check=\"" + std::to_string(next) + "\""), std::string::npos) << written;
         EXPECT_EQ(memory.TakeServerWait("Demo Game"), c.wait);
         EXPECT_EQ(memory.TakeServerWait("Demo Game"), 0);
@@ -846,7 +850,9 @@ TEST_F(UpdateRunTest, ADownloadPausesWhenItsTimeInTheRunIsUpAndGoesOnInTheNext)
     EXPECT_FALSE(memory.TakePausedDownload("Demo Game"));
     const std::string written = ReadWholeFile(state.file("Velmor.state"));
     EXPECT_NE(written.find("outcome=\"Download paused\""), std::string::npos) << written;
-    EXPECT_NE(written.find("next_check=\"" + std::to_string(clock) + "\""), std::string::npos) << written;
+    EXPECT_NE(written.find("next_check=\"" + std::to_string(Schedule::NextCheck(due, 0, true, clock)) + "\""),
+              std::string::npos)
+        << written;
 
     // The next run starts its own half hour and takes the rest.
     EXPECT_EQ(Run(), RunOutcome::PatchingDone);
@@ -1124,12 +1130,13 @@ TEST_F(UpdateRunTest, APatchThatFailsThreeTimesIsHeldBackAndThePlayerToldOnce)
 TEST_F(UpdateRunTest, AGameWhoseVersionCannotBeReadHasNoRun)
 {
     folder.files[kConfig] = "<info></info>";
-    UpdateRun::Sides sides{server, folder, launcher, [] { return false; }, [] { return UnixTime(0); },
-                           [] { return std::uint64_t(0); }, state.file("Velmor.state"), nullptr, nullptr, nullptr};
-    EXPECT_THROW(UpdateRun(game, memory, sides), XmlException);
+    UpdateRun::Sides sides{server, folder, launcher, [] { return false; }, [] { return std::uint64_t(0); },
+                           state.file("Velmor.state"), nullptr, nullptr, nullptr};
+    const UnixClock clockAtZero = [] { return UnixTime(0); };
+    EXPECT_THROW(UpdateRun(game, due, clockAtZero, memory, sides), XmlException);
     folder.leadingOut.insert(kConfig);
     try {
-        UpdateRun run(game, memory, sides);
+        UpdateRun run(game, due, clockAtZero, memory, sides);
         FAIL() << "read through a link";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.message, "The launcher's configuration is not read: " + kConfig + " leads out of " + kGame);
