@@ -4,6 +4,7 @@
 #include "base/ProgramDir.h"
 #include "base/UniqueHandle.h"
 #include "service/core/ResumeRecord.h"
+#include "tests/support/FixtureDir.h"
 #include "tests/support/NewLines.h"
 #include "tests/support/PatchBytes.h"
 #include "tests/support/WholeFile.h"
@@ -14,17 +15,16 @@
 #include <windows.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
+// The nginx fixture's folder, as Wine shows it.
 std::string StateDir()
 {
-    const char* dir = std::getenv("VELMOR_DOWNLOADER_STATE");
-    return dir ? dir : "";
+    return FixtureDir("VELMOR_DOWNLOADER_STATE");
 }
 
 bool Exists(const std::string& path)
