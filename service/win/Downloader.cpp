@@ -2,6 +2,7 @@
 
 #include "base/ProgramDir.h"
 #include "base/SystemInfo.h"
+#include "base/UserMessage.h"
 #include "service/core/Schedule.h"
 #include "service/core/WriteLog.h"
 #include "service/win/WinPatchDigest.h"
@@ -32,16 +33,19 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Up
         SystemInfo::SteadyMs));
     // Only administrators may change the program's folder.
     publisherKey = WinPublisherSignature::Installed(JoinPath(ProgramDir, "publisher.pem"));
-    const UpdateRun::Sides sides{*webClient,
-                                 *folder,
-                                 *launcher,
-                                 [this] { return Terminated(); },
-                                 CurrentUnixTime,
-                                 SystemInfo::SteadyMs,
-                                 JoinPath(ProgramDir, "Velmor.state"),
-                                 [this] { return rateLimits->BytesPerSecond(); },
-                                 publisherKey.get(),
-                                 [] { return std::unique_ptr<PatchDigest>(new WinPatchDigest); }};
+    const RunSides sides{*webClient,
+                         *folder,
+                         *launcher,
+                         [this] { return Terminated(); },
+                         CurrentUnixTime,
+                         SystemInfo::SteadyMs,
+                         JoinPath(ProgramDir, "Velmor.state"),
+                         [this] { return rateLimits->BytesPerSecond(); },
+                         publisherKey.get(),
+                         [] { return std::unique_ptr<PatchDigest>(new WinPatchDigest); },
+                         [](const std::string& caption, const std::string& text) {
+                             SendUserMessage(caption, text, false);
+                         }};
     run.reset(new UpdateRun(game, memory, sides));
     Start();
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "game/GameEntry.h"
+#include "service/core/DownloadProgress.h"
+#include "service/core/GameStateBook.h"
+#include "service/core/RunOutcome.h"
+#include "service/core/RunSides.h"
+#include "service/core/UpdateRunMemory.h"
+
+#include <memory>
+#include <string>
+
+// What the state file says of a game's run: while its patch downloads, how
+// far it came, at most every 2 s; as the run ends, its outcome and why. It
+// decides the next check the state file shows: the due time, at once after
+// a paused download, or the server's wait when that lies beyond it.
+class RunStateReport {
+public:
+    RunStateReport(const GameEntry& game, UpdateRunMemory& memory, const RunSides& sides,
+                   const std::string& installedVersion);
+
+    // What the run came to, as it goes.
+    void Installed(const std::string& version) { installedVer_ = version; }
+    void Handling(const std::string& patch) { patch_ = patch; }
+    void Decided(RunOutcome outcome, const std::string& detail)
+    {
+        outcome_ = outcome;
+        detail_ = detail;
+    }
+    RunOutcome Outcome() const { return outcome_; }
+    const std::string& Patch() const { return patch_; }
+
+    // A download starts: its rate counts from its first report.
+    void DownloadStarts() { progress_.reset(); }
+    void ReportProgress(long long held, long long total);
+    // Records the run in the memory's game states and writes them to the
+    // state file. Throws what the configuration read may throw but XML.
+    void SaveState();
+
+private:
+    GameState StateNow() const;
+    void Publish(const GameState& state);
+
+    const GameEntry& game_;
+    UpdateRunMemory& memory_;
+    const RunSides& sides_;
+    std::string installedVer_;
+    UnixTime checkTime_;
+    // The patch this run handles.
+    std::string patch_;
+    RunOutcome outcome_ = RunOutcome::NoNewPatch;
+    // Why, in a player's words.
+    std::string detail_;
+    std::unique_ptr<DownloadProgress> progress_;
+    bool stateUnwritable_ = false;
+};

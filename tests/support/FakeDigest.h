@@ -1,0 +1,21 @@
+#pragma once
+
+#include "service/core/PatchDigest.h"
+#include "tests/support/DemoGame.h"
+
+#include <string>
+
+// The patch's digest as DemoGame::DigestOf makes it.
+class FakeDigest : public PatchDigest {
+public:
+    void Update(const char* data, std::size_t size) override { bytes_.append(data, size); }
+    std::string Final() override
+    {
+        const std::string digest = DemoGame::DigestOf(bytes_);
+        bytes_.clear();
+        return digest;
+    }
+
+private:
+    std::string bytes_;
+};

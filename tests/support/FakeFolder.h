@@ -1,0 +1,100 @@
+#pragma once
+
+#include "base/PlatformError.h"
+#include "service/core/GameFolder.h"
+#include "tests/support/DemoGame.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+// The game's folder in memory: its files by full name, and the names that
+// lead out of it.
+class FakeFolder : public GameFolder {
+public:
+    class File : public OpenFile {
+    public:
+        File(FakeFolder& folder, std::string name) : folder_(folder), name_(std::move(name)) {}
+        ~File() override
+        {
+            if (discarded_)
+                folder_.files.erase(name_);
+        }
+        void Write(const char* data, std::size_t size) override
+        {
+            if (folder_.fullAfter >= 0 &&
+                static_cast<long long>(folder_.files[name_].size() + size) > folder_.fullAfter)
+                throw PlatformError("There is not enough space on the disk");
+            folder_.files[name_].append(data, size);
+        }
+        long long Size() const override { return static_cast<long long>(folder_.files[name_].size()); }
+        void Discard() override { discarded_ = true; }
+
+    private:
+        FakeFolder& folder_;
+        std::string name_;
+        bool discarded_ = false;
+    };
+
+    bool Exists(const std::string& file) override { return files.count(file) != 0; }
+    std::unique_ptr<OpenFile> Create(const std::string& file) override
+    {
+        Refuse(file);
+        files[file].clear();
+        return std::unique_ptr<OpenFile>(new File(*this, file));
+    }
+    std::unique_ptr<OpenFile> Resume(const std::string& file) override
+    {
+        Refuse(file);
+        return std::unique_ptr<OpenFile>(new File(*this, file));
+    }
+    std::unique_ptr<std::istream> OpenToRead(const std::string& file) override
+    {
+        Refuse(file);
+        if (file == DemoGame::kLog && endlessLog != nullptr)
+            return std::unique_ptr<std::istream>(new std::istream(endlessLog));
+        if (!Exists(file))
+            return nullptr;
+        return std::unique_ptr<std::istream>(new std::istringstream(files[file]));
+    }
+    std::string ExistingRefusal(const std::string& file) override { return RefusalOf(file); }
+    unsigned long RenameInside(const std::string& file, const std::string& newName) override
+    {
+        Refuse(file);
+        const std::string target = file.substr(0, file.rfind('\\') + 1) + newName;
+        if (Exists(target))
+            return 183;
+        files[target] = files[file];
+        files.erase(file);
+        return 0;
+    }
+    long long FreeBytes(const std::string& folder) override
+    {
+        spaceAskedFor.push_back(folder);
+        return freeBytes;
+    }
+
+    std::map<std::string, std::string> files;
+    std::set<std::string> leadingOut;
+    // Read in place of the launcher's log, when set.
+    std::streambuf* endlessLog = nullptr;
+    long long fullAfter = -1;
+    long long freeBytes = 1LL << 40;
+    std::vector<std::string> spaceAskedFor;
+
+private:
+    std::string RefusalOf(const std::string& file) const
+    {
+        return leadingOut.count(file) ? file + " leads out of " + DemoGame::kGame : "";
+    }
+    void Refuse(const std::string& file) const
+    {
+        const std::string refusal = RefusalOf(file);
+        if (!refusal.empty())
+            throw PlatformError(refusal);
+    }
+};
