@@ -45,7 +45,7 @@ long long OursDownload(const std::string& url, const std::string& file)
 {
     const std::string folderName = file.substr(0, file.find_last_of('\\'));
     WinGameFolder folder(folderName);
-    std::unique_ptr<OpenFile> out = folder.Create(file);
+    std::unique_ptr<FolderFile> out = folder.Create(file);
     const UnixTime ends = CurrentUnixTime() + PatchDownload::kDownloadSecondsPerRun;
     PatchFileSink::Hooks hooks;
     hooks.keep = [&folder, &file](const ResumeRecord& record) {

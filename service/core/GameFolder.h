@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/core/OpenFile.h"
+#include "service/core/FolderFile.h"
 
 #include <iosfwd>
 #include <memory>
@@ -16,8 +16,8 @@ public:
     // A new empty file (an existing one emptied) or the existing one to
     // append to. Throws PlatformError with the reason it is refused or
     // cannot be opened.
-    virtual std::unique_ptr<OpenFile> Create(const std::string& file) = 0;
-    virtual std::unique_ptr<OpenFile> Resume(const std::string& file) = 0;
+    virtual std::unique_ptr<FolderFile> Create(const std::string& file) = 0;
+    virtual std::unique_ptr<FolderFile> Resume(const std::string& file) = 0;
     // Shared with the launcher writing it. Null when it cannot be opened
     // (missing, or held by another program); throws PlatformError with
     // the refusal of a file that leads out of the folder.

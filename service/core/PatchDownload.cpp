@@ -80,7 +80,7 @@ PatchDownload::Fetch PatchDownload::FetchPatch(const std::string& url, const Pat
                                                bool mayResume, bool& lacksSpace)
 {
     GameFolder& folder = sides_.folder;
-    std::unique_ptr<OpenFile> file;
+    std::unique_ptr<FolderFile> file;
     long long held = 0;
     HttpRequestOptions options;
     options.rateLimit = sides_.downloadRate;
@@ -187,7 +187,7 @@ PatchDownload::Fetch PatchDownload::FetchPatch(const std::string& url, const Pat
     return Fetch::Whole;
 }
 
-void PatchDownload::DiscardFile(std::unique_ptr<OpenFile>& file, const std::string& tempFile)
+void PatchDownload::DiscardFile(std::unique_ptr<FolderFile>& file, const std::string& tempFile)
 {
     file->Discard();
     file.reset();

@@ -46,7 +46,7 @@ private:
     Fetch FetchPatch(const std::string& url, const PatchExpected& expected, const std::string& fileName,
                      const std::string& tempFile, bool mayResume, bool& lacksSpace);
     long long DigestHeld(PatchDigest& digest, const std::string& tempFile);
-    void DiscardFile(std::unique_ptr<OpenFile>& file, const std::string& tempFile);
+    void DiscardFile(std::unique_ptr<FolderFile>& file, const std::string& tempFile);
     static std::string RecordFile(const std::string& tempFile);
     bool ReadRecord(const std::string& tempFile, ResumeRecord& record);
     void KeepRecord(const std::string& tempFile, const ResumeRecord& record);

@@ -37,7 +37,7 @@ public:
     // expectedSize is the size a signed feed names, -1 for none; digest,
     // when there is one, has taken the held bytes and takes every byte
     // written, starting over with the file.
-    PatchFileSink(GameFolder& folder, std::unique_ptr<OpenFile>& file,
+    PatchFileSink(GameFolder& folder, std::unique_ptr<FolderFile>& file,
                   const std::string& fileName, const std::string& updatesDir, long long held,
                   const ResumeRecord& kept, long long expectedSize, PatchDigest* digest, Hooks hooks);
 
@@ -66,7 +66,7 @@ private:
     [[noreturn]] void RefuseChanged();
 
     GameFolder& folder_;
-    std::unique_ptr<OpenFile>& file_;
+    std::unique_ptr<FolderFile>& file_;
     const std::string& fileName_;
     const std::string& updatesDir_;
     PatchTransfer transfer_;

@@ -12,8 +12,8 @@ public:
     explicit WinGameFolder(const std::string& folder);
 
     bool Exists(const std::string& file) override;
-    std::unique_ptr<OpenFile> Create(const std::string& file) override;
-    std::unique_ptr<OpenFile> Resume(const std::string& file) override;
+    std::unique_ptr<FolderFile> Create(const std::string& file) override;
+    std::unique_ptr<FolderFile> Resume(const std::string& file) override;
     std::unique_ptr<std::istream> OpenToRead(const std::string& file) override;
     std::string ExistingRefusal(const std::string& file) override;
     unsigned long RenameInside(const std::string& file, const std::string& newName) override;

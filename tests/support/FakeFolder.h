@@ -16,7 +16,7 @@
 // lead out of it.
 class FakeFolder : public GameFolder {
 public:
-    class File : public OpenFile {
+    class File : public FolderFile {
     public:
         File(FakeFolder& folder, std::string name) : folder_(folder), name_(std::move(name)) {}
         ~File() override
@@ -41,16 +41,16 @@ public:
     };
 
     bool Exists(const std::string& file) override { return files.count(file) != 0; }
-    std::unique_ptr<OpenFile> Create(const std::string& file) override
+    std::unique_ptr<FolderFile> Create(const std::string& file) override
     {
         Refuse(file);
         files[file].clear();
-        return std::unique_ptr<OpenFile>(new File(*this, file));
+        return std::unique_ptr<FolderFile>(new File(*this, file));
     }
-    std::unique_ptr<OpenFile> Resume(const std::string& file) override
+    std::unique_ptr<FolderFile> Resume(const std::string& file) override
     {
         Refuse(file);
-        return std::unique_ptr<OpenFile>(new File(*this, file));
+        return std::unique_ptr<FolderFile>(new File(*this, file));
     }
     std::unique_ptr<std::istream> OpenToRead(const std::string& file) override
     {

@@ -2,11 +2,12 @@
 
 #include <cstddef>
 
-// A patch's temporary file, or the launcher's log while it is emptied, open
-// for writing at its end.
-class OpenFile {
+// A file of the game folder open for writing at its end: a patch's temporary
+// file, its record, or the launcher's log while it is emptied. (Not named
+// OpenFile: that is a function of windows.h.)
+class FolderFile {
 public:
-    virtual ~OpenFile() = default;
+    virtual ~FolderFile() = default;
     // Throws PlatformError.
     virtual void Write(const char* data, std::size_t size) = 0;
     virtual long long Size() const = 0;
