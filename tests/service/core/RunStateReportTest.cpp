@@ -77,6 +77,9 @@ TEST_F(RunStateReportTest, AGameThatWaitsTellsWhyInTheStateFile)
          },
          RunOutcome::PatchHeldBack, "Patch held back",
          "It failed 3 times in a row: start the game's launcher yourself to patch it"},
+        {"launcher's log leads out", [](RunFixture& t) { t.folder.leadingOut.insert(kLog); },
+         RunOutcome::LauncherLogUnusable, "Launcher log not usable",
+         "C:\\Games\\Demo\\Demo.log leads out of C:\\Games\\Demo"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
