@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 // The patch application of an update run: it decides whether the game's
 // launcher may apply the downloaded patch now (neither the game nor the

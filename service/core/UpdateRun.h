@@ -22,6 +22,9 @@ public:
     // Reads the installed version from the launcher's configuration; throws
     // XmlException when that cannot be read or lacks it.
     UpdateRun(const GameEntry& game, UpdateRunMemory& memory, const RunSides& sides);
+    // The steps hold the run's game and sides.
+    UpdateRun(const UpdateRun&) = delete;
+    UpdateRun& operator=(const UpdateRun&) = delete;
 
     void Execute();
     // Records the run in the memory's game states and writes them to the
