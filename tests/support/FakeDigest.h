@@ -9,12 +9,7 @@
 class FakeDigest : public PatchDigest {
 public:
     void Update(const char* data, std::size_t size) override { bytes_.append(data, size); }
-    std::string Final() override
-    {
-        const std::string digest = DemoGame::DigestOf(bytes_);
-        bytes_.clear();
-        return digest;
-    }
+    std::string Final() override;
 
 private:
     std::string bytes_;

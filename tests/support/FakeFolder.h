@@ -19,18 +19,8 @@ public:
     class File : public FolderFile {
     public:
         File(FakeFolder& folder, std::string name) : folder_(folder), name_(std::move(name)) {}
-        ~File() override
-        {
-            if (discarded_)
-                folder_.files.erase(name_);
-        }
-        void Write(const char* data, std::size_t size) override
-        {
-            if (folder_.fullAfter >= 0 &&
-                static_cast<long long>(folder_.files[name_].size() + size) > folder_.fullAfter)
-                throw PlatformError("There is not enough space on the disk");
-            folder_.files[name_].append(data, size);
-        }
+        ~File() override;
+        void Write(const char* data, std::size_t size) override;
         long long Size() const override { return static_cast<long long>(folder_.files[name_].size()); }
         void Discard() override { discarded_ = true; }
 
@@ -41,42 +31,12 @@ public:
     };
 
     bool Exists(const std::string& file) override { return files.count(file) != 0; }
-    std::unique_ptr<FolderFile> Create(const std::string& file) override
-    {
-        Refuse(file);
-        files[file].clear();
-        return std::unique_ptr<FolderFile>(new File(*this, file));
-    }
-    std::unique_ptr<FolderFile> Resume(const std::string& file) override
-    {
-        Refuse(file);
-        return std::unique_ptr<FolderFile>(new File(*this, file));
-    }
-    std::unique_ptr<std::istream> OpenToRead(const std::string& file) override
-    {
-        Refuse(file);
-        if (file == DemoGame::kLog && endlessLog != nullptr)
-            return std::unique_ptr<std::istream>(new std::istream(endlessLog));
-        if (!Exists(file))
-            return nullptr;
-        return std::unique_ptr<std::istream>(new std::istringstream(files[file]));
-    }
+    std::unique_ptr<FolderFile> Create(const std::string& file) override;
+    std::unique_ptr<FolderFile> Resume(const std::string& file) override;
+    std::unique_ptr<std::istream> OpenToRead(const std::string& file) override;
     std::string ExistingRefusal(const std::string& file) override { return RefusalOf(file); }
-    unsigned long RenameInside(const std::string& file, const std::string& newName) override
-    {
-        Refuse(file);
-        const std::string target = file.substr(0, file.rfind('\\') + 1) + newName;
-        if (Exists(target))
-            return 183;
-        files[target] = files[file];
-        files.erase(file);
-        return 0;
-    }
-    long long FreeBytes(const std::string& folder) override
-    {
-        spaceAskedFor.push_back(folder);
-        return freeBytes;
-    }
+    unsigned long RenameInside(const std::string& file, const std::string& newName) override;
+    long long FreeBytes(const std::string& folder) override;
 
     std::map<std::string, std::string> files;
     std::set<std::string> leadingOut;
@@ -87,14 +47,6 @@ public:
     std::vector<std::string> spaceAskedFor;
 
 private:
-    std::string RefusalOf(const std::string& file) const
-    {
-        return leadingOut.count(file) ? file + " leads out of " + DemoGame::kGame : "";
-    }
-    void Refuse(const std::string& file) const
-    {
-        const std::string refusal = RefusalOf(file);
-        if (!refusal.empty())
-            throw PlatformError(refusal);
-    }
+    std::string RefusalOf(const std::string& file) const;
+    void Refuse(const std::string& file) const;
 };

@@ -10,11 +10,6 @@
 // refuses to be used.
 class FakeKey : public PublisherSignature {
 public:
-    bool Verify(const std::string& message, const std::string& derSignature) override
-    {
-        if (!refusal.empty())
-            throw PlatformError(refusal);
-        return derSignature == DemoGame::Signed(message);
-    }
+    bool Verify(const std::string& message, const std::string& derSignature) override;
     std::string refusal;
 };

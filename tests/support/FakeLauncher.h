@@ -19,49 +19,12 @@ public:
     explicit FakeLauncher(FakeFolder& folder) : folder_(&folder) {}
 
     bool ProgramRunning(const std::string& fileName) override { return running.count(fileName) != 0; }
-    bool Hold(unsigned long& error) override
-    {
-        trace.push_back("hold");
-        if (!holdRefusal.empty())
-            throw PlatformError(holdRefusal);
-        error = holdError;
-        return holdError == 0;
-    }
-    void ReadRights(std::vector<LauncherTrust::Guard>& guards) override
-    {
-        for (LauncherTrust::Guard& guard : guards) {
-            guard.read = true;
-            guard.facts = ReadSecurityDescriptorText(guard.path == DemoGame::kGame ? folderRights : DemoGame::kAdministratorsOnly);
-        }
-    }
-    Started Start() override
-    {
-        trace.push_back("start");
-        Started started;
-        started.started = startError == 0;
-        started.error = startError;
-        started.handedOver = followed_;
-        started.followed = followed_;
-        if (!started.started)
-            return started;
-        for (const std::string& line : logLines)
-            folder_->files[DemoGame::kLog] += DemoGame::Utf16(line + "\r\n");
-        if (!versionAfter.empty())
-            folder_->files[DemoGame::kConfig] = DemoGame::ConfigAt(versionAfter);
-        return started;
-    }
-    bool WaitForExit(unsigned) override
-    {
-        if (onWait)
-            onWait();
-        return exited;
-    }
+    bool Hold(unsigned long& error) override;
+    void ReadRights(std::vector<LauncherTrust::Guard>& guards) override;
+    Started Start() override;
+    bool WaitForExit(unsigned) override;
     bool FindRestarted() override { return false; }
-    void CloseWindows() override
-    {
-        trace.push_back("close");
-        exited = true;
-    }
+    void CloseWindows() override;
     void Pause(unsigned) override {}
     void Release() override { trace.push_back("release"); }
 

@@ -19,95 +19,16 @@ public:
         bool head;
     };
 
-    void Get(const std::string& url, HttpBodySink& sink, const HttpRequestOptions& options) override
-    {
-        requests.push_back({url, options, false});
-        if (onGet)
-            onGet();
-        if (patchBusy != 0)
-            throw HttpError("Status " + std::to_string(patchBusy), patchBusy, retryAfter);
-        const std::string& body = Patch(url);
-        HttpHead head = HeadOf(body);
-        std::size_t from = 0;
-        if (Ranged(body, options)) {
-            from = std::stoul(options.range.substr(6));
-            if (from >= body.size())
-                throw HttpError("Status 416", 416);
-            head.status = 206;
-            head.contentRange =
-                "bytes " + std::to_string(from) + "-" + std::to_string(body.size() - 1) + "/" + std::to_string(body.size());
-        }
-        head.contentLength = static_cast<long long>(body.size() - from);
-        if (announcedLength != 0)
-            head.contentLength = announcedLength;
-        sink.Begin(head);
-        // A body cut short arrives as if whole, as the system's client reports it.
-        const std::size_t end = cutAt >= 0 ? std::min(body.size(), static_cast<std::size_t>(cutAt)) : body.size();
-        for (std::size_t at = from; at < end;) {
-            const std::size_t piece = pieceSize != 0 ? std::min(pieceSize, end - at) : end - at;
-            sink.Write(body.data() + at, piece);
-            at += piece;
-            if (onPiece)
-                onPiece();
-        }
-    }
-    HttpHead GetHead(const std::string& url, const HttpRequestOptions& options) override
-    {
-        requests.push_back({url, options, true});
-        if (onHead)
-            onHead();
-        if (probeFails)
-            throw HttpError("Status 500 Internal Server Error", 500);
-        const std::string& body = Patch(url);
-        HttpHead head = HeadOf(body);
-        if (Ranged(body, options)) {
-            head.status = 206;
-            head.contentLength = 1;
-            head.contentRange = "bytes 0-0/" + std::to_string(body.size());
-        } else {
-            head.contentLength = static_cast<long long>(body.size());
-        }
-        return head;
-    }
-    HttpTextAnswer GetText(const std::string& url, const HttpRequestOptions& options) override
-    {
-        requests.push_back({url, options, false});
-        HttpTextAnswer answer;
-        if (url == DemoGame::kServer + "rss.sig" && !signature.empty()) {
-            answer.text = answer.bytes = signature;
-            return answer;
-        }
-        if (url != feedUrl || feedFails)
-            throw HttpError("Status 404 Not Found", 404);
-        if (feedBusy != 0)
-            throw HttpError("Status " + std::to_string(feedBusy), feedBusy, retryAfter);
-        answer.validators.etag = "\"feed-1\"";
-        if (options.ifChanged.etag == answer.validators.etag) {
-            answer.notModified = true;
-        } else {
-            answer.text = feed;
-            answer.bytes = FeedBytes();
-        }
-        return answer;
-    }
+    void Get(const std::string& url, HttpBodySink& sink, const HttpRequestOptions& options) override;
+    HttpHead GetHead(const std::string& url, const HttpRequestOptions& options) override;
+    HttpTextAnswer GetText(const std::string& url, const HttpRequestOptions& options) override;
     void Disconnect() override {}
 
-    void Publish(const std::string& title, const std::string& bytes)
-    {
-        patches[DemoGame::kServer + "files/" + title] = bytes;
-        feed = "<rss><channel><item><title>" + title + "</title><link>" + DemoGame::kServer + "files/x</link></item>"
-               "</channel></rss>";
-    }
+    void Publish(const std::string& title, const std::string& bytes);
     // What the server sends, before the client's decoding drops the byte
     // order mark: what the publisher signed.
     std::string FeedBytes() const { return "\xEF\xBB\xBF" + feed; }
-    int RequestsFor(const std::string& title) const
-    {
-        int count = 0;
-        for (const Request& request : requests)
-            count += request.url == DemoGame::kServer + "files/" + title ? 1 : 0;
-        return count;
-    }
+    int RequestsFor(const std::string& title) const;
 
     std::string feedUrl = DemoGame::kServer + "rss/";
     std::string feed = "<rss><channel></channel></rss>";
@@ -138,32 +59,11 @@ public:
     std::function<void()> onPiece;
 
     // Each version of a file has its own.
-    static std::string ETagOf(const std::string& body)
-    {
-        return "\"" + std::to_string(std::hash<std::string>()(body)) + "\"";
-    }
+    static std::string ETagOf(const std::string& body);
     // A 200's head for the whole file, as the first answer of a download.
-    HttpHead HeadOf(const std::string& body) const
-    {
-        HttpHead head;
-        head.status = 200;
-        head.contentLength = static_cast<long long>(body.size());
-        if (sendsETag)
-            head.validators.etag = ETagOf(body);
-        return head;
-    }
+    HttpHead HeadOf(const std::string& body) const;
 
 private:
-    bool Ranged(const std::string& body, const HttpRequestOptions& options) const
-    {
-        return !options.range.empty() && !ignoreRange &&
-               (ignoreIfRange || options.ifRange.empty() || options.ifRange == ETagOf(body));
-    }
-    const std::string& Patch(const std::string& url)
-    {
-        const auto found = patches.find(url);
-        if (found == patches.end())
-            throw HttpError("Status 404 Not Found", 404);
-        return found->second;
-    }
+    bool Ranged(const std::string& body, const HttpRequestOptions& options) const;
+    const std::string& Patch(const std::string& url);
 };
