@@ -2,6 +2,7 @@
 
 #include "base/ProgramDir.h"
 #include "base/SystemInfo.h"
+#include "base/UserMessage.h"
 #include "service/core/WriteLog.h"
 #include "service/win/WinPatchDigest.h"
 #include "service/win/WinWrappers.h"
@@ -32,15 +33,18 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Un
         SystemInfo::SteadyMs));
     // Only administrators may change the program's folder.
     publisherKey = WinPublisherSignature::Installed(JoinPath(ProgramDir, "publisher.pem"));
-    const UpdateRun::Sides sides{*webClient,
-                                 *folder,
-                                 *launcher,
-                                 [this] { return Terminated(); },
-                                 SystemInfo::SteadyMs,
-                                 JoinPath(ProgramDir, "Velmor.state"),
-                                 [this] { return rateLimits->BytesPerSecond(); },
-                                 publisherKey.get(),
-                                 [] { return std::unique_ptr<PatchDigest>(new WinPatchDigest); }};
+    const RunSides sides{*webClient,
+                         *folder,
+                         *launcher,
+                         [this] { return Terminated(); },
+                         SystemInfo::SteadyMs,
+                         JoinPath(ProgramDir, "Velmor.state"),
+                         [this] { return rateLimits->BytesPerSecond(); },
+                         publisherKey.get(),
+                         [] { return std::unique_ptr<PatchDigest>(new WinPatchDigest); },
+                         [](const std::string& caption, const std::string& text) {
+                             SendUserMessage(caption, text, false);
+                         }};
     run.reset(new UpdateRun(game, due, now, memory, sides));
     Start();
 }
