@@ -221,17 +221,38 @@ XmlElement* XmlElement::findChild(const std::string& childName)
     return nullptr;
 }
 
+void XmlElement::throwMissing(std::string_view childName) const
+{
+#if defined(VELMOR_XML_NAME_ONLY_MESSAGES) && VELMOR_XML_NAME_ONLY_MESSAGES
+    throw XmlException(0, std::string(childName));
+#else
+    throw XmlException(0, "<" + std::string(childName) + "> not in <" + name + ">");
+#endif
+}
+
 XmlElement* XmlElement::getChild(const std::string& childName)
 {
-    XmlElement* child = findChild(childName);
-    if (child == nullptr) {
-#if defined(VELMOR_XML_NAME_ONLY_MESSAGES) && VELMOR_XML_NAME_ONLY_MESSAGES
-        throw XmlException(0, childName);
-#else
-        throw XmlException(0, "<" + childName + "> not in <" + name + ">");
-#endif
+    XmlElement* found = findChild(childName);
+    if (found == nullptr)
+        throwMissing(childName);
+    return found;
+}
+
+const XmlElement* XmlElement::child(std::string_view childName) const
+{
+    for (const XmlElement* at = first; at != nullptr; at = at->next) {
+        if (at->name == childName)
+            return at;
     }
-    return child;
+    return nullptr;
+}
+
+const XmlElement& XmlElement::requiredChild(std::string_view childName) const
+{
+    const XmlElement* found = child(childName);
+    if (found == nullptr)
+        throwMissing(childName);
+    return *found;
 }
 
 void XmlElement::setCursorTo(const XmlElement* child)

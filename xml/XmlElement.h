@@ -4,13 +4,16 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 // One node of an XML tree. A document is an element with an empty name; an
 // attribute is a child element with isAttribute set, so a field reads alike
 // whether it is written as an attribute or as a child element.
 //
-// An element owns its children. Lookups return borrowed pointers and move the
-// element's child cursor. Text is 8-bit and compared byte for byte.
+// An element owns its children. The cursor lookups (getChild, getFirst, find,
+// query...) return borrowed pointers and move the element's child cursor;
+// child and requiredChild leave the element as it is. Text is 8-bit and
+// compared byte for byte.
 //
 // Every walk over a whole tree (copy, assignment, destruction, writing,
 // pattern search) is iterative: documents come from the network and may nest
@@ -34,6 +37,10 @@ public:
 
     // First child (attribute or element) of that name; throws XmlException.
     XmlElement* getChild(const std::string& name);
+    // The same without moving the cursor: child answers null for a name
+    // that is not there, requiredChild throws getChild's XmlException.
+    const XmlElement* child(std::string_view name) const;
+    const XmlElement& requiredChild(std::string_view name) const;
     // The element n levels up (n < 0: until it throws); leaves the cursors
     // of the elements passed on the child the walk came from.
     XmlElement* getParent(int n = 1);
@@ -108,6 +115,7 @@ private:
                             const char* childValue, std::size_t valueLength);
     void appendAttributes(const char* text, std::size_t length);
     XmlElement* findChild(const std::string& childName);
+    [[noreturn]] void throwMissing(std::string_view childName) const;
     XmlElement* underCursor();
     bool holdsBelow(const XmlElement* node) const;
     void link(XmlElement* child);
