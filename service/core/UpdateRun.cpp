@@ -115,7 +115,7 @@ std::string UpdateRun::ReadClientVersion()
         throw XmlException(0, "Could not open file");
     XmlElement launcherConfig;
     launcherConfig.load(*file);
-    return launcherConfig.getChild("info")->getChild("client_ver")->getValue();
+    return launcherConfig.requiredChild("info").requiredChild("client_ver").getValue();
 }
 
 void UpdateRun::SaveState()
