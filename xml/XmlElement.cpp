@@ -1,36 +1,29 @@
 #include "xml/XmlElement.h"
 
 #include "xml/XmlException.h"
+#include "xml/XmlNodeArena.h"
 
 #include <fstream>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
-namespace {
-
-bool isBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-} // namespace
-
 XmlElement::XmlElement()
     : closeMark('/'), anyValue(true), isAttribute(false),
-      parent(nullptr), first(nullptr), last(nullptr), next(nullptr), cursor(nullptr)
+      parent(nullptr), first(nullptr), last(nullptr), next(nullptr), cursor(nullptr), inArena(false)
 {
 }
 
 XmlElement::XmlElement(XmlElement* parent_, const std::string& name_, const std::string& value_, bool anyValue_)
     : name(name_), value(value_), closeMark('/'), anyValue(anyValue_), isAttribute(false),
-      parent(parent_), first(nullptr), last(nullptr), next(nullptr), cursor(nullptr)
+      parent(parent_), first(nullptr), last(nullptr), next(nullptr), cursor(nullptr), inArena(false)
 {
 }
 
 XmlElement::XmlElement(const XmlElement& source)
     : name(source.name), value(source.value), closeMark(source.closeMark), anyValue(source.anyValue),
       isAttribute(source.isAttribute), parent(source.parent), first(nullptr), last(nullptr), next(nullptr),
-      cursor(nullptr)
+      cursor(nullptr), inArena(false)
 {
     try {
         copyChildrenFrom(source);
@@ -126,8 +119,19 @@ XmlElement::~XmlElement()
     clearChildren();
 }
 
+void XmlElement::destroy(XmlElement* node)
+{
+    if (node->inArena)
+        node->~XmlElement();
+    else
+        delete node;
+}
+
 // Destroys the subtree without recursion and without allocating: each doomed
-// node's children are spliced into the list of nodes still to destroy.
+// node's children are spliced into the list of nodes still to destroy. The
+// arena goes last, with the nodes in it. Only a top element has one, and
+// nothing moves nodes from one tree into another, so none of them lies
+// outside this subtree.
 void XmlElement::clearChildren()
 {
     XmlElement* doomed = first;
@@ -143,8 +147,9 @@ void XmlElement::clearChildren()
             node->first = nullptr;
             node->last = nullptr;
         }
-        delete node;
+        destroy(node);
     }
+    nodes.reset();
 }
 
 bool XmlElement::removeChild(const std::string& childName)
@@ -163,7 +168,7 @@ bool XmlElement::removeChild(const std::string& childName)
             last = before;
         // Its own destructor frees the subtree without recursion.
         removed->next = nullptr;
-        delete removed;
+        destroy(removed);
         return true;
     }
     return false;
@@ -289,14 +294,6 @@ unsigned XmlElement::getValueLength() const
     return static_cast<unsigned>(value.size());
 }
 
-void XmlElement::trimBounds(const char*& begin, const char*& end)
-{
-    while (begin != end && isBlank(*begin))
-        ++begin;
-    while (end != begin && isBlank(end[-1]))
-        --end;
-}
-
 std::string XmlElement::trim(const std::string& text)
 {
     const char* begin = text.data();
@@ -306,13 +303,14 @@ std::string XmlElement::trim(const std::string& text)
 }
 
 XmlElement* XmlElement::appendChild(const char* childName, std::size_t nameLength,
-                                    const char* childValue, std::size_t valueLength)
+                                    const char* childValue, std::size_t valueLength, XmlNodeArena* storage)
 {
     const char* nameEnd = childName + nameLength;
     const char* valueEnd = childValue + valueLength;
     trimBounds(childName, nameEnd);
     trimBounds(childValue, valueEnd);
-    XmlElement* child = new XmlElement;
+    XmlElement* child = storage != nullptr ? new (storage->take()) XmlElement : new XmlElement;
+    child->inArena = storage != nullptr;
     link(child);
     cursor = child;
     child->parent = this;

@@ -3,8 +3,11 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
+
+class XmlNodeArena;
 
 // One node of an XML tree. A document is an element with an empty name; an
 // attribute is a child element with isAttribute set, so a field reads alike
@@ -109,11 +112,21 @@ private:
     friend class XmlParser;
     friend class XmlQuery;
 
-    // Narrows [begin, end) to the text trim would return.
-    static void trimBounds(const char*& begin, const char*& end);
+    // Narrows [begin, end) to the text trim would return. Inline: the parser
+    // calls it several times a tag.
+    static bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+    static void trimBounds(const char*& begin, const char*& end)
+    {
+        while (begin != end && isBlank(*begin))
+            ++begin;
+        while (end != begin && isBlank(end[-1]))
+            --end;
+    }
+    // The new children come from storage when given, from the heap when not.
     XmlElement* appendChild(const char* childName, std::size_t nameLength,
-                            const char* childValue, std::size_t valueLength);
-    void appendAttributes(const char* text, std::size_t length);
+                            const char* childValue, std::size_t valueLength, XmlNodeArena* storage = nullptr);
+    void appendAttributes(const char* text, std::size_t length, XmlNodeArena* storage = nullptr);
+    static void destroy(XmlElement* node);
     XmlElement* findChild(const std::string& childName);
     [[noreturn]] void throwMissing(std::string_view childName) const;
     XmlElement* underCursor();
@@ -129,6 +142,11 @@ private:
     XmlElement* next;
     // The child under the cursor, or null at the end.
     XmlElement* cursor;
+    // Where the elements the last parse of this top element made live;
+    // gone once they are.
+    std::unique_ptr<XmlNodeArena> nodes;
+    // Whether this element lives in an arena rather than on its own.
+    bool inArena;
 };
 
 std::ostream& operator<<(std::ostream& stream, const XmlElement& element);
