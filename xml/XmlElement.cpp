@@ -20,6 +20,13 @@ XmlElement::XmlElement(XmlElement* parent_, const std::string& name_, const std:
 {
 }
 
+XmlElement::XmlElement(XmlElement* parent_, const char* nameBegin, const char* nameEnd, const char* valueBegin,
+                       const char* valueEnd, bool inArena_)
+    : name(nameBegin, nameEnd), value(valueBegin, valueEnd), closeMark('/'), anyValue(false), isAttribute(false),
+      parent(parent_), first(nullptr), last(nullptr), next(nullptr), cursor(nullptr), inArena(inArena_)
+{
+}
+
 XmlElement::XmlElement(const XmlElement& source)
     : name(source.name), value(source.value), closeMark(source.closeMark), anyValue(source.anyValue),
       isAttribute(source.isAttribute), parent(source.parent), first(nullptr), last(nullptr), next(nullptr),
@@ -309,15 +316,12 @@ XmlElement* XmlElement::appendChild(const char* childName, std::size_t nameLengt
     const char* valueEnd = childValue + valueLength;
     trimBounds(childName, nameEnd);
     trimBounds(childValue, valueEnd);
-    XmlElement* child = storage != nullptr ? new (storage->take()) XmlElement : new XmlElement;
-    child->inArena = storage != nullptr;
+    XmlElement* child =
+        storage != nullptr
+            ? new (storage->take()) XmlElement(this, childName, nameEnd, childValue, valueEnd, true)
+            : new XmlElement(this, childName, nameEnd, childValue, valueEnd, false);
     link(child);
     cursor = child;
-    child->parent = this;
-    child->anyValue = false;
-    child->name.assign(childName, nameEnd);
-    if (childValue != valueEnd)
-        child->value.assign(childValue, valueEnd);
     return child;
 }
 
@@ -349,27 +353,27 @@ XmlElement& XmlElement::load(const std::string& fileName, std::size_t limit)
 
 XmlElement& XmlElement::load(std::istream& file, std::size_t limit)
 {
-    // The first block decides: a small file is read at once; a larger one is
-    // sized by its length and read straight into the text. The block loop
-    // picks up whatever the length did not tell (a file that grew), and
-    // stops once the text is past the limit.
-    char block[65536];
-    file.read(block, sizeof block);
-    const std::streamsize got = file.gcount();
-    std::string text(block, static_cast<std::size_t>(got));
-    if (got == static_cast<std::streamsize>(sizeof block)) {
-        const std::streamoff size = file.seekg(0, std::ios::end).tellg();
-        // A stream without a length (a pipe) reads on in blocks from where it is.
-        if (!file.seekg(got))
-            file.clear();
-        if (size > got && static_cast<unsigned long long>(size) <= limit) {
-            text.resize(static_cast<std::size_t>(size));
-            file.read(&text[static_cast<std::size_t>(got)], size - got);
-            text.resize(static_cast<std::size_t>(got + file.gcount()));
-        }
-        while (text.size() <= limit && (file.read(block, sizeof block), file.gcount() > 0))
-            text.append(block, static_cast<std::size_t>(file.gcount()));
+    // A stream that tells a length within the limit is read at once into a
+    // buffer of that length and one byte more, which shows whether the file
+    // grew. Any other (a pipe, a file past the limit, one that grew or told
+    // too little) is read on in blocks, and stops once the text is past the
+    // limit.
+    const std::streamoff size = file.seekg(0, std::ios::end).tellg();
+    if (!file.seekg(0))
+        file.clear();
+    std::string text;
+    if (size >= 0 && static_cast<unsigned long long>(size) <= limit) {
+        const std::size_t told = static_cast<std::size_t>(size);
+        std::unique_ptr<char[]> whole(new char[told + 1]);
+        file.read(whole.get(), static_cast<std::streamsize>(told + 1));
+        const std::size_t got = static_cast<std::size_t>(file.gcount());
+        if (got <= told && !file.bad())
+            return parse(whole.get(), got);
+        text.assign(whole.get(), got);
     }
+    char block[65536];
+    while (text.size() <= limit && (file.read(block, sizeof block), file.gcount() > 0))
+        text.append(block, static_cast<std::size_t>(file.gcount()));
     // A file that opens but cannot be read (a directory, on some systems)
     // counts as one that cannot be opened.
     if (file.bad())

@@ -122,6 +122,9 @@ private:
         while (end != begin && isBlank(end[-1]))
             --end;
     }
+    // A child of parent as the parser makes it, name and value trimmed.
+    XmlElement(XmlElement* parent, const char* nameBegin, const char* nameEnd, const char* valueBegin,
+               const char* valueEnd, bool inArena);
     // The new children come from storage when given, from the heap when not.
     XmlElement* appendChild(const char* childName, std::size_t nameLength,
                             const char* childValue, std::size_t valueLength, XmlNodeArena* storage = nullptr);

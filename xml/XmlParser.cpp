@@ -52,6 +52,8 @@ void XmlParser::run(const char* text, std::size_t length)
             --textEnd;
         if (textBegin == textEnd)
             current->value.clear();
+        else if (current->value.empty())
+            current->value = std::string(textBegin, textEnd);  // nearly always: cheaper than assign
         else
             current->value.assign(textBegin, textEnd);
         // The tag's end and its first space in one scan.
