@@ -122,7 +122,7 @@ private:
         while (end != begin && isBlank(end[-1]))
             --end;
     }
-    // A child of parent as the parser makes it, name and value trimmed.
+    // A child of parent with the name and value given, as appendChild makes it.
     XmlElement(XmlElement* parent, const char* nameBegin, const char* nameEnd, const char* valueBegin,
                const char* valueEnd, bool inArena);
     // The new children come from storage when given, from the heap when not.
