@@ -147,9 +147,7 @@ bool TfrmMain::SavedConfigHasGames() const
     try {
         XmlElement saved;
         saved.load(FilePath("Velmor.cfg"));
-        XmlElement games(*saved.getChild("velmor")->getChild("games"));
-        games.getFirst();
-        return !games.atEnd();
+        return saved.requiredChild("velmor").requiredChild("games").firstChild() != nullptr;
     } catch (const std::exception&) {
         return false;
     }
@@ -433,15 +431,15 @@ void TfrmMain::FillGameSelector()
 {
     try {
         GameDefs.load(FilePath("Velmorcfg.cfg"));
-        XmlElement games(*GameDefs.getChild("velmorcfg")->getChild("games"));
+        const XmlElement& games = GameDefs.requiredChild("velmorcfg").requiredChild("games");
         view.ClearItems(cbGame);
-        for (XmlElement* child = games.getFirst(); !games.atEnd(); child = games.getNext()) {
+        for (const XmlElement* child = games.firstChild(); child != nullptr; child = child->nextSibling()) {
             if (child->name != "game")
                 continue;
             // The service joins launcher and exe to the game's folder and
             // searches for them as processes, and Velmor.cfg stores the name
             // as it is: a definition that could misuse either is not offered.
-            const GameDefinition definition = GameDefinition::Requiring(*child, {"name"});
+            const GameDefinition definition = GameDefinition::Requiring(*child, {GameField::Name});
             const std::string fault = definition.Fault();
             if (fault.empty())
                 view.AddItem(cbGame, definition.name);
@@ -473,7 +471,7 @@ void TfrmMain::btnConfigClick()
         } catch (...) {
             entry = GameEntry::AddNamed(*ServiceConfig.getChild("velmor")->query("games"), gameName);
         }
-        const std::string launcherName = *GameDefinition::Requiring(definition, {"launcher"}).launcher;
+        const std::string launcherName = *GameDefinition::Requiring(definition, {GameField::Launcher}).launcher;
         if (frmGameConf == nullptr)
             throw PlatformError("The game dialog does not exist");
         frmGameConf->ConfigureGame(entry, launcherName);
@@ -488,7 +486,7 @@ void TfrmMain::btnConfigClick()
 
 void TfrmMain::StoreGameConfig(XmlElement& entry)
 {
-    const std::string gameName = GameEntry::Requiring(entry, {"name"}).name;
+    const std::string gameName = GameEntry::Requiring(entry, {GameField::Name}).name;
     XmlElement& games = *ServiceConfig.query("velmor")->query("games");
     XmlElement* target;
     try {

@@ -22,5 +22,5 @@ std::string ReadClientVersion(GameFolder& folder, const GameEntry& game)
         throw XmlException(0, "Could not open file");
     XmlElement launcherConfig;
     launcherConfig.load(*file);
-    return launcherConfig.getChild("info")->getChild("client_ver")->getValue();
+    return launcherConfig.requiredChild("info").requiredChild("client_ver").getValue();
 }

@@ -61,7 +61,7 @@ void TDownloadManager::Execute()
 
 void TDownloadManager::RunIfDue(XmlElement& game)
 {
-    GameEntry entry = GameEntry::Requiring(game, {"time"});
+    GameEntry entry = GameEntry::Requiring(game, {GameField::Time});
     UnixTime due = ReadNumber64(entry.time.c_str());
     const UnixTime now = settings_.now();
     // Counted from now, the next check follows one interval after this one;
@@ -70,9 +70,9 @@ void TDownloadManager::RunIfDue(XmlElement& game)
         due = now;
     if (!Schedule::IsDue(due, now))
         return;
-    entry = GameEntry::Requiring(game, {"name"});
+    entry = GameEntry::Requiring(game, {GameField::Name});
     WRITE_LOG(kExecute, entry.name);
-    entry = GameEntry::Requiring(game, {"interval"});
+    entry = GameEntry::Requiring(game, {GameField::Interval});
     // Advanced before the run starts, so a failing run is retried one
     // interval later rather than at every cycle.
     const UnixTime advanced = Schedule::Advance(due, ReadNumber(entry.interval.c_str()));
@@ -97,7 +97,8 @@ void TDownloadManager::ComputeNextWait()
     try {
         for (Games.getFirst(); !Games.atEnd(); Games.getNext()) {
             try {
-                next.Consider(ReadNumber64(GameEntry::Requiring(*Games.getNext(0), {"time"}).time.c_str()), now);
+                next.Consider(
+                    ReadNumber64(GameEntry::Requiring(*Games.getNext(0), {GameField::Time}).time.c_str()), now);
             } catch (...) {
                 // An entry without a time (it did not merge) has no due time.
             }
