@@ -58,7 +58,7 @@ void WINAPI ServiceController(DWORD CtrlCode)
     VelmorSvc->Controller(CtrlCode);
 }
 
-TVelmorSvc::TVelmorSvc() : ServiceHost("VelmorSvc", "Quorvane games Updater")
+TVelmorSvc::TVelmorSvc() : ServiceHost(ServiceControlCodes::kServiceName, "Quorvane games Updater")
 {
     WRITE_LOG("TVelmorSvc::TVelmorSvc", "");
     SetLogWriteFailure(ReportLogFailure);
@@ -86,8 +86,8 @@ void TVelmorSvc::ServiceStart(bool& started)
     settings.serverWait = [this](const std::string& game) { return runMemory.TakeServerWait(game); };
     settings.dueAgain = [this](const std::string& game) { return runMemory.TakePausedDownload(game); };
     workerThread.reset(new TServThread(
-        [this](AutoResetEvent& doneEvent, const XmlElement& game) {
-            return std::unique_ptr<Thread>(new TDownloader(doneEvent, game, runMemory, events));
+        [this](AutoResetEvent& doneEvent, const XmlElement& game, UnixTime due, const UnixClock& now) {
+            return std::unique_ptr<Thread>(new TDownloader(doneEvent, game, due, now, runMemory, events));
         },
         settings));
     started = true;
