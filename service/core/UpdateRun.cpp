@@ -6,6 +6,7 @@
 #include "base/UserMessage.h"
 #include "service/core/LauncherLogWatch.h"
 #include "service/core/DownloadProgress.h"
+#include "service/core/FeedFreshness.h"
 #include "service/core/PatchFileSink.h"
 #include "service/core/PatchSelection.h"
 #include "service/core/PatchTransfer.h"
@@ -190,6 +191,16 @@ void UpdateRun::Execute()
         RUN_LOG(kExecute, "Could not download " + feedBase_ + "rss/: " + error.what());
         outcome_ = RunOutcome::FeedNotRead;
         detail_ = error.what();
+        if (feedStale_) {
+            // Told once per game: the feed stays out of date until the
+            // publisher signs it again.
+            const std::string words = "The publisher's feed for " + game_.name +
+                                      " is out of date, so Velmor cannot tell whether a newer patch exists";
+            if (memory_.staleFeedsTold.insert(game_.name).second)
+                Tell("Feed out of date", words);
+            outcome_ = RunOutcome::FeedOutOfDate;
+            detail_ = words + ": " + error.what();
+        }
         return;
     }
 
@@ -240,6 +251,9 @@ PatchSelection UpdateRun::ValidPatches()
         const std::string feedUrl = feedBase_ + "rss/";
         HttpRequestOptions options;
         options.ifChanged = memory_.keptFeeds.ValidatorsFor(game_.name, feedUrl);
+        // A cache between here and the server asks it again, so that a
+        // re-signed feed arrives at once.
+        options.revalidate = true;
         const HttpTextAnswer answer = sides_.http.GetText(feedUrl, options);
         if (answer.notModified)
             RUN_LOG(kGetValidPatches, "The feed of " + game_.name + " is unchanged, using the kept copy");
@@ -250,6 +264,16 @@ PatchSelection UpdateRun::ValidPatches()
             CheckFeedSignature(kept.bytes);
         XmlElement feed;
         feed.parse(kept.text);
+        if (sides_.signature) {
+            const FeedFreshness::Verdict verdict =
+                FeedFreshness::Judge(feed, game_.name, sides_.now(), memory_.feedSequences);
+            if (!verdict.refusal.empty()) {
+                feedStale_ = verdict.stale;
+                throw PlatformError(verdict.refusal);
+            }
+            if (!memory_.feedSequences.Accept(game_.name, verdict.sequence, sides_.now()))
+                RUN_LOG(kGetValidPatches, "Could not write " + memory_.feedSequences.FileName());
+        }
         const PatchSelection selection =
             SelectPatches(feed, normalizeVersion(installedVer_), IsHttpsUrl(feedUrl), sides_.signature != nullptr);
         for (const PassedOverPatch& patch : selection.passedOver)
@@ -276,6 +300,7 @@ void UpdateRun::CheckFeedSignature(const std::string& feedBytes)
     try {
         HttpRequestOptions options;
         options.textLimit = kMaxSignatureBytes;
+        options.revalidate = true;
         signature = sides_.http.GetText(feedBase_ + "rss.sig", options).bytes;
     } catch (const PlatformError& error) {
         throw PlatformError(std::string("the feed's signature could not be fetched: ") + error.what());

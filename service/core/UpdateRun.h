@@ -198,4 +198,6 @@ private:
     std::string detail_;
     std::unique_ptr<DownloadProgress> progress_;
     bool stateUnwritable_ = false;
+    // The signed feed was refused as out of date.
+    bool feedStale_ = false;
 };

@@ -65,6 +65,12 @@ void TVelmorSvc::ServiceStart(bool& started)
         throw PlatformError(WRITE_LOG("TVelmorSvc::ServiceStart", "The service is already running"));
     WRITE_LOG("TVelmorSvc::ServiceStart", "");
     ReportChangeableProgram();
+    // Once for the process: what a run accepted since is in memory already.
+    if (runMemory.feedSequences.FileName().empty()) {
+        const std::string unread = runMemory.feedSequences.Load(JoinPath(ProgramDir, "Velmor.sequences"));
+        if (!unread.empty())
+            WRITE_LOG("TVelmorSvc::ServiceStart", unread + ": every game's signed feed starts a sequence afresh");
+    }
     ScheduleSettings settings;
     // Read by the manager only once the game's run has ended.
     settings.serverWait = [this](const std::string& game) { return runMemory.TakeServerWait(game); };

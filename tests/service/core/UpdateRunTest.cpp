@@ -437,6 +437,7 @@ public:
         launcher = FakeLauncher(folder);
         memory = UpdateRunMemory();
         signedFeeds = false;
+        channelClaims = "<game>Demo Game</game><expires>2023-11-21T22:13:20Z</expires><sequence>3</sequence>";
         key = FakeKey();
         terminated = false;
         clock = 1700000000;
@@ -474,7 +475,7 @@ public:
     void SignFeed(const std::string& itemExtra = "")
     {
         signedFeeds = true;
-        server.feed = "<rss><channel><item><title>" + kStep + "</title><link>" + kServer + "files/x</link><size>" +
+        server.feed = "<rss><channel>" + channelClaims + "<item><title>" + kStep + "</title><link>" + kServer + "files/x</link><size>" +
                       std::to_string(patch.size()) + "</size><sha256>" + DigestOf(patch) + "</sha256>" + itemExtra +
                       "</item></channel></rss>";
         server.signature = Signed(server.FeedBytes());
@@ -506,6 +507,10 @@ public:
     long long downloadRate = 0;
     std::string patch;
     bool signedFeeds = false;
+    // What a signed feed's channel says of itself: the game, until when it
+    // holds (2023-11-21T22:13:20Z, a week after the clock) and its sequence.
+    std::string channelClaims =
+        "<game>Demo Game</game><expires>2023-11-21T22:13:20Z</expires><sequence>3</sequence>";
     FakeKey key;
     TempDir state;
     LogCursor log;
@@ -1236,4 +1241,84 @@ TEST_F(UpdateRunTest, AnUnchangedSignedFeedIsCheckedAgainFromItsKeptBytes)
     EXPECT_EQ(server.requests[3].options.textLimit, 1024);
     server.signature.back() ^= 1;
     EXPECT_EQ(Run(), RunOutcome::FeedNotRead);
+}
+
+TEST_F(UpdateRunTest, ASignedFeedOutOfDateIsRefusedAndThePlayerToldOncePerGame)
+{
+    const std::string refused = "Could not download " + kServer + "rss/: ";
+    const std::string told = "The publisher's feed for Demo Game is out of date, so Velmor cannot tell whether a "
+                             "newer patch exists";
+    folder.files[kFinal] = "there";
+    TempDir programDir;
+    memory.feedSequences.Load(programDir.file("Velmor.sequences"));
+    SignFeed();
+    EXPECT_EQ(Run(), RunOutcome::PatchWaiting);
+    EXPECT_EQ(ReadWholeFile(programDir.file("Velmor.sequences")), "3 1700000000 Demo Game\n");
+
+    struct {
+        const char* what;
+        std::string claims;
+        RunOutcome outcome;
+        std::string logged;
+        bool toldNow;
+    } cases[] = {
+        {"the same sequence again", "<game>Demo Game</game><expires>2023-11-21T22:13:20Z</expires><sequence>3</sequence>",
+         RunOutcome::PatchWaiting, "", false},
+        {"an older one served again",
+         "<game>Demo Game</game><expires>2023-11-21T22:13:20Z</expires><sequence>2</sequence>",
+         RunOutcome::FeedOutOfDate,
+         refused + "the feed, sequence 2, is older than the feed accepted on 2023-11-14T22:13:20Z, sequence 3", true},
+        {"expired", "<game>Demo Game</game><expires>2023-11-14T22:13:20Z</expires><sequence>3</sequence>",
+         RunOutcome::FeedOutOfDate, refused + "the feed expired at 2023-11-14T22:13:20Z", false},
+        {"another game's", "<game>Other Game</game><expires>2023-11-21T22:13:20Z</expires><sequence>3</sequence>",
+         RunOutcome::FeedNotRead, refused + "the feed is signed for Other Game", false},
+        {"no sequence", "<game>Demo Game</game><expires>2023-11-21T22:13:20Z</expires>", RunOutcome::FeedNotRead,
+         refused + "the feed names no <sequence>", false},
+        {"a newer one", "<game>Demo Game</game><expires>2023-11-21T22:13:20Z</expires><sequence>4</sequence>",
+         RunOutcome::PatchWaiting, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LogCursor cursor;
+        ClearRecordedUserMessages();
+        channelClaims = c.claims;
+        SignFeed();
+        // A feed the server changed, not a kept copy.
+        memory.keptFeeds = KeptFeeds();
+        EXPECT_EQ(Run(), c.outcome);
+        if (!c.logged.empty()) {
+            EXPECT_TRUE(Logged(cursor, c.logged)) << c.logged;
+        }
+        EXPECT_EQ(Message("Feed out of date"), c.toldNow ? told : "<none>");
+        const std::string written = ReadWholeFile(state.file("Velmor.state"));
+        EXPECT_EQ(written.find("outcome=\"Feed out of date\"") != std::string::npos,
+                  c.outcome == RunOutcome::FeedOutOfDate)
+            << written;
+    }
+    EXPECT_EQ(ReadWholeFile(programDir.file("Velmor.sequences")), "4 1700000000 Demo Game\n");
+    // Another game's staleness is its own to tell.
+    ClearRecordedUserMessages();
+    game.name = "Other Game";
+    channelClaims = "<game>Other Game</game><expires>2023-11-14T22:13:20Z</expires><sequence>1</sequence>";
+    SignFeed();
+    EXPECT_EQ(Run(), RunOutcome::FeedOutOfDate);
+    EXPECT_NE(Message("Feed out of date").find("for Other Game"), std::string::npos);
+}
+
+TEST_F(UpdateRunTest, FeedAndSignatureRequestsAskCachesToRevalidateAndPatchRequestsDoNot)
+{
+    SignFeed();
+    EXPECT_EQ(Run(), RunOutcome::PatchingDone);
+    ASSERT_GE(server.requests.size(), 3u);
+    for (const FakeServer::Request& request : server.requests) {
+        SCOPED_TRACE(request.url);
+        EXPECT_EQ(request.options.revalidate, request.url == kServer + "rss/" || request.url == kServer + "rss.sig");
+    }
+}
+
+TEST_F(UpdateRunTest, WithoutAKeyTheFeedNeedsNoClaims)
+{
+    const LogCursor cursor;
+    EXPECT_EQ(Run(), RunOutcome::PatchingDone);
+    EXPECT_TRUE(memory.feedSequences.Text().empty());
 }

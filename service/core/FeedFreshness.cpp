@@ -1,0 +1,75 @@
+#include "service/core/FeedFreshness.h"
+
+#include "base/NumberText.h"
+#include "base/PrintableText.h"
+#include "base/UtcTime.h"
+
+namespace {
+
+// The channel's first child of that name, without moving its cursor: null
+// when there is none.
+const XmlElement* ChildNamed(const XmlElement& channel, const char* name)
+{
+    for (const XmlElement* child = channel.firstChild(); child != nullptr; child = child->nextSibling())
+        if (child->name == name)
+            return child;
+    return nullptr;
+}
+
+std::string ValueOf(const XmlElement& element)
+{
+    return std::string(element.getValue(), element.getValueLength());
+}
+
+}
+
+FeedFreshness::Verdict FeedFreshness::Judge(XmlElement& feed, const std::string& game, UnixTime now,
+                                            const FeedSequences& sequences)
+{
+    const XmlElement& channel = *feed.getChild("rss")->getChild("channel");
+    Verdict verdict;
+    const XmlElement* named = ChildNamed(channel, "game");
+    if (named == nullptr) {
+        verdict.refusal = "the feed names no game";
+        return verdict;
+    }
+    if (ValueOf(*named) != game) {
+        verdict.refusal = "the feed is signed for " + PrintableExcerpt(ValueOf(*named));
+        return verdict;
+    }
+    const XmlElement* expires = ChildNamed(channel, "expires");
+    const XmlElement* sequence = ChildNamed(channel, "sequence");
+    if (expires == nullptr) {
+        verdict.refusal = "the feed names no <expires>";
+        return verdict;
+    }
+    if (sequence == nullptr) {
+        verdict.refusal = "the feed names no <sequence>";
+        return verdict;
+    }
+    UnixTime expiry = 0;
+    if (!ReadRfc3339Utc(ValueOf(*expires), expiry)) {
+        verdict.refusal = "the feed's <expires> is not a time such as 2027-01-10T00:00:00Z: " +
+                          PrintableExcerpt(ValueOf(*expires));
+        return verdict;
+    }
+    const std::string number = ValueOf(*sequence);
+    std::size_t pos = 0;
+    if (!ReadDecimal(number, pos, verdict.sequence) || pos != number.size()) {
+        verdict.refusal = "the feed's <sequence> is not a decimal number: " + PrintableExcerpt(number);
+        return verdict;
+    }
+    if (expiry <= now) {
+        verdict.refusal = "the feed expired at " + Rfc3339Utc(expiry);
+        verdict.stale = true;
+        return verdict;
+    }
+    const FeedSequences::Accepted* highest = sequences.Highest(game);
+    if (highest != nullptr && verdict.sequence < highest->sequence) {
+        verdict.refusal = "the feed, sequence " + std::to_string(verdict.sequence) +
+                          ", is older than the feed accepted on " + Rfc3339Utc(highest->at) + ", sequence " +
+                          std::to_string(highest->sequence);
+        verdict.stale = true;
+    }
+    return verdict;
+}
