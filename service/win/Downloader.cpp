@@ -6,6 +6,7 @@
 #include "service/core/WriteLog.h"
 #include "service/win/WinPatchDigest.h"
 #include "service/win/WinWrappers.h"
+#include "win32/PublisherKeyRecord.h"
 
 #include <string>
 #include <utility>
@@ -31,7 +32,7 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Up
         },
         SystemInfo::SteadyMs));
     // Only administrators may change the program's folder.
-    publisherKey = WinPublisherSignature::Installed(JoinPath(ProgramDir, "publisher.pem"));
+    publisherKey = WinPublisherSignature::Installed(JoinPath(ProgramDir, "publisher.pem"), PublisherKeyRecorded());
     const UpdateRun::Sides sides{*webClient,
                                  *folder,
                                  *launcher,
