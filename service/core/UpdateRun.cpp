@@ -241,10 +241,6 @@ void UpdateRun::Execute()
     outcome_ = ApplyPatches();
 }
 
-// The size of a DER signature on P-256 is at most 72 bytes: a bound far
-// above it keeps a server from sending more.
-constexpr long long kMaxSignatureBytes = 1024;
-
 PatchSelection UpdateRun::ValidPatches()
 {
     try {
@@ -299,7 +295,7 @@ void UpdateRun::CheckFeedSignature(const std::string& feedBytes)
     std::string signature;
     try {
         HttpRequestOptions options;
-        options.textLimit = kMaxSignatureBytes;
+        options.textLimit = PublisherSignature::kMaxSignatureBytes;
         options.revalidate = true;
         signature = sides_.http.GetText(feedBase_ + "rss.sig", options).bytes;
     } catch (const PlatformError& error) {

@@ -6,7 +6,6 @@
 #include "service/core/WriteLog.h"
 #include "service/win/WinPatchDigest.h"
 #include "service/win/WinWrappers.h"
-#include "win32/PublisherKeyRecord.h"
 
 #include <string>
 #include <utility>
@@ -31,8 +30,7 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Up
             return false;
         },
         SystemInfo::SteadyMs));
-    // Only administrators may change the program's folder.
-    publisherKey = WinPublisherSignature::Installed(JoinPath(ProgramDir, "publisher.pem"), PublisherKeyRecorded());
+    publisherKey = WinPublisherSignature::OfProgram();
     const UpdateRun::Sides sides{*webClient,
                                  *folder,
                                  *launcher,

@@ -2,6 +2,7 @@
 
 #include "service/core/DownloadManager.h"
 #include "service/win/Downloader.h"
+#include "service/win/WinPublisherSignature.h"
 #include "base/PlatformError.h"
 #include "base/ProgramDir.h"
 #include "base/ServiceControlCodes.h"
@@ -79,7 +80,10 @@ void TVelmorSvc::ServiceStart(bool& started)
         [this](AutoResetEvent& doneEvent, const XmlElement& game) {
             return std::unique_ptr<Thread>(new TDownloader(doneEvent, game, runMemory));
         },
-        settings));
+        settings,
+        [] {
+            return std::unique_ptr<PublisherSignature>(WinPublisherSignature::OfProgram());
+        }));
     started = true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "base/EcdsaP256Signature.h"
 #include "base/PlatformError.h"
+#include "base/ProgramDir.h"
+#include "win32/PublisherKeyRecord.h"
 
 #include <windows.h>
 
@@ -27,6 +29,11 @@ std::unique_ptr<WinPublisherSignature> WinPublisherSignature::Installed(const st
         key->refusal_ = std::string("the publisher's key cannot be used: ") + error.what();
     }
     return key;
+}
+
+std::unique_ptr<WinPublisherSignature> WinPublisherSignature::OfProgram()
+{
+    return Installed(JoinPath(ProgramDir, "publisher.pem"), PublisherKeyRecorded());
 }
 
 bool WinPublisherSignature::Verify(const std::string& message, const std::string& derSignature)

@@ -18,6 +18,10 @@ public:
     // only.
     static std::unique_ptr<WinPublisherSignature> Installed(const std::string& fullPath, bool installRecorded);
 
+    // The key of the program folder (publisher.pem, which only administrators
+    // may change), with the setup program's record of it.
+    static std::unique_ptr<WinPublisherSignature> OfProgram();
+
     bool Verify(const std::string& message, const std::string& derSignature) override;
 
 private:
