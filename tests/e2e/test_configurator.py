@@ -284,6 +284,8 @@ def test_with_the_publishers_key_only_signed_definitions_are_kept(configurator, 
 
     tool.start()
     assert (velmor.dir / "Velmorcfg.cfg").read_bytes() == signed.encode("latin-1")
+    # Kept beside them, for the service to check before it merges them.
+    assert (velmor.dir / "Velmorcfg.cfg.sig").read_bytes() == (tmp_path / "Velmorcfg.cfg.sig").read_bytes()
     assert tool.items(CB_GAME)[0] == "Ashes of Quorvane"
     assert tool.close() == 0
 
@@ -296,6 +298,7 @@ def test_with_the_publishers_key_only_signed_definitions_are_kept(configurator, 
     tool.press(caption)
     tool.wait_main()
     assert (velmor.dir / "Velmorcfg.cfg").read_bytes() == signed.encode("latin-1")
+    assert (velmor.dir / "Velmorcfg.cfg.sig").read_bytes() == (tmp_path / "Velmorcfg.cfg.sig").read_bytes()
     assert tool.items(CB_GAME)[0] == "Ashes of Quorvane"
     assert tool.close() == 0
 

@@ -68,7 +68,7 @@ def test_only_what_the_publishers_key_signed_is_applied(bed, velmor, nginx, tmp_
     unsigned = bed.add_game(name="Unsigned", region="unsigned")
     publish_signed(bed.region("unsigned"), private_key, 1000, "Unsigned")
     (bed.region("unsigned").region_dir / "rss.sig").unlink()
-    bed.run()
+    run_signed(bed, velmor, private_key)
 
     bed.wait_message("Patching done", timeout=90)
     bed.wait_for_cycle_end(timeout=90)
@@ -94,6 +94,16 @@ def test_only_what_the_publishers_key_signed_is_applied(bed, velmor, nginx, tmp_
         assert list(game.updates_dir.iterdir()) == []
         assert game.client_ver() == "0.9"
         assert not [line for line in nginx.access_log() if line.split(" ")[1].startswith(f"/{region}/files/")]
+
+
+def run_signed(bed, velmor, private_key):
+    """Starts the service on definitions signed as the configurator keeps
+    them, the signature beside them."""
+    bed.write_config()
+    openssl("dgst", "-sha256", "-sign", private_key, "-out", velmor.dir / "Velmorcfg.cfg.sig",
+            velmor.dir / "Velmorcfg.cfg")
+    velmor.install()
+    velmor.start()
 
 
 def state_outcome(velmor, game):
@@ -125,7 +135,7 @@ def test_a_signed_feed_must_name_its_game_be_fresh_and_never_go_back(bed, velmor
     older = feed.read_bytes(), (replayed_server.region_dir / "rss.sig").read_bytes()
     sign_feed(replayed_server, new_key, "Replayed")
     assert "<sequence>5</sequence>" in feed.read_text()
-    bed.run()
+    run_signed(bed, velmor, old_key)
 
     bed.wait_message("Patching done", timeout=90)
     bed.wait_for_cycle_end(timeout=90)
@@ -157,3 +167,22 @@ def test_a_signed_feed_must_name_its_game_be_fresh_and_never_go_back(bed, velmor
     assert any(m.startswith(refused) for m in bed.log_messages(EXECUTE, start=start)), bed.log_messages(EXECUTE, start)
     assert state_outcome(velmor, "Replayed") == "Feed out of date"
     assert [m.text for m in bed.messages("Feed out of date")][-1].startswith("The publisher's feed for Replayed ")
+
+
+def test_definitions_whose_kept_signature_does_not_verify_are_not_merged(bed, velmor, tmp_path):
+    private_key, public_key = make_key(tmp_path, "publisher")
+    (velmor.dir / "publisher.pem").write_bytes(public_key)
+    bed.add_game(name="Signed Game", region="signed")
+    publish_signed(bed.region("signed"), private_key, 1000, "Signed Game")
+    bed.write_config()
+    openssl("dgst", "-sha256", "-sign", private_key, "-out", velmor.dir / "Velmorcfg.cfg.sig",
+            velmor.dir / "Velmorcfg.cfg")
+    definitions = velmor.dir / "Velmorcfg.cfg"
+    definitions.write_bytes(definitions.read_bytes().replace(b"DemoLauncher", b"EvilLauncher"))
+    velmor.install()
+    velmor.start()
+
+    velmor.wait_for_log("TServThread::Execute", r"^No valid games", timeout=60)
+    assert any(m.endswith("\\Velmorcfg.cfg is not used: its kept signature does not verify with the publisher's key")
+               for m in bed.log_messages("MergeGameList")), bed.log_messages("MergeGameList")
+    assert not bed.log_messages(EXECUTE)
