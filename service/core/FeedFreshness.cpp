@@ -4,41 +4,22 @@
 #include "base/PrintableText.h"
 #include "base/UtcTime.h"
 
-namespace {
-
-// The channel's first child of that name, without moving its cursor: null
-// when there is none.
-const XmlElement* ChildNamed(const XmlElement& channel, const char* name)
-{
-    for (const XmlElement* child = channel.firstChild(); child != nullptr; child = child->nextSibling())
-        if (child->name == name)
-            return child;
-    return nullptr;
-}
-
-std::string ValueOf(const XmlElement& element)
-{
-    return std::string(element.getValue(), element.getValueLength());
-}
-
-}
-
-FeedFreshness::Verdict FeedFreshness::Judge(XmlElement& feed, const std::string& game, UnixTime now,
+FeedFreshness::Verdict FeedFreshness::Judge(const XmlElement& feed, const std::string& game, UnixTime now,
                                             const FeedSequences& sequences)
 {
-    const XmlElement& channel = *feed.getChild("rss")->getChild("channel");
+    const XmlElement& channel = feed.requiredChild("rss").requiredChild("channel");
     Verdict verdict;
-    const XmlElement* named = ChildNamed(channel, "game");
+    const XmlElement* named = channel.child("game");
     if (named == nullptr) {
         verdict.refusal = "the feed names no game";
         return verdict;
     }
-    if (ValueOf(*named) != game) {
-        verdict.refusal = "the feed is signed for " + PrintableExcerpt(ValueOf(*named));
+    if (named->value != game) {
+        verdict.refusal = "the feed is signed for " + PrintableExcerpt(named->value);
         return verdict;
     }
-    const XmlElement* expires = ChildNamed(channel, "expires");
-    const XmlElement* sequence = ChildNamed(channel, "sequence");
+    const XmlElement* expires = channel.child("expires");
+    const XmlElement* sequence = channel.child("sequence");
     if (expires == nullptr) {
         verdict.refusal = "the feed names no <expires>";
         return verdict;
@@ -48,12 +29,12 @@ FeedFreshness::Verdict FeedFreshness::Judge(XmlElement& feed, const std::string&
         return verdict;
     }
     UnixTime expiry = 0;
-    if (!ReadRfc3339Utc(ValueOf(*expires), expiry)) {
+    if (!ReadRfc3339Utc(expires->value, expiry)) {
         verdict.refusal = "the feed's <expires> is not a time such as 2027-01-10T00:00:00Z: " +
-                          PrintableExcerpt(ValueOf(*expires));
+                          PrintableExcerpt(expires->value);
         return verdict;
     }
-    const std::string number = ValueOf(*sequence);
+    const std::string& number = sequence->value;
     std::size_t pos = 0;
     if (!ReadDecimal(number, pos, verdict.sequence) || pos != number.size()) {
         verdict.refusal = "the feed's <sequence> is not a decimal number: " + PrintableExcerpt(number);

@@ -25,8 +25,8 @@ public:
         std::int64_t sequence = 0;
     };
 
-    // feed is the parsed document. An equal sequence is accepted: the kept
+    // feed is the parsed document, left as it is. An equal sequence is accepted: the kept
     // copy of an unchanged feed is judged again at every check. Throws
     // XmlException when the feed has no rss or channel.
-    static Verdict Judge(XmlElement& feed, const std::string& game, UnixTime now, const FeedSequences& sequences);
+    static Verdict Judge(const XmlElement& feed, const std::string& game, UnixTime now, const FeedSequences& sequences);
 };

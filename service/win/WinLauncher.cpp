@@ -42,7 +42,7 @@ void WinLauncher::ReadRights(std::vector<LauncherTrust::Guard>& guards)
     }
 }
 
-UpdateRun::Launcher::Started WinLauncher::Start()
+GameLauncher::Started WinLauncher::Start()
 {
     ShellRunResult shell = ShellRun(launcherPath_, "", nullptr);
     program_.reset();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/core/UpdateRun.h"
+#include "service/core/GameLauncher.h"
 #include "base/UniqueHandle.h"
 
 #include <string>
@@ -8,7 +8,7 @@
 
 // The game's launcher for an update run: the program held from the check of
 // who may change it until its process runs, then the process followed.
-class WinLauncher : public UpdateRun::Launcher {
+class WinLauncher : public GameLauncher {
 public:
     WinLauncher(const std::string& gameFolder, const std::string& launcherPath);
 
