@@ -17,6 +17,7 @@
 #include "service/core/WriteLog.h"
 #include "xml/XmlException.h"
 
+#include <algorithm>
 #include <functional>
 #include <cstdint>
 #include <istream>
@@ -94,7 +95,7 @@ UpdateRun::UpdateRun(const GameEntry& game, UpdateRunMemory& memory, const Sides
     feedBase_ = game_.patchInfoUrl;
     if (feedBase_.empty() || feedBase_.back() != '/')
         feedBase_ += '/';
-    updatesDir_ = game_.path + "\\Updates";
+    updatesDir_ = LauncherTrust::UpdatesFolder(game_.path);
     launcherPath_ = game_.path + "\\" + game_.LauncherExe();
     launcherLog_ = game_.path + "\\" + game_.launcher + ".log";
     launcherConfig_ = game_.path + "\\" + game_.launcher + ".cfg";
@@ -310,7 +311,7 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url, const Patch
     const std::string tempFile = finalFile + ".download";
     GameFolder& folder = sides_.folder;
     if (folder.Exists(finalFile))
-        return Download::Waiting;
+        return HoldWaitingPatch(finalFile, expected);
 
     unsigned long renameError = 0;
     bool lacksSpace = false;
@@ -334,11 +335,14 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url, const Patch
             memory_.pausedDownloads.insert(game_.name);
             return Download::Paused;
         }
-        // The rename must not carry the file out through a link put in
-        // place meanwhile.
-        renameError = folder.RenameInside(tempFile, fileName);
-        if (renameError == 0)
+        // The file checked is the one renamed, and no link put in place
+        // meanwhile carries it out.
+        HeldPatch& held = heldPatches_.back();
+        renameError = held.open->RenameInside(fileName);
+        if (renameError == 0) {
+            held.file = finalFile;
             DropRecord(tempFile);
+        }
     } catch (const PlatformError& error) {
         RUN_LOG(kExecute, std::string("Download failed: ") + error.what());
         // A full disk stays full for a while: the player hears of it once
@@ -377,13 +381,12 @@ UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const PatchExpect
         if (ReadRecord(tempFile, kept) && kept.MayResume()) {
             RUN_LOG(kExecute, "Continuing download: " + PrintableExcerpt(url));
             Tell("Continuing download", fileName);
-            // Read before the file is opened to append, which lets nobody
-            // else write it meanwhile.
-            const long long digested = digest ? DigestHeld(*digest, tempFile) : 0;
+            // Read through the handle that appends, which lets nobody else
+            // write the file meanwhile.
             file = folder.Resume(tempFile);
             held = file->Size();
-            if (digest && digested != held)
-                throw PlatformError("The bytes held in " + fileName + " changed while they were read");
+            if (digest)
+                DigestHeld(*digest, *file, held);
             options.range = "bytes=" + std::to_string(held) + "-";
             options.ifRange = kept.IfRange();
         } else {
@@ -462,6 +465,8 @@ UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const PatchExpect
     }
     if (heldAll)
         RUN_LOG(kExecute, fileName + " was complete already");
+    // Nobody changes the checked bytes until the launcher runs.
+    heldPatches_.push_back(HeldPatch{tempFile, std::move(file)});
     return Fetch::Whole;
 }
 
@@ -472,22 +477,45 @@ void UpdateRun::DiscardFile(std::unique_ptr<OpenFile>& file, const std::string& 
     DropRecord(tempFile);
 }
 
-// The bytes the file holds now, read through the folder's checks: what the
-// launcher would apply, whatever was written before. Their count.
-long long UpdateRun::DigestHeld(PatchDigest& digest, const std::string& tempFile)
+// The first size bytes of the held file: what the launcher would apply,
+// whatever was written before.
+void UpdateRun::DigestHeld(PatchDigest& digest, OpenFile& file, long long size)
 {
-    const std::unique_ptr<std::istream> in = sides_.folder.OpenToRead(tempFile);
-    if (!in)
-        throw PlatformError("The bytes held in " + tempFile + " could not be read");
     std::vector<char> buffer(64 * 1024);
-    long long count = 0;
-    while (*in) {
-        in->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const std::size_t got = static_cast<std::size_t>(in->gcount());
+    for (long long offset = 0; offset < size;) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<long long>(size - offset, static_cast<long long>(buffer.size())));
+        const std::size_t got = file.ReadAt(offset, buffer.data(), want);
+        if (got == 0)
+            throw PlatformError("The bytes held in a patch could not be read");
         digest.Update(buffer.data(), got);
-        count += static_cast<long long>(got);
+        offset += static_cast<long long>(got);
     }
-    return count;
+}
+
+// A patch that lay in Updates when the run began: the launcher applies it
+// itself when the game starts, unless it waits for a player to log on. Then it
+// is checked again as it is held, since others may have written it meanwhile.
+UpdateRun::Download UpdateRun::HoldWaitingPatch(const std::string& finalFile, const PatchExpected& expected)
+{
+    if (memory_.waitingForPlayer.count(game_.name + "\n" + patch_) == 0)
+        return Download::Waiting;
+    try {
+        std::unique_ptr<OpenFile> file = sides_.folder.Resume(finalFile);
+        const long long size = file->Size();
+        if (expected.size >= 0) {
+            const std::unique_ptr<PatchDigest> digest = sides_.newDigest();
+            DigestHeld(*digest, *file, size);
+            if (size != expected.size || digest->Final() != expected.sha256)
+                throw PlatformError("the patch waiting in Updates is not the one the signed feed names");
+        }
+        heldPatches_.push_back(HeldPatch{finalFile, std::move(file)});
+    } catch (const PlatformError& error) {
+        RUN_LOG(kExecute, std::string("Download failed: ") + error.what());
+        detail_ = error.what();
+        return Download::Failed;
+    }
+    return Download::Whole;
 }
 
 // The record lies beside the temporary file, and like it is written and read
@@ -580,7 +608,19 @@ RunOutcome UpdateRun::ApplyPatches()
         return refused;
     ResetLauncherLog();
     RUN_LOG(kApplyPatches, "Starting " + launcherPath_);
-    const Launcher::Started start = sides_.launcher.Start();
+    for (HeldPatch& held : heldPatches_)
+        sides_.launcher.HoldPatch(std::move(held.open));
+    heldPatches_.clear();
+    const Launcher::Started start = sides_.launcher.Start(asPlayer_);
+    // As the player it was looked for once; what it applies comes now.
+    memory_.waitingForPlayer.erase(game_.name + "\n" + patch_);
+    if (!start.started && asPlayer_ && start.error == Launcher::kElevationRequired) {
+        RUN_LOG(kApplyPatches, launcherPath_ + " asks for an administrator's rights, which Velmor does not give it: "
+                                               "the patch waits for the player to start it");
+        TellToStartByHand();
+        detail_ = game_.LauncherExe() + " asks for an administrator's rights: start it yourself to patch the game";
+        return RunOutcome::PatchWaiting;
+    }
     if (!start.started) {
         Tell("Patching failed", RUN_LOG(kApplyPatches, "Failed to start patching using " + launcherPath_ +
                                                            ". GetLastError=" + std::to_string(start.error)));
@@ -646,28 +686,45 @@ bool UpdateRun::LauncherMayStart(RunOutcome& refused)
     }
 
     std::vector<LauncherTrust::Guard> guards = LauncherTrust::GuardsOf(game_.path, launcherPath_);
+    for (const HeldPatch& held : heldPatches_) {
+        guards.emplace_back();
+        guards.back().path = held.file;
+    }
     launcher.ReadRights(guards);
     const LauncherTrust trust(guards, game_.TrustsLauncher());
     for (const std::string& notice : trust.Notices())
         RUN_LOG(kReportChangeable, notice);
-    if (trust.MayStart())
+    LaunchWay::Player player;
+    if (LaunchWay::NeedsPlayer(trust))
+        player = launcher.ConsolePlayer({game_.path, updatesDir_});
+    const LaunchWay way(trust, player);
+    const std::string line = way.LogLine(launcherPath_);
+    asPlayer_ = way.Decided() == LaunchWay::Way::AsPlayer;
+    if (way.Decided() == LaunchWay::Way::AsService || asPlayer_) {
+        if (!line.empty())
+            RUN_LOG(kApplyPatches, line);
         return true;
+    }
     launcher.Release();
+    RUN_LOG(kApplyPatches, line);
+    detail_ = way.Detail();
+    if (way.Decided() == LaunchWay::Way::WaitForPlayer) {
+        memory_.waitingForPlayer.insert(game_.name + "\n" + patch_);
+        refused = RunOutcome::PatchWaiting;
+    } else {
+        refused = RunOutcome::LauncherNotTrusted;
+    }
+    return false;
+}
 
-    RUN_LOG(kApplyPatches, "Velmor did not start " + launcherPath_ +
-                               ": accounts that are not administrators can change it or a folder it lies in (" +
-                               trust.Changers() + "), and it would run with the system's rights. An "
-                               "administrator can allow it in the game's configuration.");
+void UpdateRun::TellToStartByHand()
+{
     if (memory_.untrustedLaunchersTold.insert(game_.name + "\n" + patch_).second)
         Tell("Start " + game_.LauncherExe() + " by hand",
              patch_ + " for " + game_.name + " is downloaded, but Velmor did not start " + launcherPath_ +
                  ": accounts that are not administrators can change it or a folder it lies in, and it would run "
                  "with the system's rights. Please start " + game_.LauncherExe() + " yourself to patch " +
                  game_.name + ".");
-    refused = RunOutcome::LauncherNotTrusted;
-    detail_ = "Accounts that are not administrators can change " + game_.LauncherExe() +
-              ": start it yourself to patch the game, or let an administrator allow it";
-    return false;
 }
 
 // A launcher may report success and leave the game as it was: the next check

@@ -5,7 +5,8 @@
 #include "service/core/DownloadProgress.h"
 #include "service/core/GameStateBook.h"
 #include "service/core/LauncherSupervision.h"
-#include "service/core/LauncherTrust.h"
+#include "game/LauncherTrust.h"
+#include "service/core/LaunchWay.h"
 #include "service/core/PatchDigest.h"
 #include "service/core/PatchSelection.h"
 #include "service/core/PublisherSignature.h"
@@ -39,9 +40,16 @@ public:
         // Throws PlatformError.
         virtual void Write(const char* data, std::size_t size) = 0;
         virtual long long Size() const = 0;
+        // Reads from offset through this same handle, which lets nobody else
+        // write the file; fewer bytes only at its end. Throws PlatformError.
+        virtual std::size_t ReadAt(long long offset, char* data, std::size_t size) = 0;
         // The file goes, through the handle that was checked, when the
         // object does; throws PlatformError.
         virtual void Discard() = 0;
+        // Gives this very file a new name beside it, never replacing one. 0
+        // when done, else the system's error; throws PlatformError with a
+        // refusal.
+        virtual unsigned long RenameInside(const std::string& newName) = 0;
     };
 
     // The game's folder, which players may write to: every file the run
@@ -63,10 +71,6 @@ public:
         // Why an existing file may not be used; empty when it may, or is
         // missing.
         virtual std::string ExistingRefusal(const std::string& file) = 0;
-        // Gives the whole patch its final name beside it, never replacing
-        // one. 0 when done, else the system's error; throws PlatformError
-        // with a refusal.
-        virtual unsigned long RenameInside(const std::string& file, const std::string& newName) = 0;
         // The bytes free to the service on the volume of this folder below
         // the game's. Throws PlatformError when it cannot be read.
         virtual long long FreeBytes(const std::string& folder) = 0;
@@ -86,6 +90,14 @@ public:
         // Reads who may change each guard: the launcher's own, the first,
         // through the held program.
         virtual void ReadRights(std::vector<LauncherTrust::Guard>& guards) = 0;
+        // The player at the console, and which of mustWrite that player may
+        // not write; a player found is the one Start(true) starts as.
+        virtual LaunchWay::Player ConsolePlayer(const std::vector<std::string>& mustWrite) = 0;
+        // Holds a checked patch with the program, until the launcher runs.
+        virtual void HoldPatch(std::unique_ptr<OpenFile> patch) = 0;
+        // Why a launcher that asks for an administrator's rights does not
+        // start as the player.
+        static constexpr unsigned long kElevationRequired = 740;
         struct Started {
             bool started = false;
             unsigned long error = 0;  // why it did not start
@@ -94,8 +106,10 @@ public:
             bool handedOver = true;
             bool followed = true;
         };
-        // Starts the held program and lets it go.
-        virtual Started Start() = 0;
+        // Starts the held program, with the service's rights or as the
+        // player, and lets it and the held patches go once its process
+        // exists.
+        virtual Started Start(bool asPlayer) = 0;
         // The supervision's side of the started launcher.
         virtual bool WaitForExit(unsigned milliseconds) = 0;
         virtual bool FindRestarted() = 0;
@@ -156,7 +170,9 @@ private:
     enum class Fetch { Whole, Changed, Paused, Stopped };
     Fetch FetchPatch(const std::string& url, const PatchExpected& expected, const std::string& fileName,
                      const std::string& tempFile, bool mayResume, bool& lacksSpace);
-    long long DigestHeld(PatchDigest& digest, const std::string& tempFile);
+    // Of a patch that waits for a player, held again and checked anew.
+    Download HoldWaitingPatch(const std::string& finalFile, const PatchExpected& expected);
+    void DigestHeld(PatchDigest& digest, OpenFile& file, long long size);
     void DiscardFile(std::unique_ptr<OpenFile>& file, const std::string& tempFile);
     static std::string RecordFile(const std::string& tempFile);
     bool ReadRecord(const std::string& tempFile, ResumeRecord& record);
@@ -173,6 +189,8 @@ private:
     // False, with the outcome, when the launcher may not start; otherwise it
     // is held until it is started.
     bool LauncherMayStart(RunOutcome& refused);
+    // Asks the player once per patch to start the launcher themselves.
+    void TellToStartByHand();
     bool LauncherReachedTarget();
     RunOutcome CountApplication(bool applied);
     void ResetLauncherLog();
@@ -197,5 +215,12 @@ private:
     // Why, in a player's words, for the state file.
     std::string detail_;
     std::unique_ptr<DownloadProgress> progress_;
+    // Each patch as checked, held until the launcher runs.
+    struct HeldPatch {
+        std::string file;
+        std::unique_ptr<OpenFile> open;
+    };
+    std::vector<HeldPatch> heldPatches_;
+    bool asPlayer_ = false;
     bool stateUnwritable_ = false;
 };

@@ -64,9 +64,10 @@ class FakeFolder : public UpdateRun::GameFolder {
 public:
     class File : public UpdateRun::OpenFile {
     public:
-        File(FakeFolder& folder, std::string name) : folder_(folder), name_(std::move(name)) {}
+        File(FakeFolder& folder, std::string name) : folder_(folder), name_(std::move(name)) { ++folder_.open[name_]; }
         ~File() override
         {
+            --folder_.open[name_];
             if (discarded_)
                 folder_.files.erase(name_);
         }
@@ -78,7 +79,29 @@ public:
             folder_.files[name_].append(data, size);
         }
         long long Size() const override { return static_cast<long long>(folder_.files[name_].size()); }
+        std::size_t ReadAt(long long offset, char* data, std::size_t size) override
+        {
+            if (folder_.onRead)
+                folder_.onRead(name_);
+            const std::string& bytes = folder_.files[name_];
+            if (offset >= static_cast<long long>(bytes.size()))
+                return 0;
+            return bytes.copy(data, size, static_cast<std::size_t>(offset));
+        }
         void Discard() override { discarded_ = true; }
+        unsigned long RenameInside(const std::string& newName) override
+        {
+            folder_.Refuse(name_);
+            const std::string target = name_.substr(0, name_.rfind('\\') + 1) + newName;
+            if (folder_.Exists(target))
+                return 183;
+            folder_.files[target] = folder_.files[name_];
+            folder_.files.erase(name_);
+            --folder_.open[name_];
+            name_ = target;
+            ++folder_.open[name_];
+            return 0;
+        }
 
     private:
         FakeFolder& folder_;
@@ -101,6 +124,8 @@ public:
     std::unique_ptr<std::istream> OpenToRead(const std::string& file) override
     {
         Refuse(file);
+        if (onRead)
+            onRead(file);
         if (file == kLog && endlessLog != nullptr)
             return std::unique_ptr<std::istream>(new std::istream(endlessLog));
         if (!Exists(file))
@@ -108,15 +133,14 @@ public:
         return std::unique_ptr<std::istream>(new std::istringstream(files[file]));
     }
     std::string ExistingRefusal(const std::string& file) override { return RefusalOf(file); }
-    unsigned long RenameInside(const std::string& file, const std::string& newName) override
+    // Another program writes into the file: the system lets it only while
+    // no handle of the run holds the file.
+    bool WrittenByAnother(const std::string& file, const std::string& bytes)
     {
-        Refuse(file);
-        const std::string target = file.substr(0, file.rfind('\\') + 1) + newName;
-        if (Exists(target))
-            return 183;
-        files[target] = files[file];
-        files.erase(file);
-        return 0;
+        if (open[file] > 0)
+            return false;
+        files[file] = bytes;
+        return true;
     }
     long long FreeBytes(const std::string& folder) override
     {
@@ -131,6 +155,10 @@ public:
     long long fullAfter = -1;
     long long freeBytes = 1LL << 40;
     std::vector<std::string> spaceAskedFor;
+    // How many of the run's handles hold each file.
+    std::map<std::string, int> open;
+    // Called as a file is read, before its bytes are.
+    std::function<void(const std::string&)> onRead;
 
 private:
     std::string RefusalOf(const std::string& file) const
@@ -327,12 +355,32 @@ public:
     {
         for (LauncherTrust::Guard& guard : guards) {
             guard.read = true;
-            guard.facts = ReadSecurityDescriptorText(guard.path == kGame ? folderRights : kAdministratorsOnly);
+            const auto given = rights.find(guard.path);
+            guard.facts = ReadSecurityDescriptorText(given != rights.end() ? given->second : kAdministratorsOnly);
         }
     }
-    Started Start() override
+    LaunchWay::Player ConsolePlayer(const std::vector<std::string>& mustWrite) override
     {
-        trace.push_back("start");
+        trace.push_back("ask player");
+        LaunchWay::Player asked = player;
+        for (const std::string& folder : mustWrite)
+            if (playerMayNotWrite.count(folder))
+                asked.unwritable.push_back(folder);
+        return asked;
+    }
+    void HoldPatch(std::unique_ptr<UpdateRun::OpenFile> patch) override
+    {
+        trace.push_back("hold patch");
+        patches_.push_back(std::move(patch));
+    }
+    Started Start(bool asPlayer) override
+    {
+        trace.push_back(asPlayer ? "start as player" : "start");
+        // What another program writes into a patch from now on is no longer
+        // kept from the launcher.
+        if (onStart)
+            onStart();
+        patches_.clear();
         Started started;
         started.started = startError == 0;
         started.error = startError;
@@ -366,7 +414,11 @@ public:
     unsigned long holdError = 0;
     unsigned long startError = 0;
     bool followed_ = true;
-    const char* folderRights = kAdministratorsOnly;
+    // Who may change a guard, by its path; administrators only for others.
+    std::map<std::string, const char*> rights;
+    LaunchWay::Player player = LoggedOnPlayer();
+    std::set<std::string> playerMayNotWrite;
+    std::function<void()> onStart;
     std::vector<std::string> logLines{"12:00:00 Applying", "12:00:01 Update complete"};
     std::string versionAfter = "0.10";
     bool exited = false;
@@ -374,7 +426,16 @@ public:
     std::vector<std::string> trace;
 
 private:
+    static LaunchWay::Player LoggedOnPlayer()
+    {
+        LaunchWay::Player player;
+        player.state = LaunchWay::Player::State::LoggedOn;
+        player.account = "DESK\\player";
+        return player;
+    }
+
     FakeFolder* folder_;
+    std::vector<std::unique_ptr<UpdateRun::OpenFile>> patches_;
 };
 
 // A signature only the fake key makes, over exactly these bytes.
@@ -443,6 +504,7 @@ public:
         folder.files[kConfig] = ConfigAt("0.9");
         patch = PatchBytes(3000);
         server.Publish(kStep, patch);
+        game = GameEntry();
         game.name = "Demo Game";
         game.path = kGame;
         game.patchInfoUrl = kServer;
@@ -518,7 +580,7 @@ TEST_F(UpdateRunTest, APatchIsDownloadedWholeAndAppliedByTheLauncher)
     EXPECT_FALSE(folder.Exists(kTemporary));
     EXPECT_FALSE(folder.Exists(kRecord));
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Downloading new patch", "Patching", "Patching done"}));
-    EXPECT_EQ(launcher.trace, (std::vector<std::string>{"hold", "start", "close", "release"}));
+    EXPECT_EQ(launcher.trace, (std::vector<std::string>{"hold", "hold patch", "start", "close", "release"}));
     // The feed was a plain request; the patch one without a range.
     ASSERT_EQ(server.requests.size(), 2u);
     EXPECT_TRUE(server.requests[0].options.ifChanged.empty());
@@ -890,10 +952,25 @@ TEST_F(UpdateRunTest, AGameThatWaitsTellsWhyInTheStateFile)
          "DemoGame.exe was running: the launcher applies the patch when you start the game"},
         {"downloaded before", [](UpdateRunTest& t) { t.folder.files[kFinal] = "there"; }, RunOutcome::PatchWaiting,
          "Downloaded in an earlier check: the launcher applies it when you start the game"},
-        {"launcher not trusted", [](UpdateRunTest& t) { t.launcher.folderRights = kUsersWrite; },
+        {"nobody to start the launcher as",
+         [](UpdateRunTest& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.player.state = LaunchWay::Player::State::NobodyLoggedOn;
+         },
+         RunOutcome::PatchWaiting, "It waits for a player to log on at the console"},
+        {"the player may not write Updates",
+         [](UpdateRunTest& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.playerMayNotWrite = {kUpdates};
+         },
          RunOutcome::LauncherNotTrusted,
-         "Accounts that are not administrators can change Demo.exe: start it yourself to patch the game, or let an "
-         "administrator allow it"},
+         "DESK\\player may not write C:\\Games\\Demo\\Updates: the launcher cannot patch the game as that player"},
+        {"the launcher asks for elevation",
+         [](UpdateRunTest& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.startError = UpdateRun::Launcher::kElevationRequired;
+         },
+         RunOutcome::PatchWaiting, "Demo.exe asks for an administrator's rights: start it yourself to patch the game"},
         {"no space", [](UpdateRunTest& t) { t.folder.freeBytes = kSpaceReserve; }, RunOutcome::NotEnoughSpace,
          "Not enough free space for the patch: it needs 3000 bytes"},
         {"held back",
@@ -936,46 +1013,167 @@ TEST_F(UpdateRunTest, NothingIsAppliedWhileTheGameOrItsLauncherRuns)
     }
 }
 
-TEST_F(UpdateRunTest, ALauncherOthersCanChangeIsNotStartedUnlessAllowed)
+TEST_F(UpdateRunTest, TheLauncherRunsAsThePlayerWhereOthersCanChangeWhatItRunsOrApplies)
 {
-    launcher.folderRights = kUsersWrite;
-    EXPECT_EQ(Run(), RunOutcome::LauncherNotTrusted);
-    EXPECT_EQ(launcher.trace, (std::vector<std::string>{"hold", "release"}));
-    EXPECT_TRUE(folder.Exists(kFinal));
-    EXPECT_FALSE(folder.Exists(kLog));
-    EXPECT_GE(log.Find(kGame + " can be changed by accounts that are not administrators (Users), and the game's "
-                               "launcher runs with the service's rights",
-                       "TDownloader::ReportChangeableLauncher"),
-              0);
-    EXPECT_GE(log.Find("Velmor did not start " + kGame + "\\Demo.exe: accounts that are not administrators can "
-                       "change it or a folder it lies in (" + kGame + " (Users)), and it would run with the "
-                       "system's rights. An administrator can allow it in the game's configuration.",
-                       "TDownloader::ApplyPatches"),
-              0);
+    using State = LaunchWay::Player::State;
+    const std::string launcherPath = kGame + "\\Demo.exe";
+    const std::string asPlayer = launcherPath + " runs as DESK\\player, the player at the console, not with the "
+                                 "system's rights: accounts that are not administrators can change it or what it "
+                                 "applies (";
+    const std::string notStarted = "Velmor did not start " + launcherPath + ": accounts that are not administrators "
+                                   "can change it or what it applies (" + kGame + " (Users)), so it runs only as the "
+                                   "player at the console, and ";
+    const std::vector<std::string> asService{"hold", "hold patch", "start", "close", "release"};
+    const std::vector<std::string> player{"hold", "ask player", "hold patch", "start as player", "close", "release"};
+    const std::vector<std::string> waits{"hold", "ask player", "release"};
+    struct {
+        const char* what;
+        std::function<void(UpdateRunTest&)> arrange;
+        RunOutcome outcome;
+        std::vector<std::string> trace;
+        std::string logged;  // by ApplyPatches, besides "Starting"; empty for none
+    } cases[] = {
+        {"administrators only", [](UpdateRunTest&) {}, RunOutcome::PatchingDone, asService, ""},
+        {"others change the launcher", [](UpdateRunTest& t) { t.launcher.rights[kGame + "\\Demo.exe"] = kUsersWrite; },
+         RunOutcome::PatchingDone, player, asPlayer + launcherPath + " (Users))"},
+        {"others change the game's folder", [](UpdateRunTest& t) { t.launcher.rights[kGame] = kUsersWrite; },
+         RunOutcome::PatchingDone, player, asPlayer + kGame + " (Users))"},
+        {"others rename a folder above", [](UpdateRunTest& t) { t.launcher.rights["C:\\Games"] = kUsersWrite; },
+         RunOutcome::PatchingDone, player, asPlayer + "C:\\Games (Users))"},
+        {"others change Updates", [](UpdateRunTest& t) { t.launcher.rights[kUpdates] = kUsersWrite; },
+         RunOutcome::PatchingDone, player, asPlayer + kUpdates + " (Users))"},
+        {"others change the patch", [](UpdateRunTest& t) { t.launcher.rights[kFinal] = kUsersWrite; },
+         RunOutcome::PatchingDone, player, asPlayer + kFinal + " (Users))"},
+        {"allowed by an administrator",
+         [](UpdateRunTest& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.game.trustLauncher = "1";
+         },
+         RunOutcome::PatchingDone, asService, ""},
+        {"nobody logged on",
+         [](UpdateRunTest& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.player.state = State::NobodyLoggedOn;
+         },
+         RunOutcome::PatchWaiting, waits,
+         notStarted + "nobody is logged on at the console. The patch waits for a player to log on."},
+        {"the console session not active",
+         [](UpdateRunTest& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.player.state = State::NotActive;
+         },
+         RunOutcome::PatchWaiting, waits,
+         notStarted + "the console session is not active. The patch waits for a player to log on."},
+        {"the player may not write the game's folder",
+         [](UpdateRunTest& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.playerMayNotWrite = {kGame};
+         },
+         RunOutcome::LauncherNotTrusted, waits, notStarted + "DESK\\player may not write " + kGame + ". The patch waits."},
+        {"the player may write neither",
+         [](UpdateRunTest& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.playerMayNotWrite = {kGame, kUpdates};
+         },
+         RunOutcome::LauncherNotTrusted, waits,
+         notStarted + "DESK\\player may not write " + kGame + ", " + kUpdates + ". The patch waits."},
+        {"elevation asked",
+         [](UpdateRunTest& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.startError = UpdateRun::Launcher::kElevationRequired;
+         },
+         RunOutcome::PatchWaiting, {"hold", "ask player", "hold patch", "start as player"},
+         launcherPath + " asks for an administrator's rights, which Velmor does not give it: the patch waits for the "
+                        "player to start it"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const LogCursor cursor;
+        c.arrange(*this);
+        EXPECT_EQ(Run(), c.outcome);
+        EXPECT_EQ(launcher.trace, c.trace);
+        if (c.logged.empty()) {
+            EXPECT_FALSE(Logged(cursor, " runs as ") || Logged(cursor, "Velmor did not start"));
+        } else {
+            EXPECT_EQ(cursor.Count(c.logged), 1) << c.logged;
+        }
+        // The launcher's log is emptied only for a launcher that starts.
+        EXPECT_EQ(folder.Exists(kLog), c.trace.size() > 3);
+    }
+}
+
+TEST_F(UpdateRunTest, ThePlayerIsAskedToStartALauncherThatWantsElevationOncePerPatch)
+{
+    launcher.rights[kGame] = kUsersWrite;
+    launcher.startError = UpdateRun::Launcher::kElevationRequired;
+    EXPECT_EQ(Run(), RunOutcome::PatchWaiting);
     EXPECT_EQ(Message("Start Demo.exe by hand"),
               kStep + " for Demo Game is downloaded, but Velmor did not start " + kGame + "\\Demo.exe: accounts that "
               "are not administrators can change it or a folder it lies in, and it would run with the system's "
               "rights. Please start Demo.exe yourself to patch Demo Game.");
-
-    // Fetched again, refused again, the player asked once per patch.
     folder.files.erase(kFinal);
-    Run();
-    EXPECT_EQ(log.Count("Velmor did not start " + kGame + "\\Demo.exe: accounts that are not administrators can "
-                        "change it or a folder it lies in (" + kGame + " (Users)), and it would run with the "
-                        "system's rights. An administrator can allow it in the game's configuration."),
-              2);
+    EXPECT_EQ(Run(), RunOutcome::PatchWaiting);
     int asked = 0;
     for (const std::string& caption : Captions())
         asked += caption == "Start Demo.exe by hand" ? 1 : 0;
     EXPECT_EQ(asked, 1);
+    // Not a failure of the patch: it is never held back for it.
+    EXPECT_TRUE(memory.repeatedFailures.MayApply("Demo Game", kStep));
+}
 
-    // The administrator's allowance starts it, the notice kept.
-    game.trustLauncher = "1";
-    folder.files.erase(kFinal);
+TEST_F(UpdateRunTest, APatchWaitingForAPlayerIsAppliedAtTheNextCheckAsItWasChecked)
+{
+    launcher.rights[kGame] = kUsersWrite;
+    launcher.player.state = LaunchWay::Player::State::NobodyLoggedOn;
+    EXPECT_EQ(Run(), RunOutcome::PatchWaiting);
+    EXPECT_TRUE(folder.files[kFinal] == patch);
+
+    // A player logs on: the check finds the patch and starts its launcher.
+    launcher.player.state = LaunchWay::Player::State::LoggedOn;
+    launcher.trace.clear();
     EXPECT_EQ(Run(), RunOutcome::PatchingDone);
-    EXPECT_EQ(log.Count(kGame + " can be changed by accounts that are not administrators (Users), and the game's "
-                                "launcher runs with the service's rights"),
-              3);
+    EXPECT_EQ(server.RequestsFor(kStep), 1);
+    EXPECT_EQ(launcher.trace,
+              (std::vector<std::string>{"hold", "ask player", "hold patch", "start as player", "close", "release"}));
+    // Handed over once: a patch still lying there waits for the game's start.
+    folder.files[kConfig] = ConfigAt("0.9");
+    launcher.trace.clear();
+    EXPECT_EQ(Run(), RunOutcome::PatchWaiting);
+    EXPECT_TRUE(launcher.trace.empty());
+
+    // From a signed feed, bytes changed while it waited are not handed over.
+    SetUp();
+    SignFeed();
+    launcher.rights[kGame] = kUsersWrite;
+    launcher.player.state = LaunchWay::Player::State::NobodyLoggedOn;
+    EXPECT_EQ(Run(), RunOutcome::PatchWaiting);
+    ASSERT_TRUE(folder.WrittenByAnother(kFinal, Reissued(patch.size())));
+    launcher.player.state = LaunchWay::Player::State::LoggedOn;
+    launcher.trace.clear();
+    EXPECT_EQ(Run(), RunOutcome::DownloadFailed);
+    EXPECT_TRUE(launcher.trace.empty());
+    EXPECT_GE(log.Find("Download failed: the patch waiting in Updates is not the one the signed feed names"), 0);
+}
+
+TEST_F(UpdateRunTest, NoOtherProgramWritesThePatchFromItsChecksUntilTheLauncherRuns)
+{
+    for (const bool resumed : {false, true}) {
+        SCOPED_TRACE(resumed ? "resumed" : "new");
+        SetUp();
+        SignFeed();
+        if (resumed) {
+            folder.files[kTemporary] = patch.substr(0, 1000);
+            folder.files[kRecord] = ResumeRecord::Of(server.HeadOf(patch)).Text();
+        }
+        bool written = true;
+        launcher.onStart = [this, &written] { written = folder.WrittenByAnother(kFinal, "the player's bytes"); };
+        EXPECT_EQ(Run(), RunOutcome::PatchingDone);
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(folder.files[kFinal] == patch);
+        // Let go once the launcher runs, for it to move the patch away.
+        EXPECT_TRUE(folder.WrittenByAnother(kFinal, "moved"));
+    }
 }
 
 TEST_F(UpdateRunTest, ALauncherThatCannotBeUsedFailsThePatching)
@@ -994,11 +1192,11 @@ TEST_F(UpdateRunTest, ALauncherThatCannotBeUsedFailsThePatching)
         {"program leads out", [](UpdateRunTest& t) { t.launcher.holdRefusal = "Demo.exe leads out"; },
          RunOutcome::PatchingFailed, "The launcher cannot be started: Demo.exe leads out", {"hold"}},
         {"start fails", [](UpdateRunTest& t) { t.launcher.startError = 193; }, RunOutcome::PatchingFailed,
-         "Failed to start patching using C:\\Games\\Demo\\Demo.exe. GetLastError=193", {"hold", "start"}},
+         "Failed to start patching using C:\\Games\\Demo\\Demo.exe. GetLastError=193", {"hold", "hold patch", "start"}},
         {"not followed", [](UpdateRunTest& t) { t.launcher.followed_ = false; }, RunOutcome::PatchingFailed,
          "Started C:\\Games\\Demo\\Demo.exe, but the shell gave no process and no running Demo.exe was found: the "
          "patching is not followed. Please check C:\\Games\\Demo\\Demo.log",
-         {"hold", "start"}},
+         {"hold", "hold patch", "start"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1189,6 +1387,17 @@ TEST_F(UpdateRunTest, WithThePublishersKeyOnlyWhatItSignedIsApplied)
              resumeFrom(t, held);
          },
          RunOutcome::DownloadFailed, badPatch + "SHA-256 is not the one the signed feed names"},
+        {"a byte flipped by another program while the held part is read",
+         [&](UpdateRunTest& t) {
+             resumeFrom(t, t.patch.substr(0, 1000));
+             t.folder.onRead = [&t](const std::string& file) {
+                 std::string flipped = t.folder.files[file];
+                 flipped[10] ^= 1;
+                 if (file == kTemporary)
+                     t.folder.WrittenByAnother(file, flipped);
+             };
+         },
+         RunOutcome::PatchingDone, "Continuing download"},
         {"held whole, a byte changed",
          [&](UpdateRunTest& t) {
              std::string held = t.patch;
