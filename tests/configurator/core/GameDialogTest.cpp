@@ -125,7 +125,7 @@ TEST_F(GameDialogTest, ALauncherOrFolderOthersCanChangeIsPointedOut)
     dialogWeb.bodies["http://one.test/rss/"] = "<rss><channel /></rss>";
     const std::string folder = GameFolder();
     Entry().addChild("path", folder);
-    shell.notices[folder + "/AlphaLauncher.exe"] = "the launcher can be changed";
+    shell.rights[folder + "\\Updates"] = "O:BAG:SYD:PAI(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1301bf;;;BU)";
     shell.notices[folder] = "the folder can be changed";
     Configure();
     EXPECT_EQ(std::vector<std::string>({"the launcher can be changed", "the folder can be changed"}), DialogLog());
@@ -159,7 +159,8 @@ TEST_F(GameDialogTest, TheAllowanceIsShownAsTheEntryHoldsIt)
     dialogWeb.bodies["http://one.test/rss/"] = "<rss><channel /></rss>";
     const std::string folder = GameFolder();
     const std::string warning = "Anyone who can change " + folder +
-                                "/AlphaLauncher.exe or a folder above it can then act with the system's rights.";
+                                "/AlphaLauncher.exe, a folder above it or what it applies from Updates can then act "
+                                "with the system's rights.";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.attributes) + c.fields);
         XmlElement entry;
@@ -184,7 +185,7 @@ TEST_F(GameDialogTest, TickingAndUntickingTheAllowanceEditsOnlyThatField)
 {
     dialogWeb.bodies["http://one.test/rss/"] = "<rss><channel /></rss>";
     const std::string folder = GameFolder();
-    shell.notices[folder + "/AlphaLauncher.exe"] = "the launcher can be changed";
+    shell.rights[folder + "\\Updates"] = "O:BAG:SYD:PAI(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1301bf;;;BU)";
     XmlElement entry;
     // Earlier fields of that name, in both forms, which the tick replaces.
     entry.parse("<game name=\"Alpha\" trust_launcher=\"0\" color=\"red\"><extra>kept</extra><path>" + folder +
@@ -203,15 +204,18 @@ TEST_F(GameDialogTest, TickingAndUntickingTheAllowanceEditsOnlyThatField)
 
     dialogView.Toggle(TfrmGameConf::cbTrustLauncher);
     EXPECT_EQ(head + "  <trust_launcher>1</trust_launcher>\n</game>\n", written());
-    EXPECT_EQ(std::vector<std::string>({"the launcher can be changed",
+    // Updates counts as the service counts it.
+    EXPECT_EQ(std::vector<std::string>({folder + "\\Updates can be changed by accounts that are not administrators "
+                                                 "(Users), and the game's launcher runs with the service's rights",
                                         "Anyone who can change " + launcher +
-                                            " or a folder above it can then act with the system's rights."}),
+                                            ", a folder above it or what it applies from Updates can then act with "
+                                            "the system's rights."}),
               DialogLog());
 
     dialogView.Toggle(TfrmGameConf::cbTrustLauncher);
     EXPECT_EQ(head + "</game>\n", written());
-    EXPECT_EQ(launcher + " is not started while accounts other than administrators can change it or a folder "
-                         "above it.",
+    EXPECT_EQ(launcher + " runs as the player at the console, with the player's rights, while accounts other than "
+                         "administrators can change it, a folder above it or what it applies from Updates.",
               DialogLog().back());
 
     // Choosing the folder again keeps what was set.
