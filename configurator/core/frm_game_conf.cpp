@@ -200,7 +200,8 @@ void TfrmGameConf::LoadLauncherSettings()
     // it applies.
     std::vector<LauncherTrust::Guard> guards = LauncherTrust::GuardsOf(gameDir, LauncherPath());
     shell.ReadRights(guards);
-    for (const std::string& notice : LauncherTrust(guards, true).Notices())
+    const LauncherTrust trust(guards, true);
+    for (const std::string& notice : trust.Notices())
         view.AddLine(memLog, notice);
     if (view.IsChecked(cbTrustLauncher))
         AddTrustLine();

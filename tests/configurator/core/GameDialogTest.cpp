@@ -125,10 +125,17 @@ TEST_F(GameDialogTest, ALauncherOrFolderOthersCanChangeIsPointedOut)
     dialogWeb.bodies["http://one.test/rss/"] = "<rss><channel /></rss>";
     const std::string folder = GameFolder();
     Entry().addChild("path", folder);
-    shell.rights[folder + "\\Updates"] = "O:BAG:SYD:PAI(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1301bf;;;BU)";
-    shell.notices[folder] = "the folder can be changed";
+    const char usersWrite[] = "O:BAG:SYD:PAI(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1301bf;;;BU)";
+    shell.rights[folder + "/AlphaLauncher.exe"] = usersWrite;
+    shell.rights[folder] = "O:S-1-5-21-1-2-3-1001G:SYD:PAI(A;;FA;;;SY)(A;;FA;;;BA)";
+    shell.rights[folder + "\\Updates"] = usersWrite;
     Configure();
-    EXPECT_EQ(std::vector<std::string>({"the launcher can be changed", "the folder can be changed"}), DialogLog());
+    const std::string service = "), and the game's launcher runs with the service's rights";
+    EXPECT_EQ(std::vector<std::string>(
+                  {folder + "/AlphaLauncher.exe can be changed by accounts that are not administrators (Users" + service,
+                   folder + " can be changed by accounts that are not administrators (S-1-5-21-1-2-3-1001" + service,
+                   folder + "\\Updates can be changed by accounts that are not administrators (Users" + service}),
+              DialogLog());
     // Only a warning: the game can still be configured.
     EXPECT_TRUE(dialogView.IsEnabled(TfrmGameConf::btnOK));
 }
