@@ -419,11 +419,16 @@ def test_a_launcher_that_ignores_close_requests_is_left_running_when_the_service
         game.windows_dir + " can be changed by accounts that are not administrators"
         " (S-1-5-21-0-0-0-1000, Everyone)" + notice,
     ]
+    # What it applies: Updates, and the patch itself, last.
+    assert noticed[2] == (game.windows_dir + "\\Updates can be changed by accounts that are not administrators"
+                          " (S-1-5-21-0-0-0-1000)" + notice)
+    assert noticed[-1] == (game.windows_dir + "\\Updates\\demo_0.10_0.9_client.pkg can be changed by accounts "
+                           "that are not administrators (S-1-5-21-0-0-0-1000)" + notice)
     # Each folder above, up to the drive's root.
     above = game.windows_dir.rsplit("\\", 1)[0]
-    assert noticed[2] == (above + " lets accounts that are not administrators rename or remove it or what it holds"
+    assert noticed[3] == (above + " lets accounts that are not administrators rename or remove it or what it holds"
                           " (S-1-5-21-0-0-0-1000)" + notice)
-    assert noticed[-1].startswith("Z:\\ lets accounts") and len(noticed) == game.windows_dir.count("\\") + 2
+    assert noticed[-2].startswith("Z:\\ lets accounts") and len(noticed) == game.windows_dir.count("\\") + 4
 
     try:
         began = time.monotonic()
