@@ -441,8 +441,11 @@ def test_the_allowance_to_start_a_launcher_others_can_change_is_saved_and_taken_
     serve(nginx, "na/rss/index.xml", feed(base + "na/"))
     folder = game_folder(velmor, [base + "na/"])
     config = configuration(velmor, base, f"<path>{tool.wine.win_path(folder)}</path><note>kept</note>")
-    warning = (f"Anyone who can change {tool.wine.win_path(folder)}\\QLauncher.exe or a folder above it can then "
-               "act with the system's rights.")
+    launcher = f"{tool.wine.win_path(folder)}\\QLauncher.exe"
+    warning = (f"Anyone who can change {launcher}, a folder above it or what it applies from Updates can then act "
+               "with the system's rights.")
+    as_player = (f"{launcher} runs as the player at the console, with the player's rights, while accounts other "
+                 "than administrators can change it, a folder above it or what it applies from Updates.")
 
     def confirm_and_save(dialog, count):
         tool.click(BTN_OK, dialog)
@@ -455,8 +458,14 @@ def test_the_allowance_to_start_a_launcher_others_can_change_is_saved_and_taken_
     dialog = open_dialog(tool, "Ashes of Quorvane")
     wait_until(lambda: tool.enabled(BTN_OK, dialog), 30, 0.1, "OK")
     assert tool.enabled(CB_TRUST_LAUNCHER, dialog)
+    assert tool.text(CB_TRUST_LAUNCHER, dialog) == ("Start the launcher with the system's rights although others can "
+                                                    "change it (else: as the player)")
     assert not tool.ticked(CB_TRUST_LAUNCHER, dialog)
     assert warning not in tool.log(dialog, DLG_LOG)
+    # Warned by the service's rule: Updates counts, and the folders above.
+    shown = tool.log(dialog, DLG_LOG)
+    assert f"{tool.wine.win_path(folder)}\\Updates can be changed by accounts that are not administrators" in shown
+    assert f"{tool.wine.win_path(folder.parent)} lets accounts that are not administrators rename or remove it" in shown
     tool.tick(CB_TRUST_LAUNCHER, dialog)
     tool.wait_log(warning, window=dialog, component=DLG_LOG)
     assert tool.ticked(CB_TRUST_LAUNCHER, dialog)
@@ -475,6 +484,7 @@ def test_the_allowance_to_start_a_launcher_others_can_change_is_saved_and_taken_
     assert warning in tool.log(dialog, DLG_LOG)
     tool.tick(CB_TRUST_LAUNCHER, dialog)
     wait_until(lambda: not tool.ticked(CB_TRUST_LAUNCHER, dialog), 30, 0.1, "the box unticked")
+    tool.wait_log(as_player, window=dialog, component=DLG_LOG)
     confirm_and_save(dialog, 2)
     assert b"trust_launcher" not in config.read_bytes()
     assert saved_games(config)["Ashes of Quorvane"]["note"] == "kept"
