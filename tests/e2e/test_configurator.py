@@ -141,13 +141,20 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert tool.items(CB_REGION, dialog) == [base + "na/", base + "Eu/", base + "asia/"]
     assert tool.text(CB_REGION, dialog) == base + "Eu/"
     # Wine makes every file's owner the user whose rights the configurator
-    # has, so the launcher and its folder are always named as changeable.
+    # has, so what the launcher rests on is always named as changeable: the
+    # launcher, its folder, Updates and each folder above, as the service
+    # names them.
     changeable = (" can be changed by accounts that are not administrators (S-1-5-21-0-0-0-1000), and the game's "
                   "launcher runs with the service's rights")
+    renamable = (" lets accounts that are not administrators rename or remove it or what it holds "
+                 "(S-1-5-21-0-0-0-1000), and the game's launcher runs with the service's rights")
     game_dir = tool.wine.win_path(folder)
+    parts = game_dir.split("\\")
+    above = ["\\".join(parts[:count]) + ("\\" if count == 1 else "") for count in range(len(parts) - 1, 0, -1)]
     assert sorted(tool.log(dialog, DLG_LOG)) == sorted([
         base + "Eu/files/q0.pkg", base + "Eu/files/q1.pkg",
-        game_dir + "\\QLauncher.exe" + changeable, game_dir + changeable])
+        game_dir + "\\QLauncher.exe" + changeable, game_dir + changeable, game_dir + "\\Updates" + changeable]
+        + [folder_above + renamable for folder_above in above])
     assert tool.log(dialog, MEM_LAUNCHER) == ["client_ver=0.9", "region=eu", "patch_info_urls:",
                                               " " + base + "na/", " " + base + "Eu", " " + base + "asia/"]
     assert tool.enabled(BTN_OK, dialog)
@@ -464,8 +471,10 @@ def test_the_allowance_to_start_a_launcher_others_can_change_is_saved_and_taken_
     assert warning not in tool.log(dialog, DLG_LOG)
     # Warned by the service's rule: Updates counts, and the folders above.
     shown = tool.log(dialog, DLG_LOG)
-    assert f"{tool.wine.win_path(folder)}\\Updates can be changed by accounts that are not administrators" in shown
-    assert f"{tool.wine.win_path(folder.parent)} lets accounts that are not administrators rename or remove it" in shown
+    assert any(line.startswith(f"{tool.wine.win_path(folder)}\\Updates can be changed by accounts that are not "
+                               "administrators") for line in shown), shown
+    assert any(line.startswith(f"{tool.wine.win_path(folder.parent)} lets accounts that are not administrators "
+                               "rename or remove it") for line in shown), shown
     tool.tick(CB_TRUST_LAUNCHER, dialog)
     tool.wait_log(warning, window=dialog, component=DLG_LOG)
     assert tool.ticked(CB_TRUST_LAUNCHER, dialog)
