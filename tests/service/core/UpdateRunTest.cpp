@@ -1064,6 +1064,14 @@ TEST_F(UpdateRunTest, TheLauncherRunsAsThePlayerWhereOthersCanChangeWhatItRunsOr
          },
          RunOutcome::PatchWaiting, waits,
          notStarted + "the console session is not active. The patch waits for a player to log on."},
+        {"the console's player cannot be found",
+         [](UpdateRunTest& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.player.state = State::Unknown;
+             t.launcher.player.error = 1008;
+         },
+         RunOutcome::PatchWaiting, waits,
+         notStarted + "the console's player could not be found, error 1008. The patch waits for a player to log on."},
         {"the player may not write the game's folder",
          [](UpdateRunTest& t) {
              t.launcher.rights[kGame] = kUsersWrite;
