@@ -146,15 +146,16 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     # names them.
     changeable = (" can be changed by accounts that are not administrators (S-1-5-21-0-0-0-1000), and the game's "
                   "launcher runs with the service's rights")
-    renamable = (" lets accounts that are not administrators rename or remove it or what it holds "
-                 "(S-1-5-21-0-0-0-1000), and the game's launcher runs with the service's rights")
+    renamable = " lets accounts that are not administrators rename or remove it or what it holds (S-1-5-21-0-0-0-1000"
     game_dir = tool.wine.win_path(folder)
     parts = game_dir.split("\\")
     above = ["\\".join(parts[:count]) + ("\\" if count == 1 else "") for count in range(len(parts) - 1, 0, -1)]
-    assert sorted(tool.log(dialog, DLG_LOG)) == sorted([
+    shown = tool.log(dialog, DLG_LOG)
+    # A folder above may also be everyone's to write (/tmp is).
+    assert [line.split(" lets ")[0] for line in shown if renamable in line] == above
+    assert sorted(line for line in shown if renamable not in line) == sorted([
         base + "Eu/files/q0.pkg", base + "Eu/files/q1.pkg",
-        game_dir + "\\QLauncher.exe" + changeable, game_dir + changeable, game_dir + "\\Updates" + changeable]
-        + [folder_above + renamable for folder_above in above])
+        game_dir + "\\QLauncher.exe" + changeable, game_dir + changeable, game_dir + "\\Updates" + changeable])
     assert tool.log(dialog, MEM_LAUNCHER) == ["client_ver=0.9", "region=eu", "patch_info_urls:",
                                               " " + base + "na/", " " + base + "Eu", " " + base + "asia/"]
     assert tool.enabled(BTN_OK, dialog)
