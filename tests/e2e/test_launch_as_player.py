@@ -32,6 +32,9 @@ def test_a_launcher_others_can_change_runs_as_the_player_at_the_console(bed, vel
                         r"system's rights: accounts that are not administrators can change it or what it applies "
                         r"\(" + re.escape(launcher) + r" \(S-1-5-21-0-0-0-1000\); .*\)", applied[0]), applied[0]
     assert applied[2] == "Starting to patch Demo Game"
+    # Started as a double click would: in the game's folder, on the player's desktop.
+    assert any(line.endswith("Running in " + game.windows_dir + " on WinSta0\\Default")
+               for line in game.launcher_log()), game.launcher_log()
     # Closed from inside the player's session, by the service's helper.
     assert bed.log_messages("CloseAllWindowsCallback")
     assert "DemoLauncher.exe has terminated" in applied
