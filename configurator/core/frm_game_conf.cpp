@@ -68,9 +68,8 @@ void TfrmGameConf::ConfigureGame(const XmlElement& entry, const std::string& lau
     }
 
     try {
-        view.SetText(FormView::form,
-                     std::string(TfrmMain::ApplicationTitle) + " - " + ::GameEntry::Requiring(Game, {"name"}).name +
-                         " configurator");
+        view.SetText(FormView::form, std::string(TfrmMain::ApplicationTitle) + " - " +
+                                         ::GameEntry::Requiring(Game, {GameField::Name}).name + " configurator");
     } catch (const XmlException&) {
         std::ostringstream text;
         text << Game;
@@ -133,18 +132,17 @@ void TfrmGameConf::LoadLauncherSettings()
     try {
         XmlElement launcherConfig;
         launcherConfig.load(launcherConfigPath);
-        XmlElement* info = launcherConfig.getChild("info");
+        const XmlElement& info = launcherConfig.requiredChild("info");
 
-        XmlElement fields(*info);
-        for (XmlElement* child = fields.getFirst(); !fields.atEnd(); child = fields.getNext()) {
+        for (const XmlElement* child = info.firstChild(); child != nullptr; child = child->nextSibling()) {
             if (child->getValueLength() != 0)
                 view.AddLine(memLauncher, child->name + "=" + child->getValue());
         }
 
-        XmlElement urls(*info->getChild("patch_info_urls"));
+        const XmlElement& urls = info.requiredChild("patch_info_urls");
         view.AddLine(memLauncher, "patch_info_urls:");
         std::vector<std::string> servers;
-        for (XmlElement* item = urls.getFirst(); !urls.atEnd(); item = urls.getNext()) {
+        for (const XmlElement* item = urls.firstChild(); item != nullptr; item = item->nextSibling()) {
             if (item->name != "item")
                 continue;
             const std::string address = item->getValue();
@@ -183,10 +181,10 @@ void TfrmGameConf::LoadLauncherSettings()
         try {
             XmlElement feed;
             feed.parse(http.GetText(feedUrl));
-            XmlElement channel(*feed.getChild("rss")->getChild("channel"));
-            for (XmlElement* child = channel.getFirst(); !channel.atEnd(); child = channel.getNext()) {
+            const XmlElement& channel = feed.requiredChild("rss").requiredChild("channel");
+            for (const XmlElement* child = channel.firstChild(); child != nullptr; child = child->nextSibling()) {
                 if (child->name == "item")
-                    view.AddLine(memLog, child->getChild("link")->getValue());
+                    view.AddLine(memLog, child->requiredChild("link").getValue());
             }
             view.SetEnabled(btnOK, true);
         } catch (...) {

@@ -3,6 +3,7 @@
 #include "configurator/core/BoundedTextSink.h"
 #include "configurator/core/DefinitionsSignature.h"
 #include "configurator/core/ScmHandle.h"
+#include "configurator/core/ServiceManagerValues.h"
 #include "configurator/core/ServiceStateRows.h"
 #include "base/FileReplace.h"
 #include "base/ProgramDir.h"
@@ -21,17 +22,8 @@ const char* const TfrmMain::ApplicationTitle = "Velmor - Configuration";
 
 namespace {
 
-const std::uint32_t ScManagerQueryLockStatus = 0x10;
-const std::uint32_t ScManagerModifyBootConfig = 0x20;
-const std::uint32_t ServiceQueryStatusInterrogate = 0x84;
-const std::uint32_t ServiceStart = 0x10;
-const std::uint32_t ServiceStop = 0x20;
-const std::uint32_t ServiceUserDefinedControl = 0x100;
-const std::uint32_t NotifyEveryState = 0x27F;
-const std::uint32_t WaitIoCompletion = 0xC0;
-const std::uint32_t ErrorServiceMarkedForDelete = 1072;
-const std::uint32_t ServiceStopped = 1;
-const std::uint32_t ServiceRunning = 4;
+using namespace ServiceManagerValues;
+
 const std::uint32_t NotificationWait = 10000;
 const std::uint32_t PendingRecheckDelay = 250;
 
@@ -125,13 +117,13 @@ void TfrmMain::FormShow()
 std::string TfrmMain::ServiceStateName(std::uint32_t state)
 {
     switch (state) {
-    case 1: return "Not running";
-    case 2: return "Starting...";
-    case 3: return "Stopping...";
-    case 4: return "Running";
-    case 5: return "About to continue...";
-    case 6: return "Pausing...";
-    case 7: return "Paused";
+    case kServiceStopped: return "Not running";
+    case kServiceStartPending: return "Starting...";
+    case kServiceStopPending: return "Stopping...";
+    case kServiceRunning: return "Running";
+    case kServiceContinuePending: return "About to continue...";
+    case kServicePausePending: return "Pausing...";
+    case kServicePaused: return "Paused";
     default: return "Unknown service state";
     }
 }
@@ -144,7 +136,7 @@ void TfrmMain::ShowFailMessage(const std::string& caption, const std::string& te
 void TfrmMain::OnServiceNotify()
 {
     std::uint32_t status = scm.NotificationStatus();
-    if (status != 0 && status != ErrorServiceMarkedForDelete)
+    if (status != 0 && status != kErrorServiceMarkedForDelete)
         view.AddLine(memLog, "Unknown callback");
 }
 
@@ -155,9 +147,7 @@ bool TfrmMain::SavedConfigHasGames() const
     try {
         XmlElement saved;
         saved.load(FilePath("Velmor.cfg"));
-        XmlElement games(*saved.getChild("velmor")->getChild("games"));
-        games.getFirst();
-        return !games.atEnd();
+        return saved.requiredChild("velmor").requiredChild("games").firstChild() != nullptr;
     } catch (const std::exception&) {
         return false;
     }
@@ -167,7 +157,7 @@ void TfrmMain::CheckServiceStatus()
 {
     view.SetEnabled(timCheckStatus, false);
     {
-        ScmHandle manager(scm, scm.OpenManager(ScManagerQueryLockStatus));
+        ScmHandle manager(scm, scm.OpenManager(kScManagerQueryLockStatus));
         if (!manager)
             ShowFailMessage("Fail", "OpenSCManager=" + std::to_string(scm.LastError()));
         else
@@ -205,7 +195,7 @@ void TfrmMain::CheckUntilSettled(ServiceControl::Handle manager)
 // pass, 0 when the service has settled or cannot be looked at.
 std::uint32_t TfrmMain::CheckServiceOnce(ServiceControl::Handle manager)
 {
-    ScmHandle service(scm, scm.OpenServiceByName(manager, ServiceName, ServiceQueryStatusInterrogate));
+    ScmHandle service(scm, scm.OpenServiceByName(manager, ServiceName, kServiceQueryStatusAndInterrogate));
     if (!service) {
         ShowNotInstalled();
         return 0;
@@ -214,7 +204,7 @@ std::uint32_t TfrmMain::CheckServiceOnce(ServiceControl::Handle manager)
     ShowInstallationState(service.get());
     // No notification fills the record of a service marked for deletion: ask
     // directly.
-    if (scm.NotificationStatus() == ErrorServiceMarkedForDelete && !scm.QueryStatus(service.get())) {
+    if (scm.NotificationStatus() == kErrorServiceMarkedForDelete && !scm.QueryStatus(service.get())) {
         ShowFailMessage("Fail", "QueryServiceStatusEx=" + std::to_string(scm.LastError()));
         return 0;
     }
@@ -237,11 +227,11 @@ void TfrmMain::ShowNotInstalled()
 // current one, delivered during the alertable wait.
 void TfrmMain::ShowInstallationState(ServiceControl::Handle service)
 {
-    const std::uint32_t registered = scm.NotifyStatusChange(service, NotifyEveryState);
+    const std::uint32_t registered = scm.NotifyStatusChange(service, kNotifyEveryState);
     if (registered == 0) {
         ShowDeliveredNotification();
-    } else if (registered == ErrorServiceMarkedForDelete) {
-        scm.SetNotificationStatus(ErrorServiceMarkedForDelete);
+    } else if (registered == kErrorServiceMarkedForDelete) {
+        scm.SetNotificationStatus(kErrorServiceMarkedForDelete);
         ShowMarkedForDeletion();
     } else {
         view.SetText(sbMain + 1, "Error=" + std::to_string(registered));
@@ -250,7 +240,7 @@ void TfrmMain::ShowInstallationState(ServiceControl::Handle service)
 
 void TfrmMain::ShowDeliveredNotification()
 {
-    if (scm.WaitAlertable(NotificationWait) != WaitIoCompletion) {
+    if (scm.WaitAlertable(NotificationWait) != kWaitIoCompletion) {
         view.AddLine(memLog, "NotifyServiceStatusChange timeout");
         return;
     }
@@ -258,7 +248,7 @@ void TfrmMain::ShowDeliveredNotification()
     if (status == 0) {
         view.SetText(sbMain + 1, "Installed");
         view.SetEnabled(btnUninstall, true);
-    } else if (status == ErrorServiceMarkedForDelete) {
+    } else if (status == kErrorServiceMarkedForDelete) {
         ShowMarkedForDeletion();
     } else {
         view.SetText(sbMain + 1, std::to_string(status));
@@ -276,8 +266,8 @@ std::uint32_t TfrmMain::ShowServiceState(const ServiceControl::Status& status)
 {
     view.SetText(sbMain + 3, ServiceStateName(status.currentState));
     view.SetText(sbMain + 5, status.processId != 0 ? std::to_string(status.processId) : "");
-    const bool running = status.currentState == ServiceRunning;
-    const bool stopped = status.currentState == ServiceStopped;
+    const bool running = status.currentState == kServiceRunning;
+    const bool stopped = status.currentState == kServiceStopped;
     view.SetEnabled(btnStop, running);
     view.SetEnabled(btnCheckNow, running);
     view.SetEnabled(btnStart, stopped);
@@ -287,7 +277,7 @@ std::uint32_t TfrmMain::ShowServiceState(const ServiceControl::Status& status)
 bool TfrmMain::RequestService(std::uint32_t access, const char* call,
                               const std::function<bool(ServiceControl::Handle)>& request)
 {
-    ScmHandle manager(scm, scm.OpenManager(ScManagerModifyBootConfig));
+    ScmHandle manager(scm, scm.OpenManager(kScManagerModifyBootConfig));
     if (!manager) {
         ShowFailMessage("Fail", "OpenSCManager=" + std::to_string(scm.LastError()));
         return false;
@@ -307,9 +297,9 @@ bool TfrmMain::RequestService(std::uint32_t access, const char* call,
 void TfrmMain::ControlService(bool start)
 {
     if (start)
-        RequestService(ServiceStart, "StartService", [this](ServiceControl::Handle service) { return scm.Start(service); });
+        RequestService(kServiceStart, "StartService", [this](ServiceControl::Handle service) { return scm.Start(service); });
     else
-        RequestService(ServiceStop, "ControlService", [this](ServiceControl::Handle service) { return scm.Stop(service); });
+        RequestService(kServiceStop, "ControlService", [this](ServiceControl::Handle service) { return scm.Stop(service); });
     CheckServiceStatus();
 }
 
@@ -342,7 +332,7 @@ void TfrmMain::btnUninstallClick()
 // The service checks every game in its next pass instead of at each game's time.
 void TfrmMain::btnCheckNowClick()
 {
-    const bool sent = RequestService(ServiceUserDefinedControl, "ControlService", [this](ServiceControl::Handle service) {
+    const bool sent = RequestService(kServiceUserDefinedControl, "ControlService", [this](ServiceControl::Handle service) {
         return scm.SendControl(service, ServiceControlCodes::kCheckEveryGameNow);
     });
     if (sent)
@@ -441,15 +431,15 @@ void TfrmMain::FillGameSelector()
 {
     try {
         GameDefs.load(FilePath("Velmorcfg.cfg"));
-        XmlElement games(*GameDefs.getChild("velmorcfg")->getChild("games"));
+        const XmlElement& games = GameDefs.requiredChild("velmorcfg").requiredChild("games");
         view.ClearItems(cbGame);
-        for (XmlElement* child = games.getFirst(); !games.atEnd(); child = games.getNext()) {
+        for (const XmlElement* child = games.firstChild(); child != nullptr; child = child->nextSibling()) {
             if (child->name != "game")
                 continue;
             // The service joins launcher and exe to the game's folder and
             // searches for them as processes, and Velmor.cfg stores the name
             // as it is: a definition that could misuse either is not offered.
-            const GameDefinition definition = GameDefinition::Requiring(*child, {"name"});
+            const GameDefinition definition = GameDefinition::Requiring(*child, {GameField::Name});
             const std::string fault = definition.Fault();
             if (fault.empty())
                 view.AddItem(cbGame, definition.name);
@@ -481,7 +471,7 @@ void TfrmMain::btnConfigClick()
         } catch (...) {
             entry = GameEntry::AddNamed(*ServiceConfig.getChild("velmor")->query("games"), gameName);
         }
-        const std::string launcherName = *GameDefinition::Requiring(definition, {"launcher"}).launcher;
+        const std::string launcherName = *GameDefinition::Requiring(definition, {GameField::Launcher}).launcher;
         if (frmGameConf == nullptr)
             throw PlatformError("The game dialog does not exist");
         frmGameConf->ConfigureGame(entry, launcherName);
@@ -496,7 +486,7 @@ void TfrmMain::btnConfigClick()
 
 void TfrmMain::StoreGameConfig(XmlElement& entry)
 {
-    const std::string gameName = GameEntry::Requiring(entry, {"name"}).name;
+    const std::string gameName = GameEntry::Requiring(entry, {GameField::Name}).name;
     XmlElement& games = *ServiceConfig.query("velmor")->query("games");
     XmlElement* target;
     try {

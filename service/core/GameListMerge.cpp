@@ -18,14 +18,14 @@ UnixTime PreviousTime(XmlElement& previous, const std::string& name, UnixTime no
 {
     for (XmlElement* entry = previous.getFirst(); !previous.atEnd(); entry = previous.getNext()) {
         try {
-            if (GameEntry::Requiring(*entry, {"name"}).name != name)
+            if (GameEntry::Requiring(*entry, {GameField::Name}).name != name)
                 continue;
         } catch (const std::exception&) {
             // An entry without a name must not hide the entries after it.
             continue;
         }
         try {
-            return ReadNumber64(GameEntry::Requiring(*entry, {"time"}).time.c_str());
+            return ReadNumber64(GameEntry::Requiring(*entry, {GameField::Time}).time.c_str());
         } catch (const std::exception&) {
             return now;
         }
@@ -50,9 +50,9 @@ void LoadListFile(XmlElement& document, const std::string& fileName)
 // Returns whether the entry merged.
 bool MergeEntry(XmlElement& element, XmlElement& definitions, XmlElement& previous, UnixTime now)
 {
-    GameEntry entry = GameEntry::Requiring(element, {"name"});
+    GameEntry entry = GameEntry::Requiring(element, {GameField::Name});
     const GameDefinition definition =
-        GameDefinition::Requiring(GameDefinition::Find(definitions, entry.name), {"launcher", "exe"});
+        GameDefinition::Requiring(GameDefinition::Find(definitions, entry.name), {GameField::Launcher, GameField::Exe});
     // Both become paths and process searches: a name that could leave the
     // game's folder or name a device fails like a missing definition.
     const std::string fault = definition.FileNameFault();

@@ -41,6 +41,13 @@ UnixTime Schedule::Advance(UnixTime due, std::int32_t intervalMinutes)
     return SaturatingDifference(due, -minutes * 60);
 }
 
+UnixTime Schedule::NextCheck(UnixTime advanced, UnixTime serverWait, bool downloadPaused, UnixTime now)
+{
+    if (downloadPaused)
+        return now;
+    return serverWait > advanced ? serverWait : advanced;
+}
+
 Schedule::NextWait::NextWait(const ScheduleSettings& settings)
     : seconds_(settings.maxWaitSeconds), minSeconds_(settings.minWaitSeconds)
 {

@@ -2,7 +2,7 @@
 
 #include "base/ProgramDir.h"
 #include "base/SystemInfo.h"
-#include "service/core/Schedule.h"
+#include "base/UserMessage.h"
 #include "service/core/WriteLog.h"
 #include "service/win/WinPatchDigest.h"
 #include "service/win/WinWrappers.h"
@@ -10,7 +10,8 @@
 #include <string>
 #include <utility>
 
-TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, UpdateRunMemory& memory)
+TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, UnixTime due, const UnixClock& now,
+                         UpdateRunMemory& memory)
     : doneEvent(doneEvent_), webClient(new HttpClient)
 {
     WRITE_LOG("TDownloader::TDownloader", "");
@@ -32,17 +33,19 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Up
         SystemInfo::SteadyMs));
     // Only administrators may change the program's folder.
     publisherKey = WinPublisherSignature::Installed(JoinPath(ProgramDir, "publisher.pem"));
-    const UpdateRun::Sides sides{*webClient,
-                                 *folder,
-                                 *launcher,
-                                 [this] { return Terminated(); },
-                                 CurrentUnixTime,
-                                 SystemInfo::SteadyMs,
-                                 JoinPath(ProgramDir, "Velmor.state"),
-                                 [this] { return rateLimits->BytesPerSecond(); },
-                                 publisherKey.get(),
-                                 [] { return std::unique_ptr<PatchDigest>(new WinPatchDigest); }};
-    run.reset(new UpdateRun(game, memory, sides));
+    const RunSides sides{*webClient,
+                         *folder,
+                         *launcher,
+                         [this] { return Terminated(); },
+                         SystemInfo::SteadyMs,
+                         JoinPath(ProgramDir, "Velmor.state"),
+                         [this] { return rateLimits->BytesPerSecond(); },
+                         publisherKey.get(),
+                         [] { return std::unique_ptr<PatchDigest>(new WinPatchDigest); },
+                         [](const std::string& caption, const std::string& text) {
+                             SendUserMessage(caption, text, false);
+                         }};
+    run.reset(new UpdateRun(game, due, now, memory, sides));
     Start();
 }
 

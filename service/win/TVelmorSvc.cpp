@@ -71,8 +71,8 @@ void TVelmorSvc::ServiceStart(bool& started)
     settings.serverWait = [this](const std::string& game) { return runMemory.TakeServerWait(game); };
     settings.dueAgain = [this](const std::string& game) { return runMemory.TakePausedDownload(game); };
     workerThread.reset(new TServThread(
-        [this](AutoResetEvent& doneEvent, const XmlElement& game) {
-            return std::unique_ptr<Thread>(new TDownloader(doneEvent, game, runMemory));
+        [this](AutoResetEvent& doneEvent, const XmlElement& game, UnixTime due, const UnixClock& now) {
+            return std::unique_ptr<Thread>(new TDownloader(doneEvent, game, due, now, runMemory));
         },
         settings));
     started = true;

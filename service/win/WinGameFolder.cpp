@@ -13,7 +13,7 @@
 
 namespace {
 
-class AppendFile : public UpdateRun::OpenFile {
+class AppendFile : public FolderFile {
 public:
     AppendFile(const std::string& file, TFullAppendFileStream::OpenMode mode, const FolderContainment& containment)
         : stream_(file, mode, containment)
@@ -50,15 +50,15 @@ bool WinGameFolder::Exists(const std::string& file)
     return GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::unique_ptr<UpdateRun::OpenFile> WinGameFolder::Create(const std::string& file)
+std::unique_ptr<FolderFile> WinGameFolder::Create(const std::string& file)
 {
-    return std::unique_ptr<UpdateRun::OpenFile>(
+    return std::unique_ptr<FolderFile>(
         new AppendFile(file, TFullAppendFileStream::OpenMode::Create, containment_));
 }
 
-std::unique_ptr<UpdateRun::OpenFile> WinGameFolder::Resume(const std::string& file)
+std::unique_ptr<FolderFile> WinGameFolder::Resume(const std::string& file)
 {
-    return std::unique_ptr<UpdateRun::OpenFile>(
+    return std::unique_ptr<FolderFile>(
         new AppendFile(file, TFullAppendFileStream::OpenMode::Resume, containment_));
 }
 

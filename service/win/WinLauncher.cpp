@@ -70,12 +70,12 @@ LaunchWay::Player WinLauncher::ConsolePlayer(const std::vector<std::string>& mus
     return player;
 }
 
-void WinLauncher::HoldPatch(std::unique_ptr<UpdateRun::OpenFile> patch)
+void WinLauncher::HoldPatch(std::unique_ptr<FolderFile> patch)
 {
     patches_.push_back(std::move(patch));
 }
 
-UpdateRun::Launcher::Started WinLauncher::Start(bool asPlayer)
+GameLauncher::Started WinLauncher::Start(bool asPlayer)
 {
     asPlayer_ = asPlayer;
     if (asPlayer)
@@ -96,7 +96,7 @@ UpdateRun::Launcher::Started WinLauncher::Start(bool asPlayer)
 
 // Suspended until the holds are let go: the launcher never finds its patch
 // locked by the service.
-UpdateRun::Launcher::Started WinLauncher::StartAsPlayer()
+GameLauncher::Started WinLauncher::StartAsPlayer()
 {
     ConsolePlayerToken::Started started = player_.Start(launcherPath_, "", gameFolder_, true);
     program_.reset();

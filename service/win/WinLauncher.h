@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/core/UpdateRun.h"
+#include "service/core/GameLauncher.h"
 #include "base/UniqueHandle.h"
 #include "win32/ConsolePlayerToken.h"
 
@@ -12,7 +12,7 @@
 // held from the check of who may change them until its process runs, then
 // the process followed. Started as the player, it lives in the player's
 // session, which the service reaches only through programs it starts there.
-class WinLauncher : public UpdateRun::Launcher {
+class WinLauncher : public GameLauncher {
 public:
     WinLauncher(const std::string& gameFolder, const std::string& launcherPath);
 
@@ -20,7 +20,7 @@ public:
     bool Hold(unsigned long& error) override;
     void ReadRights(std::vector<LauncherTrust::Guard>& guards) override;
     LaunchWay::Player ConsolePlayer(const std::vector<std::string>& mustWrite) override;
-    void HoldPatch(std::unique_ptr<UpdateRun::OpenFile> patch) override;
+    void HoldPatch(std::unique_ptr<FolderFile> patch) override;
     Started Start(bool asPlayer) override;
     bool WaitForExit(unsigned milliseconds) override;
     bool FindRestarted() override;
@@ -37,7 +37,7 @@ private:
     std::string gameFolder_;
     std::string launcherPath_;
     UniqueHandle program_;
-    std::vector<std::unique_ptr<UpdateRun::OpenFile>> patches_;
+    std::vector<std::unique_ptr<FolderFile>> patches_;
     ConsolePlayerToken player_;
     bool asPlayer_ = false;
     UniqueHandle process_;

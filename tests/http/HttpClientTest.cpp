@@ -3,6 +3,7 @@
 #include "http/BodySizeLimit.h"
 
 #include "tests/http/LoopbackServer.h"
+#include "tests/support/FixtureDir.h"
 #include "tests/support/NewLines.h"
 #include "tests/support/WholeFile.h"
 
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdlib>
 #include <future>
 #include <iostream>
 #include <iterator>
@@ -26,8 +26,7 @@ namespace {
 // The nginx fixture's folder, as Wine shows it.
 std::string StateDir()
 {
-    const char* dir = std::getenv("VELMOR_HTTP_STATE");
-    return dir ? dir : "";
+    return FixtureDir("VELMOR_HTTP_STATE");
 }
 
 HttpRequestOptions RangeOptions(const std::string& range, const std::string& ifRange = "")

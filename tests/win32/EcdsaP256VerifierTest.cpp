@@ -1,6 +1,7 @@
 #include "win32/EcdsaP256Verifier.h"
 
 #include "base/PlatformError.h"
+#include "tests/support/SignedFile.h"
 #include "tests/support/WholeFile.h"
 #include "win32/P256PublicKeyFile.h"
 
@@ -8,19 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The folder of keys and signatures that openssl wrote for these tests, as
-// Wine shows it.
-std::string SignedFile(const std::string& name)
-{
-    const char* dir = std::getenv("VELMOR_SIGNED_STATE");
-    return std::string(dir ? dir : "") + "\\" + name;
-}
 
 EcdsaP256Signature OpensslSignature()
 {

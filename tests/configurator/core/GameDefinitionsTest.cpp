@@ -276,7 +276,9 @@ TEST_F(GameDefinitionsTest, TimerTicksWhileTheDownloadBoxIsOpen)
     Start();
     EXPECT_EQ(1u, view.messages.size());
     EXPECT_TRUE(view.systemMessages.empty());
-    EXPECT_EQ(4, std::count(scm.calls.begin(), scm.calls.end(), "OpenManager 16"));
+    // Each status check opens the manager with the right to query its lock status.
+    EXPECT_EQ(4, std::count(scm.calls.begin(), scm.calls.end(),
+                            FakeServiceControl::OpenManagerCall(ServiceManagerValues::kScManagerQueryLockStatus)));
     EXPECT_EQ("Not installed", Panel(1));
     EXPECT_EQ("Setup Old", view.GetText(TfrmMain::btnConfig));
     EXPECT_TRUE(Enabled(TfrmMain::timCheckStatus));

@@ -120,6 +120,36 @@ TEST_F(GameDialogTest, FailedProbeKeepsOkDisabled)
     EXPECT_EQ("http://Two.test/patches/", Field("patch_info_url"));
 }
 
+// The probe lists the links of the feed's items, in either form; a feed
+// without its channel, or with an item that has no link, fails the probe.
+TEST_F(GameDialogTest, AFeedThatDoesNotReadFailsTheProbe)
+{
+    struct Case {
+        const char* what;
+        const char* feed;
+        std::vector<std::string> log;
+        bool ok;
+    } cases[] = {
+        {"links of both forms",
+         "<rss><channel><item><link>a</link></item><title>t</title><item link='b'/></channel></rss>", {"a", "b"},
+         true},
+        {"no channel", "<rss><items><item><link>a</link></item></items></rss>", {"http://one.test/rss/: Failed"}, false},
+        {"an item without link",
+         "<rss><channel><item><link>a</link></item><item><title>t</title></item><item><link>c</link></item>"
+         "</channel></rss>",
+         {"a", "http://one.test/rss/: Failed"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogWeb.bodies["http://one.test/rss/"] = c.feed;
+        XmlElement entry;
+        entry.parse("<game name=\"Alpha\"><path>" + GameFolder() + "</path></game>");
+        dialog->ConfigureGame(*entry.getChild("game"), "AlphaLauncher");
+        EXPECT_EQ(c.log, DialogLog());
+        EXPECT_EQ(c.ok, dialogView.IsEnabled(TfrmGameConf::btnOK));
+    }
+}
+
 TEST_F(GameDialogTest, ALauncherOrFolderOthersCanChangeIsPointedOut)
 {
     dialogWeb.bodies["http://one.test/rss/"] = "<rss><channel /></rss>";

@@ -390,9 +390,9 @@ TEST_F(FormTest, CheckBoxTicksByProgramAndByClick)
 TEST(WinServiceControlTest, MissingServiceCannotBeOpened)
 {
     WinServiceControl scm;
-    ServiceControl::Handle manager = scm.OpenManager(0x10);
+    ServiceControl::Handle manager = scm.OpenManager(SC_MANAGER_QUERY_LOCK_STATUS);
     ASSERT_NE(0u, manager);
-    EXPECT_EQ(0u, scm.OpenServiceByName(manager, "VelmorSvcThatIsNotThere", 0x84));
+    EXPECT_EQ(0u, scm.OpenServiceByName(manager, "VelmorSvcThatIsNotThere", SERVICE_QUERY_STATUS | SERVICE_INTERROGATE));
     EXPECT_EQ(static_cast<std::uint32_t>(ERROR_SERVICE_DOES_NOT_EXIST), scm.LastError());
     scm.Close(manager);
 }

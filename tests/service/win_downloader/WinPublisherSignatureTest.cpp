@@ -1,23 +1,15 @@
 #include "service/win/WinPublisherSignature.h"
 
 #include "base/PlatformError.h"
+#include "tests/support/SignedFile.h"
 #include "tests/support/WholeFile.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace {
-
-// The keys and signatures openssl wrote for the signature tests, as Wine
-// shows their folder.
-std::string SignedFile(const std::string& name)
-{
-    const char* dir = std::getenv("VELMOR_SIGNED_STATE");
-    return std::string(dir ? dir : "") + "\\" + name;
-}
 
 // What Verify threw, empty when it returned.
 std::string Refusal(WinPublisherSignature& key, const std::string& message, const std::string& signature)
