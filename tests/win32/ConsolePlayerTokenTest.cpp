@@ -16,15 +16,6 @@ class ConsolePlayer : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(player.Query(error), ConsolePlayerToken::Found::Player) << error; }
 
-    DWORD ExitCode(HANDLE process, DWORD milliseconds)
-    {
-        if (WaitForSingleObject(process, milliseconds) != WAIT_OBJECT_0)
-            return STILL_ACTIVE;
-        DWORD code = 0;
-        GetExitCodeProcess(process, &code);
-        return code;
-    }
-
     ConsolePlayerToken player;
     DWORD error = 0;
 };
@@ -44,13 +35,13 @@ TEST_F(ConsolePlayer, StartsAProgramInTheFolderAskedAndHeldUntilResumed)
     const std::string probe = TestProgramDir() + "\\win_probe.exe";
     ConsolePlayerToken::Started started = player.Start(probe, "exit 7", RunFolder(), false);
     ASSERT_TRUE(started.process) << started.error;
-    EXPECT_EQ(ExitCode(started.process.get(), 10000), 7u);
+    EXPECT_EQ(ExitCodeAfter(started.process.get(), 10000), 7u);
 
     ConsolePlayerToken::Started suspended = player.Start(probe, "exit 9", RunFolder(), true);
     ASSERT_TRUE(suspended.process) << suspended.error;
-    EXPECT_EQ(ExitCode(suspended.process.get(), 500), static_cast<DWORD>(STILL_ACTIVE));
+    EXPECT_EQ(ExitCodeAfter(suspended.process.get(), 500), static_cast<DWORD>(STILL_ACTIVE));
     ASSERT_NE(ResumeThread(suspended.thread.get()), static_cast<DWORD>(-1));
-    EXPECT_EQ(ExitCode(suspended.process.get(), 10000), 9u);
+    EXPECT_EQ(ExitCodeAfter(suspended.process.get(), 10000), 9u);
 
     const ConsolePlayerToken::Started missing = player.Start(probe + ".missing", "", RunFolder(), false);
     EXPECT_FALSE(missing.process);

@@ -39,15 +39,6 @@ int ProbeWindowsOf(DWORD processId)
     return count.windows;
 }
 
-DWORD ExitCodeAfter(HANDLE process, DWORD milliseconds)
-{
-    if (WaitForSingleObject(process, milliseconds) != WAIT_OBJECT_0)
-        return STILL_ACTIVE;
-    DWORD code = 0;
-    GetExitCodeProcess(process, &code);
-    return code;
-}
-
 }
 
 TEST(CloseProcessWindows, PostsCloseToEveryTopLevelWindowOfTheProcessOnly)

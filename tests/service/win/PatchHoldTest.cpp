@@ -29,11 +29,7 @@ protected:
     {
         StartedProcess writer = StartProbe("WriterProbe.exe", "write " + file);
         ProbeGuard guard{writer};
-        if (WaitForSingleObject(writer.process.get(), 10000) != WAIT_OBJECT_0)
-            return STILL_ACTIVE;
-        DWORD code = 0;
-        GetExitCodeProcess(writer.process.get(), &code);
-        return code;
+        return ExitCodeAfter(writer.process.get(), 10000);
     }
 
     TempDir game;
