@@ -65,6 +65,6 @@ void UpdateRun::Execute()
                         running + " was running: the launcher applies the patch when you start the game");
         return;
     }
-    const PatchApplication::Result applied = application_.ApplyPatches();
+    const PatchApplication::Result applied = application_.ApplyPatches(download_.TakeHeldPatches());
     report_.Decided(applied.outcome, applied.detail);
 }

@@ -31,6 +31,10 @@ struct UpdateRunMemory {
     // asked to start because it was not started with the service's rights:
     // asked once per patch.
     std::set<std::string> untrustedLaunchersTold;
+    // The game and patch, a line apart, of every patch that waits in Updates
+    // for a player to log on at the console, whose rights its launcher runs
+    // with: applied at the next check that finds one.
+    std::set<std::string> waitingForPlayer;
     // The game and patch, a line apart, of every download refused for lack
     // of space that the player was told of: told once per patch.
     std::set<std::string> lowSpaceTold;

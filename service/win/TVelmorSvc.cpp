@@ -1,5 +1,6 @@
 #include "service/win/TVelmorSvc.h"
 
+#include "service/core/ConsoleArrival.h"
 #include "service/core/DownloadManager.h"
 #include "service/win/Downloader.h"
 #include "service/win/WinPublisherSignature.h"
@@ -101,6 +102,20 @@ void TVelmorSvc::ServiceStop(bool& stopped)
 void TVelmorSvc::ServiceUserControl(DWORD code)
 {
     if (code == ServiceControlCodes::kCheckEveryGameNow && workerThread)
+        workerThread->CheckEveryGameNow();
+}
+
+static_assert(SessionEvent::kConsoleConnect == WTS_CONSOLE_CONNECT && SessionEvent::kSessionLogon == WTS_SESSION_LOGON &&
+                  SessionEvent::kConsoleDisconnect == WTS_CONSOLE_DISCONNECT &&
+                  SessionEvent::kRemoteConnect == WTS_REMOTE_CONNECT &&
+                  SessionEvent::kRemoteDisconnect == WTS_REMOTE_DISCONNECT &&
+                  SessionEvent::kSessionLogoff == WTS_SESSION_LOGOFF && SessionEvent::kSessionLock == WTS_SESSION_LOCK &&
+                  SessionEvent::kSessionUnlock == WTS_SESSION_UNLOCK,
+              "the session events are the system's");
+
+void TVelmorSvc::ServicePlayerArrived()
+{
+    if (workerThread)
         workerThread->CheckEveryGameNow();
 }
 

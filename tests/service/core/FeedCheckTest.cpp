@@ -169,6 +169,17 @@ TEST_F(FeedCheckTest, WithThePublishersKeyOnlyWhatItSignedIsApplied)
              resumeFrom(t, held);
          },
          RunOutcome::DownloadFailed, badPatch + "SHA-256 is not the one the signed feed names"},
+        {"a byte flipped by another program while the held part is read",
+         [&](RunFixture& t) {
+             resumeFrom(t, t.patch.substr(0, 1000));
+             t.folder.onRead = [&t](const std::string& file) {
+                 std::string flipped = t.folder.files[file];
+                 flipped[10] ^= 1;
+                 if (file == kTemporary)
+                     t.folder.WrittenByAnother(file, flipped);
+             };
+         },
+         RunOutcome::PatchingDone, "Continuing download"},
         {"held whole, a byte changed",
          [&](RunFixture& t) {
              std::string held = t.patch;

@@ -31,6 +31,7 @@ void RunFixture::SetUp()
     folder.files[kConfig] = ConfigAt("0.9");
     patch = PatchBytes(3000);
     server.Publish(kStep, patch);
+    game = GameEntry();
     game.name = "Demo Game";
     game.path = kGame;
     game.patchInfoUrl = kServer;
