@@ -1,5 +1,7 @@
 #include "configurator/core/frm_game_conf.h"
 
+#include "game/LauncherTrust.h"
+
 #include "base/AsciiText.h"
 #include "base/NumberText.h"
 #include "base/ProgramDir.h"
@@ -192,13 +194,13 @@ void TfrmGameConf::LoadLauncherSettings()
         view.AddLine(memLog, launcherConfigPath + ": " + error.message);
     }
 
-    // The service runs the launcher with its own rights: whoever can change
-    // the launcher or its folder can act with them.
-    for (const std::string& changeable : {LauncherPath(), gameDir}) {
-        const std::string notice = shell.NonAdminWritersNotice(changeable);
-        if (!notice.empty())
-            view.AddLine(memLog, notice);
-    }
+    // Judged by the service's own rule: what the launcher rests on and what
+    // it applies.
+    std::vector<LauncherTrust::Guard> guards = LauncherTrust::GuardsOf(gameDir, LauncherPath());
+    shell.ReadRights(guards);
+    const LauncherTrust trust(guards, true);
+    for (const std::string& notice : trust.Notices())
+        view.AddLine(memLog, notice);
     if (view.IsChecked(cbTrustLauncher))
         AddTrustLine();
 }
@@ -212,11 +214,13 @@ void TfrmGameConf::AddTrustLine()
 {
     if (view.IsChecked(cbTrustLauncher))
         view.AddLine(memLog, "Anyone who can change " + LauncherPath() +
-                                 " or a folder above it can then act with the system's rights.");
+                                 ", a folder above it or what it applies from Updates can then act with the "
+                                 "system's rights.");
     else
         view.AddLine(memLog, LauncherPath() +
-                                 " is not started while accounts other than administrators can change it or a "
-                                 "folder above it.");
+                                 " runs as the player at the console, with the player's rights, while accounts "
+                                 "other than administrators can change it, a folder above it or what it applies "
+                                 "from Updates.");
 }
 
 void TfrmGameConf::cbTrustLauncherClick()
@@ -284,7 +288,7 @@ const FormDesign& TfrmGameConf::Layout()
         {memLauncher, ComponentKind::ScrollingMemo, "memLauncher", "", nullptr, true, 16, 178, 284, 222, AnchorLeft | AnchorTop | AnchorBottom},
         {memLog, ComponentKind::ScrollingMemo, "memLog", "", nullptr, true, 316, 166, 300, 242, AnchorAll},
         {cbTrustLauncher, ComponentKind::CheckBox, "cbTrustLauncher",
-         "Start the launcher with the system's rights although others can change it", nullptr, false, 8, 416, 608, 20,
+         "Start the launcher with the system's rights although others can change it (else: as the player)", nullptr, false, 8, 416, 608, 20,
          AnchorLeft | AnchorRight | AnchorBottom},
     };
     static const FormDesign design = {"Velmor - Game configurator", TfrmMain::ApplicationTitle, 624, 442, true, components,

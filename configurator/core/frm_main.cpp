@@ -415,11 +415,17 @@ void TfrmMain::DownloadGameDefs()
     try {
         BoundedTextSink received(kMaxTextAnswerBytes);
         http.Get(url, received);
-        const std::string refusal = DefinitionsSignature(http, publisherKey).Refusal(url, received.Text());
+        std::string signature;
+        const std::string refusal = DefinitionsSignature(http, publisherKey).Refusal(url, received.Text(), signature);
         if (!refusal.empty()) {
             view.ShowMessage(failed + ": " + refusal, "Failed downloading game definitions");
             return;
         }
+        // The signature goes first: definitions whose kept signature is not
+        // theirs are refused by the service, never used unchecked.
+        if (!signature.empty() &&
+            !ReplaceFileWith(FilePath("Velmorcfg.cfg.sig"), FilePath("Velmorcfg.sig.tmp"), signature))
+            throw PlatformError("Could not replace " + FilePath("Velmorcfg.cfg.sig"));
         if (!ReplaceFileWith(FilePath("Velmorcfg.cfg"), FilePath("Velmorcfg.tmp"), received.Text()))
             throw PlatformError("Could not replace " + FilePath("Velmorcfg.cfg"));
     } catch (const std::exception&) {

@@ -93,7 +93,8 @@ bool WinShell::BrowseForFolder(const std::string& title, XmlElement& game, const
     return true;
 }
 
-std::string WinShell::NonAdminWritersNotice(const std::string& fileName)
+void WinShell::ReadRights(std::vector<LauncherTrust::Guard>& guards)
 {
-    return ::NonAdminWritersNotice(fileName);
+    for (LauncherTrust::Guard& guard : guards)
+        guard.read = ReadFileSecurity(guard.path, guard.facts, guard.error);
 }

@@ -3,6 +3,7 @@
 #include "base/PlatformError.h"
 #include "base/PrintableText.h"
 #include "http/HttpUrl.h"
+#include "service/core/FeedFreshness.h"
 #include "service/core/RunLog.h"
 #include "service/core/ServerWait.h"
 #include "service/core/VersionRules.h"
@@ -38,19 +39,28 @@ FeedCheck::Result FeedCheck::Check(const std::string& installedVersion)
         result.failure = RUN_LOG(kGetValidPatches, "xmlRss parsing failed");
     }
     RUN_LOG(kExecute, "Could not download " + feedBase_ + "rss/: " + result.failure);
+    if (stale_) {
+        // Told once per game: the feed stays out of date until the
+        // publisher signs it again.
+        const std::string words = "The publisher's feed for " + game_.name +
+                                  " is out of date, so Velmor cannot tell whether a newer patch exists";
+        if (memory_.staleFeedsTold.insert(game_.name).second)
+            sides_.tell("Feed out of date", words);
+        result.outOfDate = true;
+        result.failure = words + ": " + result.failure;
+    }
     result.refused = refused_;
     return result;
 }
-
-// The size of a DER signature on P-256 is at most 72 bytes: a bound far
-// above it keeps a server from sending more.
-constexpr long long kMaxSignatureBytes = 1024;
 
 PatchSelection FeedCheck::ValidPatches(const std::string& installedVersion)
 {
     const std::string feedUrl = feedBase_ + "rss/";
     HttpRequestOptions options;
     options.ifChanged = memory_.keptFeeds.ValidatorsFor(game_.name, feedUrl);
+    // A cache between here and the server asks it again, so that a
+    // re-signed feed arrives at once.
+    options.revalidate = true;
     const HttpTextAnswer answer = sides_.http.GetText(feedUrl, options);
     if (answer.notModified)
         RUN_LOG(kGetValidPatches, "The feed of " + game_.name + " is unchanged, using the kept copy");
@@ -61,6 +71,15 @@ PatchSelection FeedCheck::ValidPatches(const std::string& installedVersion)
         CheckFeedSignature(kept.bytes);
     XmlElement feed;
     feed.parse(kept.text);
+    if (sides_.signature) {
+        const FeedFreshness::Verdict verdict = FeedFreshness::Judge(feed, game_.name, now_(), memory_.feedSequences);
+        if (!verdict.refusal.empty()) {
+            stale_ = verdict.stale;
+            throw PlatformError(verdict.refusal);
+        }
+        if (!memory_.feedSequences.Accept(game_.name, verdict.sequence, now_()))
+            RUN_LOG(kGetValidPatches, "Could not write " + memory_.feedSequences.FileName());
+    }
     const PatchSelection selection =
         SelectPatches(feed, normalizeVersion(installedVersion), IsHttpsUrl(feedUrl), sides_.signature != nullptr);
     for (const PassedOverPatch& patch : selection.passedOver)
@@ -77,7 +96,8 @@ void FeedCheck::CheckFeedSignature(const std::string& feedBytes)
     std::string signature;
     try {
         HttpRequestOptions options;
-        options.textLimit = kMaxSignatureBytes;
+        options.textLimit = PublisherSignature::kMaxSignatureBytes;
+        options.revalidate = true;
         signature = sides_.http.GetText(feedBase_ + "rss.sig", options).bytes;
     } catch (const PlatformError& error) {
         throw PlatformError(std::string("the feed's signature could not be fetched: ") + error.what());

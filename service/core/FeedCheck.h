@@ -11,8 +11,8 @@
 // read, and which patches in it move the installed version forward. The feed
 // is asked only if it changed since the copy kept; with the publisher's key
 // installed, the feed, kept or fresh, counts only with the publisher's
-// signature over its very bytes; a busy server's wait is kept for the
-// schedule.
+// signature over its very bytes, and only when it names this game and is
+// current (FeedFreshness); a busy server's wait is kept for the schedule.
 class FeedCheck {
 public:
     struct Result {
@@ -20,6 +20,9 @@ public:
         PatchSelection selection;
         // Why the feed was not read, as the log and the state file tell it.
         std::string failure;
+        // The signed feed was refused as out of date, which the player is
+        // told once per game.
+        bool outOfDate = false;
         // The publisher's key refused it, for the administrators' events.
         bool refused = false;
     };
@@ -39,5 +42,7 @@ private:
     const RunSides& sides_;
     const UnixClock& now_;
     std::string feedBase_;
+    // Set when the signed feed is refused as out of date.
+    bool stale_ = false;
     bool refused_ = false;
 };

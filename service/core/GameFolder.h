@@ -25,10 +25,6 @@ public:
     // Why an existing file may not be used; empty when it may, or is
     // missing.
     virtual std::string ExistingRefusal(const std::string& file) = 0;
-    // Gives the whole patch its final name beside it, never replacing
-    // one. 0 when done, else the system's error; throws PlatformError
-    // with a refusal.
-    virtual unsigned long RenameInside(const std::string& file, const std::string& newName) = 0;
     // The bytes free to the service on the volume of this folder below
     // the game's. Throws PlatformError when it cannot be read.
     virtual long long FreeBytes(const std::string& folder) = 0;

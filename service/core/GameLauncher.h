@@ -1,7 +1,10 @@
 #pragma once
 
-#include "service/core/LauncherTrust.h"
+#include "game/LauncherTrust.h"
+#include "service/core/FolderFile.h"
+#include "service/core/LaunchWay.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,14 @@ public:
     // Reads who may change each guard: the launcher's own, the first,
     // through the held program.
     virtual void ReadRights(std::vector<LauncherTrust::Guard>& guards) = 0;
+    // The player at the console, and which of mustWrite that player may
+    // not write; a player found is the one Start(true) starts as.
+    virtual LaunchWay::Player ConsolePlayer(const std::vector<std::string>& mustWrite) = 0;
+    // Holds a checked patch with the program, until the launcher runs.
+    virtual void HoldPatch(std::unique_ptr<FolderFile> patch) = 0;
+    // Why a launcher that asks for an administrator's rights does not
+    // start as the player.
+    static constexpr unsigned long kElevationRequired = 740;
     struct Started {
         bool started = false;
         unsigned long error = 0;  // why it did not start
@@ -28,8 +39,9 @@ public:
         bool handedOver = true;
         bool followed = true;
     };
-    // Starts the held program and lets it go.
-    virtual Started Start() = 0;
+    // Starts the held program, with the service's rights or as the player,
+    // and lets it and the held patches go once its process exists.
+    virtual Started Start(bool asPlayer) = 0;
     // The supervision's side of the started launcher.
     virtual bool WaitForExit(unsigned milliseconds) = 0;
     virtual bool FindRestarted() = 0;

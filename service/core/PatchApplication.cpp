@@ -5,13 +5,15 @@
 #include "service/core/ClientVersion.h"
 #include "service/core/LauncherLogWatch.h"
 #include "service/core/LauncherSupervision.h"
-#include "service/core/LauncherTrust.h"
+#include "game/LauncherTrust.h"
+#include "service/core/LaunchWay.h"
 #include "service/core/RunLog.h"
 #include "service/core/VersionRules.h"
 #include "xml/XmlException.h"
 
 #include <istream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace RunLog;
@@ -108,8 +110,9 @@ std::string PatchApplication::ProgramRunning()
     return running;
 }
 
-PatchApplication::Result PatchApplication::ApplyPatches()
+PatchApplication::Result PatchApplication::ApplyPatches(std::vector<HeldPatch> patches)
 {
+    heldPatches_ = std::move(patches);
     // The log is emptied and read with the service's rights: never through a
     // link that leads out of the game's folder.
     const std::string logRefusal = sides_.folder.ExistingRefusal(launcherLog_);
@@ -121,7 +124,19 @@ PatchApplication::Result PatchApplication::ApplyPatches()
         return *refused;
     ResetLauncherLog();
     RUN_LOG(kApplyPatches, "Starting " + launcherPath_);
-    const GameLauncher::Started start = sides_.launcher.Start();
+    for (HeldPatch& held : heldPatches_)
+        sides_.launcher.HoldPatch(std::move(held.open));
+    heldPatches_.clear();
+    const GameLauncher::Started start = sides_.launcher.Start(asPlayer_);
+    // As the player it was looked for once; what it applies comes now.
+    memory_.waitingForPlayer.erase(game_.name + "\n" + patch_);
+    if (!start.started && asPlayer_ && start.error == GameLauncher::kElevationRequired) {
+        RUN_LOG(kApplyPatches, launcherPath_ + " asks for an administrator's rights, which Velmor does not give it: "
+                                               "the patch waits for the player to start it");
+        TellToStartByHand();
+        return {RunOutcome::PatchWaiting,
+                game_.LauncherExe() + " asks for an administrator's rights: start it yourself to patch the game"};
+    }
     if (!start.started) {
         sides_.tell("Patching failed", RUN_LOG(kApplyPatches, "Failed to start patching using " + launcherPath_ +
                                                                   ". GetLastError=" + std::to_string(start.error)));
@@ -188,27 +203,41 @@ std::optional<PatchApplication::Result> PatchApplication::LauncherMayStart()
     }
 
     std::vector<LauncherTrust::Guard> guards = LauncherTrust::GuardsOf(game_.path, launcherPath_);
+    for (const HeldPatch& held : heldPatches_) {
+        guards.emplace_back();
+        guards.back().path = held.file;
+    }
     launcher.ReadRights(guards);
     const LauncherTrust trust(guards, game_.TrustsLauncher());
     for (const std::string& notice : trust.Notices())
         RUN_LOG(kReportChangeable, notice);
-    if (trust.MayStart())
+    LaunchWay::Player player;
+    if (LaunchWay::NeedsPlayer(trust))
+        player = launcher.ConsolePlayer({game_.path, LauncherTrust::UpdatesFolder(game_.path)});
+    const LaunchWay way(trust, player);
+    const std::string line = way.LogLine(launcherPath_);
+    asPlayer_ = way.Decided() == LaunchWay::Way::AsPlayer;
+    if (way.Decided() == LaunchWay::Way::AsService || asPlayer_) {
+        if (!line.empty())
+            RUN_LOG(kApplyPatches, line);
         return std::nullopt;
+    }
     launcher.Release();
+    RUN_LOG(kApplyPatches, line);
+    if (way.Decided() != LaunchWay::Way::WaitForPlayer)
+        return Result(RunOutcome::LauncherNotTrusted, way.Detail());
+    memory_.waitingForPlayer.insert(game_.name + "\n" + patch_);
+    return Result(RunOutcome::PatchWaiting, way.Detail());
+}
 
-    RUN_LOG(kApplyPatches, "Velmor did not start " + launcherPath_ +
-                               ": accounts that are not administrators can change it or a folder it lies in (" +
-                               trust.Changers() + "), and it would run with the system's rights. An "
-                               "administrator can allow it in the game's configuration.");
+void PatchApplication::TellToStartByHand()
+{
     if (memory_.untrustedLaunchersTold.insert(game_.name + "\n" + patch_).second)
         sides_.tell("Start " + game_.LauncherExe() + " by hand",
                     patch_ + " for " + game_.name + " is downloaded, but Velmor did not start " + launcherPath_ +
                         ": accounts that are not administrators can change it or a folder it lies in, and it would run "
                         "with the system's rights. Please start " + game_.LauncherExe() + " yourself to patch " +
                         game_.name + ".");
-    return Result(RunOutcome::LauncherNotTrusted,
-                  "Accounts that are not administrators can change " + game_.LauncherExe() +
-                      ": start it yourself to patch the game, or let an administrator allow it");
 }
 
 // A launcher may report success and leave the game as it was: the next check

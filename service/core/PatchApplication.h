@@ -2,6 +2,7 @@
 
 #include "game/GameEntry.h"
 #include "game/RunOutcome.h"
+#include "service/core/HeldPatch.h"
 #include "service/core/RunSides.h"
 #include "service/core/RunStateReport.h"
 #include "service/core/UpdateRunMemory.h"
@@ -9,11 +10,14 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The patch application of an update run: it decides whether the game's
 // launcher may apply the downloaded patch now (neither the game nor the
-// launcher runs, the launcher's log lies in the folder, nobody but
-// administrators can change the launcher unless the game allows it), follows
+// launcher runs, the launcher's log lies in the folder) and how it starts
+// (LaunchWay: with the service's rights only where nobody but administrators
+// can change it or what it applies, unless the game allows it; otherwise as
+// the player at the console, or not at all), follows
 // the started launcher through its log (LauncherSupervision), and counts the
 // patching done only when the launcher's configuration reached the patch's
 // version. A patch that failed again and again is held back.
@@ -38,7 +42,8 @@ public:
     // The game's or its launcher's program that runs, told to the player;
     // empty when neither runs.
     std::string ProgramRunning();
-    Result ApplyPatches();
+    // patches: as their checks found them, held until the launcher runs.
+    Result ApplyPatches(std::vector<HeldPatch> patches);
 
 private:
     class SupervisionHost;
@@ -46,6 +51,8 @@ private:
     // The refusal when the launcher may not start; none, and it is held
     // until it is started, when it may.
     std::optional<Result> LauncherMayStart();
+    // Asks the player once per patch to start the launcher themselves.
+    void TellToStartByHand();
     bool LauncherReachedTarget();
     RunOutcome CountApplication(bool applied);
     void ResetLauncherLog();
@@ -60,4 +67,6 @@ private:
     std::string launcherLog_;
     // The patch this run handles, for the held-back count.
     std::string patch_;
+    std::vector<HeldPatch> heldPatches_;
+    bool asPlayer_ = false;
 };

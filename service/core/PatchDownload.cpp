@@ -7,6 +7,7 @@
 #include "service/core/RunLog.h"
 #include "service/core/ServerWait.h"
 
+#include <algorithm>
 #include <istream>
 #include <utility>
 #include <vector>
@@ -15,7 +16,12 @@ using namespace RunLog;
 
 PatchDownload::PatchDownload(const GameEntry& game, UpdateRunMemory& memory, const RunSides& sides,
                              RunStateReport& progress, const UnixClock& now)
-    : game_(game), memory_(memory), sides_(sides), progress_(progress), now_(now), updatesDir_(game.path + "\\Updates")
+    : game_(game),
+      memory_(memory),
+      sides_(sides),
+      progress_(progress),
+      now_(now),
+      updatesDir_(LauncherTrust::UpdatesFolder(game.path))
 {
 }
 
@@ -26,7 +32,7 @@ PatchDownload::Result PatchDownload::DownloadPatch(const std::string& url, const
     const std::string tempFile = finalFile + ".download";
     GameFolder& folder = sides_.folder;
     if (folder.Exists(finalFile))
-        return {Download::Waiting, ""};
+        return HoldWaitingPatch(fileName, finalFile, expected);
 
     unsigned long renameError = 0;
     bool lacksSpace = false;
@@ -50,11 +56,14 @@ PatchDownload::Result PatchDownload::DownloadPatch(const std::string& url, const
             memory_.pausedDownloads.insert(game_.name);
             return {Download::Paused, ""};
         }
-        // The rename must not carry the file out through a link put in
-        // place meanwhile.
-        renameError = folder.RenameInside(tempFile, fileName);
-        if (renameError == 0)
+        // The file checked is the one renamed, and no link put in place
+        // meanwhile carries it out.
+        HeldPatch& held = held_.back();
+        renameError = held.open->RenameInside(fileName);
+        if (renameError == 0) {
+            held.file = finalFile;
             DropRecord(tempFile);
+        }
     } catch (const PlatformError& error) {
         RUN_LOG(kExecute, std::string("Download failed: ") + error.what());
         // A full disk stays full for a while: the player hears of it once
@@ -92,13 +101,12 @@ PatchDownload::Fetch PatchDownload::FetchPatch(const std::string& url, const Pat
         if (ReadRecord(tempFile, kept) && kept.MayResume()) {
             RUN_LOG(kExecute, "Continuing download: " + PrintableExcerpt(url));
             sides_.tell("Continuing download", fileName);
-            // Read before the file is opened to append, which lets nobody
-            // else write it meanwhile.
-            const long long digested = digest ? DigestHeld(*digest, tempFile) : 0;
+            // Read through the handle that appends, which lets nobody else
+            // write the file meanwhile.
             file = folder.Resume(tempFile);
             held = file->Size();
-            if (digest && digested != held)
-                throw PlatformError("The bytes held in " + fileName + " changed while they were read");
+            if (digest)
+                DigestHeld(*digest, *file, held);
             options.range = "bytes=" + std::to_string(held) + "-";
             options.ifRange = kept.IfRange();
         } else {
@@ -184,6 +192,8 @@ PatchDownload::Fetch PatchDownload::FetchPatch(const std::string& url, const Pat
     }
     if (heldAll)
         RUN_LOG(kExecute, fileName + " was complete already");
+    // Nobody changes the checked bytes until the launcher runs.
+    held_.push_back(HeldPatch{tempFile, std::move(file)});
     return Fetch::Whole;
 }
 
@@ -194,22 +204,50 @@ void PatchDownload::DiscardFile(std::unique_ptr<FolderFile>& file, const std::st
     DropRecord(tempFile);
 }
 
-// The bytes the file holds now, read through the folder's checks: what the
-// launcher would apply, whatever was written before. Their count.
-long long PatchDownload::DigestHeld(PatchDigest& digest, const std::string& tempFile)
+// The first size bytes of the held file: what the launcher would apply,
+// whatever was written before.
+void PatchDownload::DigestHeld(PatchDigest& digest, FolderFile& file, long long size)
 {
-    const std::unique_ptr<std::istream> in = sides_.folder.OpenToRead(tempFile);
-    if (!in)
-        throw PlatformError("The bytes held in " + tempFile + " could not be read");
     std::vector<char> buffer(64 * 1024);
-    long long count = 0;
-    while (*in) {
-        in->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const std::size_t got = static_cast<std::size_t>(in->gcount());
+    for (long long offset = 0; offset < size;) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<long long>(size - offset, static_cast<long long>(buffer.size())));
+        const std::size_t got = file.ReadAt(offset, buffer.data(), want);
+        if (got == 0)
+            throw PlatformError("The bytes held in a patch could not be read");
         digest.Update(buffer.data(), got);
-        count += static_cast<long long>(got);
+        offset += static_cast<long long>(got);
     }
-    return count;
+}
+
+// A patch that lay in Updates when the run began: the launcher applies it
+// itself when the game starts, unless it waits for a player to log on. Then it
+// is checked again as it is held, since others may have written it meanwhile.
+PatchDownload::Result PatchDownload::HoldWaitingPatch(const std::string& fileName, const std::string& finalFile,
+                                                      const PatchExpected& expected)
+{
+    if (memory_.waitingForPlayer.count(game_.name + "\n" + fileName) == 0)
+        return {Download::Waiting, ""};
+    try {
+        std::unique_ptr<FolderFile> file = sides_.folder.Resume(finalFile);
+        const long long size = file->Size();
+        if (expected.size >= 0) {
+            const std::unique_ptr<PatchDigest> digest = sides_.newDigest();
+            DigestHeld(*digest, *file, size);
+            if (size != expected.size || digest->Final() != expected.sha256)
+                throw PlatformError("the patch waiting in Updates is not the one the signed feed names");
+        }
+        held_.push_back(HeldPatch{finalFile, std::move(file)});
+    } catch (const PlatformError& error) {
+        RUN_LOG(kExecute, std::string("Download failed: ") + error.what());
+        return {Download::Failed, error.what()};
+    }
+    return {Download::Whole, ""};
+}
+
+std::vector<HeldPatch> PatchDownload::TakeHeldPatches()
+{
+    return std::move(held_);
 }
 
 // The record lies beside the temporary file, and like it is written and read

@@ -2,6 +2,8 @@
 
 #include "game/GameEntry.h"
 #include "http/HttpRequests.h"
+#include "game/LauncherTrust.h"
+#include "service/core/HeldPatch.h"
 #include "service/core/PatchDigest.h"
 #include "service/core/PatchSelection.h"
 #include "service/core/ResumeRecord.h"
@@ -12,13 +14,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // The patch download of an update run: it decides whether the patch lies
 // whole in Updates under its final name. A download resumes only the version
 // of the patch its bytes are of (the record beside the temporary file tells
 // it), starts over once when the server's version changed, pauses when its
 // time in the run is up, and, from a signed feed, keeps only the very bytes
-// the feed names. Only the whole patch is renamed into place.
+// the feed names. Only the whole patch is renamed into place, through the
+// handle that checked it and holds it until the launcher runs.
 class PatchDownload {
 public:
     enum class Download { Whole, Failed, NoSpace, Paused, Waiting, None };
@@ -34,9 +38,12 @@ public:
                   const UnixClock& now);
 
     // Whole when the whole patch lies in Updates under its final name (or,
-    // had the rename failed, under its temporary one); Waiting when it lay
-    // there already; None when the run was stopped.
+    // had the rename failed, under its temporary one), held as checked;
+    // Waiting when it lay there already, unless it waits for a player to log
+    // on (then Whole, held and checked anew); None when the run was stopped.
     Result DownloadPatch(const std::string& url, const PatchExpected& expected);
+    // The patches held as checked, for the launcher that applies them.
+    std::vector<HeldPatch> TakeHeldPatches();
 
     // The longest a patch downloads in one run: a patch that comes steadily
     // still arrives over a few runs, and a server that drips cannot keep
@@ -47,7 +54,8 @@ private:
     enum class Fetch { Whole, Changed, Paused, Stopped };
     Fetch FetchPatch(const std::string& url, const PatchExpected& expected, const std::string& fileName,
                      const std::string& tempFile, bool mayResume, bool& lacksSpace);
-    long long DigestHeld(PatchDigest& digest, const std::string& tempFile);
+    void DigestHeld(PatchDigest& digest, FolderFile& file, long long size);
+    Result HoldWaitingPatch(const std::string& fileName, const std::string& finalFile, const PatchExpected& expected);
     void DiscardFile(std::unique_ptr<FolderFile>& file, const std::string& tempFile);
     static std::string RecordFile(const std::string& tempFile);
     bool ReadRecord(const std::string& tempFile, ResumeRecord& record);
@@ -63,4 +71,5 @@ private:
     std::string updatesDir_;
     // When the patch's download breaks off for this run.
     UnixTime downloadEnds_ = 0;
+    std::vector<HeldPatch> held_;
 };

@@ -2,6 +2,7 @@
 
 #include "base/AutoResetEvent.h"
 #include "service/core/DownloadManager.h"
+#include "service/core/PublisherSignature.h"
 #include "service/core/Schedule.h"
 #include "service/core/Thread.h"
 
@@ -15,7 +16,10 @@
 // update run have ended.
 class TServThread : public Thread {
 public:
-    explicit TServThread(UpdateRunFactory makeUpdateRun, ScheduleSettings settings = ScheduleSettings());
+    // readKey reads the publisher's key at each cycle, for the definitions'
+    // signature; empty for none.
+    explicit TServThread(UpdateRunFactory makeUpdateRun, ScheduleSettings settings = ScheduleSettings(),
+                         PublisherKeyReader readKey = PublisherKeyReader());
     ~TServThread() override;
 
     // Makes every game due in the next pass and wakes the worker for it. Safe
@@ -37,4 +41,5 @@ private:
     std::unique_ptr<TDownloadManager> manager;
     UpdateRunFactory makeUpdateRun_;
     ScheduleSettings settings_;
+    PublisherKeyReader readKey_;
 };

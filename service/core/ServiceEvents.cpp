@@ -53,6 +53,7 @@ void ServiceEvents::RunEnded(const RunEnd& run)
     // file and the log tell them.
     case RunOutcome::NoNewPatch:
     case RunOutcome::FeedNotRead:
+    case RunOutcome::FeedOutOfDate:
     case RunOutcome::DownloadFailed:
     case RunOutcome::Downloading:
     case RunOutcome::DownloadPaused:

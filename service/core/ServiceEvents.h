@@ -10,9 +10,9 @@
 
 // What the service writes to the Application event log, for what an
 // administrator acts on: the service started and stopped, a patch applied,
-// patching failed, a patch held back, a launcher refused, a feed refused,
-// the state file or the log not writable. At most one event per game and
-// outcome an hour (EventThrottle). The texts are the message file's
+// patching failed, a patch held back, a launcher refused, a feed refused (its
+// signature, or out of date), the state file or the log not writable. At
+// most one event per game and outcome an hour (EventThrottle). The texts are the message file's
 // (service/win/VelmorEvents.mc), filled with the strings given here.
 class ServiceEvents {
 public:

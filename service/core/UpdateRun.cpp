@@ -27,8 +27,8 @@ void UpdateRun::Execute()
     RUN_LOG(kExecute, "Checking for patches for " + game_.name);
     const FeedCheck::Result feed = feedCheck_.Check(installedVer_);
     if (!feed.read) {
-        feedRefused_ = feed.refused;
-        report_.Decided(RunOutcome::FeedNotRead, feed.failure);
+        feedRefused_ = feed.refused || feed.outOfDate;
+        report_.Decided(feed.outOfDate ? RunOutcome::FeedOutOfDate : RunOutcome::FeedNotRead, feed.failure);
         return;
     }
 
@@ -66,7 +66,7 @@ void UpdateRun::Execute()
                         running + " was running: the launcher applies the patch when you start the game");
         return;
     }
-    const PatchApplication::Result applied = application_.ApplyPatches();
+    const PatchApplication::Result applied = application_.ApplyPatches(download_.TakeHeldPatches());
     report_.Decided(applied.outcome, applied.detail);
 }
 

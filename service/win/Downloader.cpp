@@ -31,8 +31,7 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Un
             return false;
         },
         SystemInfo::SteadyMs));
-    // Only administrators may change the program's folder.
-    publisherKey = WinPublisherSignature::Installed(JoinPath(ProgramDir, "publisher.pem"));
+    publisherKey = WinPublisherSignature::OfProgram();
     const RunSides sides{*webClient,
                          *folder,
                          *launcher,

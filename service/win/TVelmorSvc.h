@@ -24,6 +24,8 @@ public:
     void ServiceStop(bool& stopped) override;
     // The configurator's "Check now": every game is checked in the next pass.
     void ServiceUserControl(DWORD code) override;
+    // A player at the console: a patch waiting for one is applied now.
+    void ServicePlayerArrived() override;
 
     // The log refused a line: the administrators hear it in the event log.
     void LogNotWritable(const std::string& logPath) { events.LogNotWritable(logPath); }

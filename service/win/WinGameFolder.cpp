@@ -21,7 +21,12 @@ public:
     }
     void Write(const char* data, std::size_t size) override { stream_.Write(data, size); }
     long long Size() const override { return stream_.Size(); }
+    std::size_t ReadAt(long long offset, char* data, std::size_t size) override
+    {
+        return stream_.ReadAt(offset, data, size);
+    }
     void Discard() override { stream_.Discard(); }
+    unsigned long RenameInside(const std::string& newName) override { return stream_.RenameInside(newName); }
 
 private:
     TFullAppendFileStream stream_;
@@ -68,11 +73,6 @@ std::unique_ptr<std::istream> WinGameFolder::OpenToRead(const std::string& file)
 std::string WinGameFolder::ExistingRefusal(const std::string& file)
 {
     return containment_.ExistingRefusal(file);
-}
-
-unsigned long WinGameFolder::RenameInside(const std::string& file, const std::string& newName)
-{
-    return containment_.RenameInside(file, newName);
 }
 
 long long WinGameFolder::FreeBytes(const std::string& folder)

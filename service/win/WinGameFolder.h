@@ -16,7 +16,6 @@ public:
     std::unique_ptr<FolderFile> Resume(const std::string& file) override;
     std::unique_ptr<std::istream> OpenToRead(const std::string& file) override;
     std::string ExistingRefusal(const std::string& file) override;
-    unsigned long RenameInside(const std::string& file, const std::string& newName) override;
     long long FreeBytes(const std::string& folder) override;
 
 private:

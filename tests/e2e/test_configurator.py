@@ -141,13 +141,21 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert tool.items(CB_REGION, dialog) == [base + "na/", base + "Eu/", base + "asia/"]
     assert tool.text(CB_REGION, dialog) == base + "Eu/"
     # Wine makes every file's owner the user whose rights the configurator
-    # has, so the launcher and its folder are always named as changeable.
+    # has, so what the launcher rests on is always named as changeable: the
+    # launcher, its folder, Updates and each folder above, as the service
+    # names them.
     changeable = (" can be changed by accounts that are not administrators (S-1-5-21-0-0-0-1000), and the game's "
                   "launcher runs with the service's rights")
+    renamable = " lets accounts that are not administrators rename or remove it or what it holds (S-1-5-21-0-0-0-1000"
     game_dir = tool.wine.win_path(folder)
-    assert sorted(tool.log(dialog, DLG_LOG)) == sorted([
+    parts = game_dir.split("\\")
+    above = ["\\".join(parts[:count]) + ("\\" if count == 1 else "") for count in range(len(parts) - 1, 0, -1)]
+    shown = tool.log(dialog, DLG_LOG)
+    # A folder above may also be everyone's to write (/tmp is).
+    assert [line.split(" lets ")[0] for line in shown if renamable in line] == above
+    assert sorted(line for line in shown if renamable not in line) == sorted([
         base + "Eu/files/q0.pkg", base + "Eu/files/q1.pkg",
-        game_dir + "\\QLauncher.exe" + changeable, game_dir + changeable])
+        game_dir + "\\QLauncher.exe" + changeable, game_dir + changeable, game_dir + "\\Updates" + changeable])
     assert tool.log(dialog, MEM_LAUNCHER) == ["client_ver=0.9", "region=eu", "patch_info_urls:",
                                               " " + base + "na/", " " + base + "Eu", " " + base + "asia/"]
     assert tool.enabled(BTN_OK, dialog)
@@ -284,6 +292,8 @@ def test_with_the_publishers_key_only_signed_definitions_are_kept(configurator, 
 
     tool.start()
     assert (velmor.dir / "Velmorcfg.cfg").read_bytes() == signed.encode("latin-1")
+    # Kept beside them, for the service to check before it merges them.
+    assert (velmor.dir / "Velmorcfg.cfg.sig").read_bytes() == (tmp_path / "Velmorcfg.cfg.sig").read_bytes()
     assert tool.items(CB_GAME)[0] == "Ashes of Quorvane"
     assert tool.close() == 0
 
@@ -296,6 +306,7 @@ def test_with_the_publishers_key_only_signed_definitions_are_kept(configurator, 
     tool.press(caption)
     tool.wait_main()
     assert (velmor.dir / "Velmorcfg.cfg").read_bytes() == signed.encode("latin-1")
+    assert (velmor.dir / "Velmorcfg.cfg.sig").read_bytes() == (tmp_path / "Velmorcfg.cfg.sig").read_bytes()
     assert tool.items(CB_GAME)[0] == "Ashes of Quorvane"
     assert tool.close() == 0
 
@@ -441,8 +452,11 @@ def test_the_allowance_to_start_a_launcher_others_can_change_is_saved_and_taken_
     serve(nginx, "na/rss/index.xml", feed(base + "na/"))
     folder = game_folder(velmor, [base + "na/"])
     config = configuration(velmor, base, f"<path>{tool.wine.win_path(folder)}</path><note>kept</note>")
-    warning = (f"Anyone who can change {tool.wine.win_path(folder)}\\QLauncher.exe or a folder above it can then "
-               "act with the system's rights.")
+    launcher = f"{tool.wine.win_path(folder)}\\QLauncher.exe"
+    warning = (f"Anyone who can change {launcher}, a folder above it or what it applies from Updates can then act "
+               "with the system's rights.")
+    as_player = (f"{launcher} runs as the player at the console, with the player's rights, while accounts other "
+                 "than administrators can change it, a folder above it or what it applies from Updates.")
 
     def confirm_and_save(dialog, count):
         tool.click(BTN_OK, dialog)
@@ -455,8 +469,16 @@ def test_the_allowance_to_start_a_launcher_others_can_change_is_saved_and_taken_
     dialog = open_dialog(tool, "Ashes of Quorvane")
     wait_until(lambda: tool.enabled(BTN_OK, dialog), 30, 0.1, "OK")
     assert tool.enabled(CB_TRUST_LAUNCHER, dialog)
+    assert tool.text(CB_TRUST_LAUNCHER, dialog) == ("Start the launcher with the system's rights although others can "
+                                                    "change it (else: as the player)")
     assert not tool.ticked(CB_TRUST_LAUNCHER, dialog)
     assert warning not in tool.log(dialog, DLG_LOG)
+    # Warned by the service's rule: Updates counts, and the folders above.
+    shown = tool.log(dialog, DLG_LOG)
+    assert any(line.startswith(f"{tool.wine.win_path(folder)}\\Updates can be changed by accounts that are not "
+                               "administrators") for line in shown), shown
+    assert any(line.startswith(f"{tool.wine.win_path(folder.parent)} lets accounts that are not administrators "
+                               "rename or remove it") for line in shown), shown
     tool.tick(CB_TRUST_LAUNCHER, dialog)
     tool.wait_log(warning, window=dialog, component=DLG_LOG)
     assert tool.ticked(CB_TRUST_LAUNCHER, dialog)
@@ -475,6 +497,7 @@ def test_the_allowance_to_start_a_launcher_others_can_change_is_saved_and_taken_
     assert warning in tool.log(dialog, DLG_LOG)
     tool.tick(CB_TRUST_LAUNCHER, dialog)
     wait_until(lambda: not tool.ticked(CB_TRUST_LAUNCHER, dialog), 30, 0.1, "the box unticked")
+    tool.wait_log(as_player, window=dialog, component=DLG_LOG)
     confirm_and_save(dialog, 2)
     assert b"trust_launcher" not in config.read_bytes()
     assert saved_games(config)["Ashes of Quorvane"]["note"] == "kept"

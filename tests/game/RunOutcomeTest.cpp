@@ -15,6 +15,7 @@ TEST(RunOutcome, EachOutcomeHasItsOwnText)
     } cases[] = {
         {RunOutcome::NoNewPatch, "No new patch"},
         {RunOutcome::FeedNotRead, "Feed not read"},
+        {RunOutcome::FeedOutOfDate, "Feed out of date"},
         {RunOutcome::DownloadFailed, "Download failed"},
         {RunOutcome::Downloading, "Downloading"},
         {RunOutcome::DownloadPaused, "Download paused"},

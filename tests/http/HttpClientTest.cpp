@@ -44,6 +44,12 @@ HttpRequestOptions IfChanged(const HttpValidators& kept)
     return options;
 }
 
+HttpRequestOptions Revalidated(HttpRequestOptions options)
+{
+    options.revalidate = true;
+    return options;
+}
+
 class RecordingSink : public HttpBodySink {
 public:
     void Begin(const HttpHead& h) override
@@ -178,9 +184,12 @@ TEST(HttpClientRequestHeaders, EachRequestSendsItsOwnOptionsAndNothingOfTheOneBe
         {"feed with a kept copy", Call::GetText, IfChanged(kept),
          {"if-none-match: \"e1\"", "if-modified-since: tue, 01 jul 2025 10:00:00 gmt"}},
         {"download after the feed", Call::Get, HttpRequestOptions(), {}},
+        {"feed through a cache", Call::GetText, Revalidated(IfChanged(kept)),
+         {"if-none-match: \"e1\"", "if-modified-since: tue, 01 jul 2025 10:00:00 gmt", "cache-control: max-age=0"}},
+        {"download after the feed through a cache", Call::Get, HttpRequestOptions(), {}},
         {"a validator without a range", Call::Get, RangeOptions("", "\"v1\""), {}},
     };
-    const char* optional[] = {"range:", "if-range:", "if-none-match:", "if-modified-since:"};
+    const char* optional[] = {"range:", "if-range:", "if-none-match:", "if-modified-since:", "cache-control:"};
     LoopbackServer server({"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok"});
     HttpClient client;
     client.SetAccept("text/html, */*");

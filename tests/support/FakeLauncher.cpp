@@ -13,13 +13,33 @@ void FakeLauncher::ReadRights(std::vector<LauncherTrust::Guard>& guards)
 {
     for (LauncherTrust::Guard& guard : guards) {
         guard.read = true;
-        guard.facts = ReadSecurityDescriptorText(guard.path == DemoGame::kGame ? folderRights : DemoGame::kAdministratorsOnly);
+        const auto given = rights.find(guard.path);
+        guard.facts = ReadSecurityDescriptorText(given != rights.end() ? given->second : DemoGame::kAdministratorsOnly);
     }
 }
 
-GameLauncher::Started FakeLauncher::Start()
+LaunchWay::Player FakeLauncher::ConsolePlayer(const std::vector<std::string>& mustWrite)
 {
-    trace.push_back("start");
+    trace.push_back("ask player");
+    LaunchWay::Player asked = player;
+    for (const std::string& folder : mustWrite)
+        if (playerMayNotWrite.count(folder))
+            asked.unwritable.push_back(folder);
+    return asked;
+}
+
+void FakeLauncher::HoldPatch(std::unique_ptr<FolderFile> patch)
+{
+    trace.push_back("hold patch");
+    patches_.push_back(std::move(patch));
+}
+
+GameLauncher::Started FakeLauncher::Start(bool asPlayer)
+{
+    trace.push_back(asPlayer ? "start as player" : "start");
+    if (onStart)
+        onStart();
+    patches_.clear();
     Started started;
     started.started = startError == 0;
     started.error = startError;
@@ -45,4 +65,12 @@ void FakeLauncher::CloseWindows()
 {
     trace.push_back("close");
     exited = true;
+}
+
+LaunchWay::Player FakeLauncher::LoggedOnPlayer()
+{
+    LaunchWay::Player player;
+    player.state = LaunchWay::Player::State::LoggedOn;
+    player.account = "DESK\\player";
+    return player;
 }

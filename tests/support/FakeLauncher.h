@@ -7,6 +7,8 @@
 #include "tests/support/FakeFolder.h"
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,7 +23,9 @@ public:
     bool ProgramRunning(const std::string& fileName) override { return running.count(fileName) != 0; }
     bool Hold(unsigned long& error) override;
     void ReadRights(std::vector<LauncherTrust::Guard>& guards) override;
-    Started Start() override;
+    LaunchWay::Player ConsolePlayer(const std::vector<std::string>& mustWrite) override;
+    void HoldPatch(std::unique_ptr<FolderFile> patch) override;
+    Started Start(bool asPlayer) override;
     bool WaitForExit(unsigned) override;
     bool FindRestarted() override { return false; }
     void CloseWindows() override;
@@ -33,7 +37,12 @@ public:
     unsigned long holdError = 0;
     unsigned long startError = 0;
     bool followed_ = true;
-    const char* folderRights = DemoGame::kAdministratorsOnly;
+    // Who may change a guard, by its path; administrators only for others.
+    std::map<std::string, const char*> rights;
+    LaunchWay::Player player = LoggedOnPlayer();
+    std::set<std::string> playerMayNotWrite;
+    // Called as the launcher starts, before the held patches are let go.
+    std::function<void()> onStart;
     std::vector<std::string> logLines{"12:00:00 Applying", "12:00:01 Update complete"};
     std::string versionAfter = "0.10";
     bool exited = false;
@@ -41,5 +50,8 @@ public:
     std::vector<std::string> trace;
 
 private:
+    static LaunchWay::Player LoggedOnPlayer();
+
     FakeFolder* folder_;
+    std::vector<std::unique_ptr<FolderFile>> patches_;
 };

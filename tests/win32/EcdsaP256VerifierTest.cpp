@@ -31,8 +31,8 @@ TEST(EcdsaP256Verifier, AcceptsOnlyTheSignedBytesSignedByTheKey)
     const std::string data = ReadWholeFile(SignedFile("data"));
     ASSERT_EQ(data.size(), 100000u);
     const EcdsaP256Signature signature = OpensslSignature();
-    const EcdsaP256Verifier signer(ReadP256PublicKeyFile(SignedFile("signer.pem")));
-    const EcdsaP256Verifier other(ReadP256PublicKeyFile(SignedFile("other.pem")));
+    const EcdsaP256Verifier signer(ReadP256PublicKeyFile(SignedFile("signer.pem")).at(0));
+    const EcdsaP256Verifier other(ReadP256PublicKeyFile(SignedFile("other.pem")).at(0));
 
     struct Case {
         const char* what;

@@ -6,8 +6,9 @@
 namespace {
 
 // What the player hears of an outcome; false for one that is no news: no
-// patch, a feed that could not be read (the next check tries again), a
-// download under way or paused.
+// patch, a feed that could not be read (the next check tries again) or is
+// out of date (the service tells the player once), a download under way or
+// paused.
 bool NoticeFor(const ServiceStateFile::Game& game, TrayNotices::Notice& notice)
 {
     RunOutcome outcome;
@@ -34,6 +35,7 @@ bool NoticeFor(const ServiceStateFile::Game& game, TrayNotices::Notice& notice)
         return true;
     case RunOutcome::NoNewPatch:
     case RunOutcome::FeedNotRead:
+    case RunOutcome::FeedOutOfDate:
     case RunOutcome::Downloading:
     case RunOutcome::DownloadPaused:
         return false;

@@ -239,10 +239,16 @@ TEST_F(GameDefinitionsTest, DefinitionsAreKeptOnlyWhenTheirSignatureVerifies)
         const std::vector<std::string> asked = c.installed ? std::vector<std::string>({DefinitionsUrl(), signatureUrl})
                                                            : std::vector<std::string>({DefinitionsUrl()});
         EXPECT_EQ(asked, fresh.web.requests);
-        EXPECT_EQ("Velmorcfg.cfg ", fresh.folder.listing());
+        // The signature that verified is kept beside the definitions, for
+        // the service to check again.
+        const bool keptSigned = c.installed && c.refusal.empty();
+        EXPECT_EQ(keptSigned ? "Velmorcfg.cfg Velmorcfg.cfg.sig " : "Velmorcfg.cfg ", fresh.folder.listing());
         if (c.refusal.empty()) {
             EXPECT_TRUE(fresh.view.messages.empty());
             EXPECT_EQ(c.served, ReadWholeFile(fresh.folder.file("Velmorcfg.cfg")));
+            if (keptSigned) {
+                EXPECT_EQ(c.signature, ReadWholeFile(fresh.folder.file("Velmorcfg.cfg.sig")));
+            }
             continue;
         }
         EXPECT_EQ(previous, ReadWholeFile(fresh.folder.file("Velmorcfg.cfg")));

@@ -155,10 +155,17 @@ TEST_F(GameDialogTest, ALauncherOrFolderOthersCanChangeIsPointedOut)
     dialogWeb.bodies["http://one.test/rss/"] = "<rss><channel /></rss>";
     const std::string folder = GameFolder();
     Entry().addChild("path", folder);
-    shell.notices[folder + "/AlphaLauncher.exe"] = "the launcher can be changed";
-    shell.notices[folder] = "the folder can be changed";
+    const char usersWrite[] = "O:BAG:SYD:PAI(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1301bf;;;BU)";
+    shell.rights[folder + "/AlphaLauncher.exe"] = usersWrite;
+    shell.rights[folder] = "O:S-1-5-21-1-2-3-1001G:SYD:PAI(A;;FA;;;SY)(A;;FA;;;BA)";
+    shell.rights[folder + "\\Updates"] = usersWrite;
     Configure();
-    EXPECT_EQ(std::vector<std::string>({"the launcher can be changed", "the folder can be changed"}), DialogLog());
+    const std::string service = "), and the game's launcher runs with the service's rights";
+    EXPECT_EQ(std::vector<std::string>(
+                  {folder + "/AlphaLauncher.exe can be changed by accounts that are not administrators (Users" + service,
+                   folder + " can be changed by accounts that are not administrators (S-1-5-21-1-2-3-1001" + service,
+                   folder + "\\Updates can be changed by accounts that are not administrators (Users" + service}),
+              DialogLog());
     // Only a warning: the game can still be configured.
     EXPECT_TRUE(dialogView.IsEnabled(TfrmGameConf::btnOK));
 }
@@ -189,7 +196,8 @@ TEST_F(GameDialogTest, TheAllowanceIsShownAsTheEntryHoldsIt)
     dialogWeb.bodies["http://one.test/rss/"] = "<rss><channel /></rss>";
     const std::string folder = GameFolder();
     const std::string warning = "Anyone who can change " + folder +
-                                "/AlphaLauncher.exe or a folder above it can then act with the system's rights.";
+                                "/AlphaLauncher.exe, a folder above it or what it applies from Updates can then act "
+                                "with the system's rights.";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.attributes) + c.fields);
         XmlElement entry;
@@ -214,7 +222,7 @@ TEST_F(GameDialogTest, TickingAndUntickingTheAllowanceEditsOnlyThatField)
 {
     dialogWeb.bodies["http://one.test/rss/"] = "<rss><channel /></rss>";
     const std::string folder = GameFolder();
-    shell.notices[folder + "/AlphaLauncher.exe"] = "the launcher can be changed";
+    shell.rights[folder + "\\Updates"] = "O:BAG:SYD:PAI(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1301bf;;;BU)";
     XmlElement entry;
     // Earlier fields of that name, in both forms, which the tick replaces.
     entry.parse("<game name=\"Alpha\" trust_launcher=\"0\" color=\"red\"><extra>kept</extra><path>" + folder +
@@ -233,15 +241,18 @@ TEST_F(GameDialogTest, TickingAndUntickingTheAllowanceEditsOnlyThatField)
 
     dialogView.Toggle(TfrmGameConf::cbTrustLauncher);
     EXPECT_EQ(head + "  <trust_launcher>1</trust_launcher>\n</game>\n", written());
-    EXPECT_EQ(std::vector<std::string>({"the launcher can be changed",
+    // Updates counts as the service counts it.
+    EXPECT_EQ(std::vector<std::string>({folder + "\\Updates can be changed by accounts that are not administrators "
+                                                 "(Users), and the game's launcher runs with the service's rights",
                                         "Anyone who can change " + launcher +
-                                            " or a folder above it can then act with the system's rights."}),
+                                            ", a folder above it or what it applies from Updates can then act with "
+                                            "the system's rights."}),
               DialogLog());
 
     dialogView.Toggle(TfrmGameConf::cbTrustLauncher);
     EXPECT_EQ(head + "</game>\n", written());
-    EXPECT_EQ(launcher + " is not started while accounts other than administrators can change it or a folder "
-                         "above it.",
+    EXPECT_EQ(launcher + " runs as the player at the console, with the player's rights, while accounts other than "
+                         "administrators can change it, a folder above it or what it applies from Updates.",
               DialogLog().back());
 
     // Choosing the folder again keeps what was set.

@@ -370,7 +370,7 @@ TEST_F(FormTest, CheckBoxTicksByProgramAndByClick)
     form.Connect(events);
     EXPECT_FALSE(form.IsChecked(box));
     EXPECT_FALSE(form.IsEnabled(box));
-    EXPECT_EQ("Start the launcher with the system's rights although others can change it", form.GetText(box));
+    EXPECT_EQ("Start the launcher with the system's rights although others can change it (else: as the player)", form.GetText(box));
 
     form.SetChecked(box, true);
     EXPECT_TRUE(form.IsChecked(box));

@@ -169,6 +169,17 @@ TEST_F(FeedCheckTest, WithThePublishersKeyOnlyWhatItSignedIsApplied)
              resumeFrom(t, held);
          },
          RunOutcome::DownloadFailed, badPatch + "SHA-256 is not the one the signed feed names"},
+        {"a byte flipped by another program while the held part is read",
+         [&](RunFixture& t) {
+             resumeFrom(t, t.patch.substr(0, 1000));
+             t.folder.onRead = [&t](const std::string& file) {
+                 std::string flipped = t.folder.files[file];
+                 flipped[10] ^= 1;
+                 if (file == kTemporary)
+                     t.folder.WrittenByAnother(file, flipped);
+             };
+         },
+         RunOutcome::PatchingDone, "Continuing download"},
         {"held whole, a byte changed",
          [&](RunFixture& t) {
              std::string held = t.patch;
@@ -219,4 +230,86 @@ TEST_F(FeedCheckTest, AnUnchangedSignedFeedIsCheckedAgainFromItsKeptBytes)
     EXPECT_EQ(server.requests[3].options.textLimit, 1024);
     server.signature.back() ^= 1;
     EXPECT_EQ(Run(), RunOutcome::FeedNotRead);
+}
+
+TEST_F(FeedCheckTest, ASignedFeedOutOfDateIsRefusedAndThePlayerToldOncePerGame)
+{
+    const std::string refused = "Could not download " + kServer + "rss/: ";
+    const std::string words = "The publisher's feed for Demo Game is out of date, so Velmor cannot tell whether a "
+                             "newer patch exists";
+    folder.files[kFinal] = "there";
+    TempDir programDir;
+    memory.feedSequences.Load(programDir.file("Velmor.sequences"));
+    SignFeed();
+    EXPECT_EQ(Run(), RunOutcome::PatchWaiting);
+    EXPECT_EQ(ReadWholeFile(programDir.file("Velmor.sequences")), "3 1700000000 Demo Game\n");
+
+    struct {
+        const char* what;
+        std::string claims;
+        RunOutcome outcome;
+        std::string logged;
+        bool toldNow;
+    } cases[] = {
+        {"the same sequence again", "<game>Demo Game</game><expires>2023-11-21T22:13:20Z</expires><sequence>3</sequence>",
+         RunOutcome::PatchWaiting, "", false},
+        {"an older one served again",
+         "<game>Demo Game</game><expires>2023-11-21T22:13:20Z</expires><sequence>2</sequence>",
+         RunOutcome::FeedOutOfDate,
+         refused + "the feed, sequence 2, is older than the feed accepted on 2023-11-14T22:13:20Z, sequence 3", true},
+        {"expired", "<game>Demo Game</game><expires>2023-11-14T22:13:20Z</expires><sequence>3</sequence>",
+         RunOutcome::FeedOutOfDate, refused + "the feed expired at 2023-11-14T22:13:20Z", false},
+        {"another game's", "<game>Other Game</game><expires>2023-11-21T22:13:20Z</expires><sequence>3</sequence>",
+         RunOutcome::FeedNotRead, refused + "the feed is signed for Other Game", false},
+        {"no sequence", "<game>Demo Game</game><expires>2023-11-21T22:13:20Z</expires>", RunOutcome::FeedNotRead,
+         refused + "the feed names no <sequence>", false},
+        {"a newer one", "<game>Demo Game</game><expires>2023-11-21T22:13:20Z</expires><sequence>4</sequence>",
+         RunOutcome::PatchWaiting, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LogCursor cursor;
+        told.clear();
+        channelClaims = c.claims;
+        SignFeed();
+        // A feed the server changed, not a kept copy.
+        memory.keptFeeds = KeptFeeds();
+        EXPECT_EQ(Run(), c.outcome);
+        if (!c.logged.empty()) {
+            EXPECT_TRUE(Logged(cursor, c.logged)) << c.logged;
+        }
+        EXPECT_EQ(Message("Feed out of date"), c.toldNow ? words : "<none>");
+        const std::string written = ReadWholeFile(state.file("Velmor.state"));
+        EXPECT_EQ(written.find("outcome=\"Feed out of date\"") != std::string::npos,
+                  c.outcome == RunOutcome::FeedOutOfDate)
+            << written;
+        // A refusal as out of date is an administrator's event too.
+        EXPECT_EQ(runEnd.feedRefused, c.outcome == RunOutcome::FeedOutOfDate);
+    }
+    EXPECT_EQ(ReadWholeFile(programDir.file("Velmor.sequences")), "4 1700000000 Demo Game\n");
+    // Another game's staleness is its own to tell.
+    told.clear();
+    game.name = "Other Game";
+    channelClaims = "<game>Other Game</game><expires>2023-11-14T22:13:20Z</expires><sequence>1</sequence>";
+    SignFeed();
+    EXPECT_EQ(Run(), RunOutcome::FeedOutOfDate);
+    EXPECT_NE(Message("Feed out of date").find("for Other Game"), std::string::npos);
+}
+
+TEST_F(FeedCheckTest, FeedAndSignatureRequestsAskCachesToRevalidateAndPatchRequestsDoNot)
+{
+    SignFeed();
+    EXPECT_EQ(Run(), RunOutcome::PatchingDone);
+    ASSERT_GE(server.requests.size(), 3u);
+    for (const FakeServer::Request& request : server.requests) {
+        SCOPED_TRACE(request.url);
+        EXPECT_EQ(request.options.revalidate, request.url == kServer + "rss/" || request.url == kServer + "rss.sig");
+    }
+}
+
+TEST_F(FeedCheckTest, WithoutAKeyTheFeedNeedsNoClaims)
+{
+    const LogCursor cursor;
+    EXPECT_EQ(Run(), RunOutcome::PatchingDone);
+    EXPECT_TRUE(memory.feedSequences.Text().empty());
 }

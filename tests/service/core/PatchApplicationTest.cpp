@@ -2,6 +2,7 @@
 
 #include "service/core/LauncherLogWatch.h"
 #include "service/core/RepeatedFailures.h"
+#include "service/core/ResumeRecord.h"
 #include "tests/service/core/RunFixture.h"
 #include "tests/support/EndlessLog.h"
 
@@ -31,46 +32,175 @@ TEST_F(PatchApplicationTest, NothingIsAppliedWhileTheGameOrItsLauncherRuns)
     }
 }
 
-TEST_F(PatchApplicationTest, ALauncherOthersCanChangeIsNotStartedUnlessAllowed)
+TEST_F(PatchApplicationTest, TheLauncherRunsAsThePlayerWhereOthersCanChangeWhatItRunsOrApplies)
 {
-    launcher.folderRights = kUsersWrite;
-    EXPECT_EQ(Run(), RunOutcome::LauncherNotTrusted);
-    EXPECT_EQ(launcher.trace, (std::vector<std::string>{"hold", "release"}));
-    EXPECT_TRUE(folder.Exists(kFinal));
-    EXPECT_FALSE(folder.Exists(kLog));
-    EXPECT_GE(log.Find(kGame + " can be changed by accounts that are not administrators (Users), and the game's "
-                               "launcher runs with the service's rights",
-                       "TDownloader::ReportChangeableLauncher"),
-              0);
-    EXPECT_GE(log.Find("Velmor did not start " + kGame + "\\Demo.exe: accounts that are not administrators can "
-                       "change it or a folder it lies in (" + kGame + " (Users)), and it would run with the "
-                       "system's rights. An administrator can allow it in the game's configuration.",
-                       "TDownloader::ApplyPatches"),
-              0);
+    using State = LaunchWay::Player::State;
+    const std::string launcherPath = kGame + "\\Demo.exe";
+    const std::string asPlayer = launcherPath + " runs as DESK\\player, the player at the console, not with the "
+                                 "system's rights: accounts that are not administrators can change it or what it "
+                                 "applies (";
+    const std::string notStarted = "Velmor did not start " + launcherPath + ": accounts that are not administrators "
+                                   "can change it or what it applies (" + kGame + " (Users)), so it runs only as the "
+                                   "player at the console, and ";
+    const std::vector<std::string> asService{"hold", "hold patch", "start", "close", "release"};
+    const std::vector<std::string> player{"hold", "ask player", "hold patch", "start as player", "close", "release"};
+    const std::vector<std::string> waits{"hold", "ask player", "release"};
+    struct {
+        const char* what;
+        std::function<void(RunFixture&)> arrange;
+        RunOutcome outcome;
+        std::vector<std::string> trace;
+        std::string logged;  // by ApplyPatches, besides "Starting"; empty for none
+    } cases[] = {
+        {"administrators only", [](RunFixture&) {}, RunOutcome::PatchingDone, asService, ""},
+        {"others change the launcher", [](RunFixture& t) { t.launcher.rights[kGame + "\\Demo.exe"] = kUsersWrite; },
+         RunOutcome::PatchingDone, player, asPlayer + launcherPath + " (Users))"},
+        {"others change the game's folder", [](RunFixture& t) { t.launcher.rights[kGame] = kUsersWrite; },
+         RunOutcome::PatchingDone, player, asPlayer + kGame + " (Users))"},
+        {"others rename a folder above", [](RunFixture& t) { t.launcher.rights["C:\\Games"] = kUsersWrite; },
+         RunOutcome::PatchingDone, player, asPlayer + "C:\\Games (Users))"},
+        {"others change Updates", [](RunFixture& t) { t.launcher.rights[kUpdates] = kUsersWrite; },
+         RunOutcome::PatchingDone, player, asPlayer + kUpdates + " (Users))"},
+        {"others change the patch", [](RunFixture& t) { t.launcher.rights[kFinal] = kUsersWrite; },
+         RunOutcome::PatchingDone, player, asPlayer + kFinal + " (Users))"},
+        {"allowed by an administrator",
+         [](RunFixture& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.game.trustLauncher = "1";
+         },
+         RunOutcome::PatchingDone, asService, ""},
+        {"nobody logged on",
+         [](RunFixture& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.player.state = State::NobodyLoggedOn;
+         },
+         RunOutcome::PatchWaiting, waits,
+         notStarted + "nobody is logged on at the console. The patch waits for a player to log on."},
+        {"the console session not active",
+         [](RunFixture& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.player.state = State::NotActive;
+         },
+         RunOutcome::PatchWaiting, waits,
+         notStarted + "the console session is not active. The patch waits for a player to log on."},
+        {"the console's player cannot be found",
+         [](RunFixture& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.player.state = State::Unknown;
+             t.launcher.player.error = 1008;
+         },
+         RunOutcome::PatchWaiting, waits,
+         notStarted + "the console's player could not be found, error 1008. The patch waits for a player to log on."},
+        {"the player may not write the game's folder",
+         [](RunFixture& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.playerMayNotWrite = {kGame};
+         },
+         RunOutcome::LauncherNotTrusted, waits, notStarted + "DESK\\player may not write " + kGame + ". The patch waits."},
+        {"the player may write neither",
+         [](RunFixture& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.playerMayNotWrite = {kGame, kUpdates};
+         },
+         RunOutcome::LauncherNotTrusted, waits,
+         notStarted + "DESK\\player may not write " + kGame + ", " + kUpdates + ". The patch waits."},
+        {"elevation asked",
+         [](RunFixture& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.startError = GameLauncher::kElevationRequired;
+         },
+         RunOutcome::PatchWaiting, {"hold", "ask player", "hold patch", "start as player"},
+         launcherPath + " asks for an administrator's rights, which Velmor does not give it: the patch waits for the "
+                        "player to start it"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const LogCursor cursor;
+        c.arrange(*this);
+        EXPECT_EQ(Run(), c.outcome);
+        EXPECT_EQ(launcher.trace, c.trace);
+        if (c.logged.empty()) {
+            EXPECT_FALSE(Logged(cursor, " runs as ") || Logged(cursor, "Velmor did not start"));
+        } else {
+            EXPECT_EQ(cursor.Count(c.logged), 1) << c.logged;
+        }
+        // The launcher's log is emptied only for a launcher that starts.
+        EXPECT_EQ(folder.Exists(kLog), c.trace.size() > 3);
+    }
+}
+
+TEST_F(PatchApplicationTest, ThePlayerIsAskedToStartALauncherThatWantsElevationOncePerPatch)
+{
+    launcher.rights[kGame] = kUsersWrite;
+    launcher.startError = GameLauncher::kElevationRequired;
+    EXPECT_EQ(Run(), RunOutcome::PatchWaiting);
     EXPECT_EQ(Message("Start Demo.exe by hand"),
               kStep + " for Demo Game is downloaded, but Velmor did not start " + kGame + "\\Demo.exe: accounts that "
               "are not administrators can change it or a folder it lies in, and it would run with the system's "
               "rights. Please start Demo.exe yourself to patch Demo Game.");
-
-    // Fetched again, refused again, the player asked once per patch.
     folder.files.erase(kFinal);
-    Run();
-    EXPECT_EQ(log.Count("Velmor did not start " + kGame + "\\Demo.exe: accounts that are not administrators can "
-                        "change it or a folder it lies in (" + kGame + " (Users)), and it would run with the "
-                        "system's rights. An administrator can allow it in the game's configuration."),
-              2);
+    EXPECT_EQ(Run(), RunOutcome::PatchWaiting);
     int asked = 0;
     for (const std::string& caption : Captions())
         asked += caption == "Start Demo.exe by hand" ? 1 : 0;
     EXPECT_EQ(asked, 1);
+    // Not a failure of the patch: it is never held back for it.
+    EXPECT_TRUE(memory.repeatedFailures.MayApply("Demo Game", kStep));
+}
 
-    // The administrator's allowance starts it, the notice kept.
-    game.trustLauncher = "1";
-    folder.files.erase(kFinal);
+TEST_F(PatchApplicationTest, APatchWaitingForAPlayerIsAppliedAtTheNextCheckAsItWasChecked)
+{
+    launcher.rights[kGame] = kUsersWrite;
+    launcher.player.state = LaunchWay::Player::State::NobodyLoggedOn;
+    EXPECT_EQ(Run(), RunOutcome::PatchWaiting);
+    EXPECT_TRUE(folder.files[kFinal] == patch);
+
+    // A player logs on: the check finds the patch and starts its launcher.
+    launcher.player.state = LaunchWay::Player::State::LoggedOn;
+    launcher.trace.clear();
     EXPECT_EQ(Run(), RunOutcome::PatchingDone);
-    EXPECT_EQ(log.Count(kGame + " can be changed by accounts that are not administrators (Users), and the game's "
-                                "launcher runs with the service's rights"),
-              3);
+    EXPECT_EQ(server.RequestsFor(kStep), 1);
+    EXPECT_EQ(launcher.trace,
+              (std::vector<std::string>{"hold", "ask player", "hold patch", "start as player", "close", "release"}));
+    // Handed over once: a patch still lying there waits for the game's start.
+    folder.files[kConfig] = ConfigAt("0.9");
+    launcher.trace.clear();
+    EXPECT_EQ(Run(), RunOutcome::PatchWaiting);
+    EXPECT_TRUE(launcher.trace.empty());
+
+    // From a signed feed, bytes changed while it waited are not handed over.
+    SetUp();
+    SignFeed();
+    launcher.rights[kGame] = kUsersWrite;
+    launcher.player.state = LaunchWay::Player::State::NobodyLoggedOn;
+    EXPECT_EQ(Run(), RunOutcome::PatchWaiting);
+    ASSERT_TRUE(folder.WrittenByAnother(kFinal, Reissued(patch.size())));
+    launcher.player.state = LaunchWay::Player::State::LoggedOn;
+    launcher.trace.clear();
+    EXPECT_EQ(Run(), RunOutcome::DownloadFailed);
+    EXPECT_TRUE(launcher.trace.empty());
+    EXPECT_GE(log.Find("Download failed: the patch waiting in Updates is not the one the signed feed names"), 0);
+}
+
+TEST_F(PatchApplicationTest, NoOtherProgramWritesThePatchFromItsChecksUntilTheLauncherRuns)
+{
+    for (const bool resumed : {false, true}) {
+        SCOPED_TRACE(resumed ? "resumed" : "new");
+        SetUp();
+        SignFeed();
+        if (resumed) {
+            folder.files[kTemporary] = patch.substr(0, 1000);
+            folder.files[kRecord] = ResumeRecord::Of(server.HeadOf(patch)).Text();
+        }
+        bool written = true;
+        launcher.onStart = [this, &written] { written = folder.WrittenByAnother(kFinal, "the player's bytes"); };
+        EXPECT_EQ(Run(), RunOutcome::PatchingDone);
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(folder.files[kFinal] == patch);
+        // Let go once the launcher runs, for it to move the patch away.
+        EXPECT_TRUE(folder.WrittenByAnother(kFinal, "moved"));
+    }
 }
 
 TEST_F(PatchApplicationTest, ALauncherThatCannotBeUsedFailsThePatching)
@@ -89,11 +219,11 @@ TEST_F(PatchApplicationTest, ALauncherThatCannotBeUsedFailsThePatching)
         {"program leads out", [](RunFixture& t) { t.launcher.holdRefusal = "Demo.exe leads out"; },
          RunOutcome::PatchingFailed, "The launcher cannot be started: Demo.exe leads out", {"hold"}},
         {"start fails", [](RunFixture& t) { t.launcher.startError = 193; }, RunOutcome::PatchingFailed,
-         "Failed to start patching using C:\\Games\\Demo\\Demo.exe. GetLastError=193", {"hold", "start"}},
+         "Failed to start patching using C:\\Games\\Demo\\Demo.exe. GetLastError=193", {"hold", "hold patch", "start"}},
         {"not followed", [](RunFixture& t) { t.launcher.followed_ = false; }, RunOutcome::PatchingFailed,
          "Started C:\\Games\\Demo\\Demo.exe, but the shell gave no process and no running Demo.exe was found: the "
          "patching is not followed. Please check C:\\Games\\Demo\\Demo.log",
-         {"hold", "start"}},
+         {"hold", "hold patch", "start"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -24,12 +24,14 @@ void RunFixture::SetUp()
     launcher = FakeLauncher(folder);
     memory = UpdateRunMemory();
     signedFeeds = false;
+    channelClaims = "<game>Demo Game</game><expires>2023-11-21T22:13:20Z</expires><sequence>3</sequence>";
     key = FakeKey();
     terminated = false;
     clock = 1700000000;
     folder.files[kConfig] = ConfigAt("0.9");
     patch = PatchBytes(3000);
     server.Publish(kStep, patch);
+    game = GameEntry();
     game.name = "Demo Game";
     game.path = kGame;
     game.patchInfoUrl = kServer;
@@ -64,7 +66,7 @@ RunOutcome RunFixture::Run()
 void RunFixture::SignFeed(const std::string& itemExtra)
 {
     signedFeeds = true;
-    server.feed = "<rss><channel><item><title>" + kStep + "</title><link>" + kServer + "files/x</link><size>" +
+    server.feed = "<rss><channel>" + channelClaims + "<item><title>" + kStep + "</title><link>" + kServer + "files/x</link><size>" +
                   std::to_string(patch.size()) + "</size><sha256>" + DigestOf(patch) + "</sha256>" + itemExtra +
                   "</item></channel></rss>";
     server.signature = Signed(server.FeedBytes());

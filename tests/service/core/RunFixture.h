@@ -59,6 +59,9 @@ public:
     long long downloadRate = 0;
     std::string patch;
     bool signedFeeds = false;
+    // What a signed feed's channel says of itself: the game, until when it
+    // holds (2023-11-21T22:13:20Z, a week after the clock) and its sequence.
+    std::string channelClaims;
     FakeKey key;
     std::vector<Told> told;
     TempDir state;

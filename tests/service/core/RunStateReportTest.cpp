@@ -80,10 +80,26 @@ TEST_F(RunStateReportTest, AGameThatWaitsTellsWhyInTheStateFile)
          "Patch waiting", "DemoGame.exe was running: the launcher applies the patch when you start the game"},
         {"downloaded before", [](RunFixture& t) { t.folder.files[kFinal] = "there"; }, RunOutcome::PatchWaiting,
          "Patch waiting", "Downloaded in an earlier check: the launcher applies it when you start the game"},
-        {"launcher not trusted", [](RunFixture& t) { t.launcher.folderRights = kUsersWrite; },
+        {"nobody to start the launcher as",
+         [](RunFixture& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.player.state = LaunchWay::Player::State::NobodyLoggedOn;
+         },
+         RunOutcome::PatchWaiting, "Patch waiting", "It waits for a player to log on at the console"},
+        {"the player may not write Updates",
+         [](RunFixture& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.playerMayNotWrite = {kUpdates};
+         },
          RunOutcome::LauncherNotTrusted, "Launcher not trusted",
-         "Accounts that are not administrators can change Demo.exe: start it yourself to patch the game, or let an "
-         "administrator allow it"},
+         "DESK\\player may not write C:\\Games\\Demo\\Updates: the launcher cannot patch the game as that player"},
+        {"the launcher asks for elevation",
+         [](RunFixture& t) {
+             t.launcher.rights[kGame] = kUsersWrite;
+             t.launcher.startError = GameLauncher::kElevationRequired;
+         },
+         RunOutcome::PatchWaiting, "Patch waiting",
+         "Demo.exe asks for an administrator's rights: start it yourself to patch the game"},
         {"no space", [](RunFixture& t) { t.folder.freeBytes = kSpaceReserve; }, RunOutcome::NotEnoughSpace,
          "Not enough space", "Not enough free space for the patch: it needs 3000 bytes"},
         {"held back",

@@ -43,6 +43,8 @@ TEST(ServiceEvents, WhatAnAdministratorActsOnIsWrittenWithItsType)
 {
     ServiceEvents::RunEnd refused = Ended(RunOutcome::FeedNotRead, "the feed's signature does not verify");
     refused.feedRefused = true;
+    ServiceEvents::RunEnd stale = Ended(RunOutcome::FeedOutOfDate, "the feed expired");
+    stale.feedRefused = true;
     ServiceEvents::RunEnd unwritable = Ended(RunOutcome::NoNewPatch);
     unwritable.unwritableState = "C:\\Velmor\\Velmor.state";
     struct {
@@ -57,6 +59,7 @@ TEST(ServiceEvents, WhatAnAdministratorActsOnIsWrittenWithItsType)
         {"held back", Ended(RunOutcome::PatchHeldBack), {"warning 5|Demo Game|why"}},
         {"launcher refused", Ended(RunOutcome::LauncherNotTrusted), {"warning 6|Demo Game|why"}},
         {"feed refused", refused, {"warning 7|Demo Game|the feed's signature does not verify"}},
+        {"feed out of date", stale, {"warning 7|Demo Game|the feed expired"}},
         {"state not written", unwritable, {"error 8|C:\\Velmor\\Velmor.state"}},
         // The player's business or the next check's.
         {"no patch", Ended(RunOutcome::NoNewPatch), {}},

@@ -21,7 +21,7 @@ TEST_F(UpdateRunTest, APatchIsDownloadedWholeAndAppliedByTheLauncher)
     EXPECT_FALSE(folder.Exists(kTemporary));
     EXPECT_FALSE(folder.Exists(kRecord));
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Downloading new patch", "Patching", "Patching done"}));
-    EXPECT_EQ(launcher.trace, (std::vector<std::string>{"hold", "start", "close", "release"}));
+    EXPECT_EQ(launcher.trace, (std::vector<std::string>{"hold", "hold patch", "start", "close", "release"}));
     // The feed was a plain request; the patch one without a range.
     ASSERT_EQ(server.requests.size(), 2u);
     EXPECT_TRUE(server.requests[0].options.ifChanged.empty());

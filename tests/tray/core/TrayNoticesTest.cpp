@@ -74,6 +74,7 @@ TEST(TrayNotices, AChangedOutcomeTellsWhatThePlayerMayActOn)
         {"a download pauses", Game("A", "Downloading"), Game("A", "Download paused"), {}},
         {"no patch after an applied one", Game("A", "Patching done"), Game("A", "No new patch"), {}},
         {"the feed not read", Game("A", "No new patch"), Game("A", "Feed not read"), {}},
+        {"the feed out of date", Game("A", "No new patch"), Game("A", "Feed out of date"), {}},
         {"an unknown outcome", Game("A", "No new patch"), Game("A", "Something new"), {}},
         {"the same failure again", Game("A", "Patching failed"), Game("A", "Patching failed", "again"), {}},
     };

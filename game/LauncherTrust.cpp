@@ -1,4 +1,4 @@
-#include "service/core/LauncherTrust.h"
+#include "game/LauncherTrust.h"
 
 #include "base/WindowsPathParts.h"
 
@@ -17,9 +17,10 @@ std::string Joined(const std::vector<std::string>& parts, std::size_t count, con
 std::vector<LauncherTrust::Guard> LauncherTrust::GuardsOf(const std::string& gameFolder,
                                                           const std::string& launcherPath)
 {
-    std::vector<Guard> guards(2);
+    std::vector<Guard> guards(3);
     guards[0].path = launcherPath;
     guards[1].path = gameFolder;
+    guards[2].path = UpdatesFolder(gameFolder);
     const WindowsPathParts<char> parts(gameFolder);
     const std::vector<std::string>& components = parts.Components();
     // A drive's root is "c:\", a share's "\\server\share\": nothing above
@@ -38,6 +39,11 @@ std::vector<LauncherTrust::Guard> LauncherTrust::GuardsOf(const std::string& gam
         guards.push_back(above);
     }
     return guards;
+}
+
+std::string LauncherTrust::UpdatesFolder(const std::string& gameFolder)
+{
+    return gameFolder + "\\Updates";
 }
 
 LauncherTrust::LauncherTrust(const std::vector<Guard>& guards, bool allowedByAdministrator)
