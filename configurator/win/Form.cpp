@@ -1,5 +1,7 @@
 #include "configurator/win/Form.h"
 
+#include "configurator/core/AnchorLayout.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -251,27 +253,19 @@ void Form::Layout(int width, int height)
 {
     if (statusBar_ != nullptr)
         SendMessageA(statusBar_, WM_SIZE, 0, 0);
-    const int dx = width - design_.clientWidth;
-    const int dy = height - design_.clientHeight;
     for (const auto& entry : controls_) {
         const Placed& placed = entry.second;
-        const ComponentDesign& c = *placed.design;
-        if (placed.window == nullptr || c.anchors == AnchorTopLeft)
+        if (placed.window == nullptr || placed.design->anchors == AnchorTopLeft)
             continue;
-        int x = c.x, y = c.y, w = c.width, h = c.height;
-        if (c.anchors & AnchorRight) {
-            if (c.anchors & AnchorLeft)
-                w += dx;
-            else
-                x += dx;
+        const AnchorLayout::Rect place = AnchorLayout::Place(*placed.design, design_, width, height);
+        if (placed.buddy == nullptr) {
+            MoveWindow(placed.window, place.x, place.y, place.width, place.height, TRUE);
+            continue;
         }
-        if (c.anchors & AnchorBottom) {
-            if (c.anchors & AnchorTop)
-                h += dy;
-            else
-                y += dy;
-        }
-        MoveWindow(placed.window, x, y, w > 0 ? w : 0, h > 0 ? h : 0, TRUE);
+        // A spin edit's arrows keep their width at its right end.
+        const int editWidth = place.width > SpinArrowsWidth ? place.width - SpinArrowsWidth : 0;
+        MoveWindow(placed.window, place.x, place.y, editWidth, place.height, TRUE);
+        MoveWindow(placed.buddy, place.x + editWidth, place.y, SpinArrowsWidth, place.height, TRUE);
     }
 }
 
@@ -622,6 +616,15 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         Layout(LOWORD(lParam), HIWORD(lParam));
         return 0;
+    case WM_GETMINMAXINFO: {
+        // Never smaller than designed: the anchored panes would overlap.
+        RECT frame = {0, 0, design_.clientWidth, design_.clientHeight};
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_STYLE)), FALSE, 0);
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        limits->ptMinTrackSize.x = frame.right - frame.left;
+        limits->ptMinTrackSize.y = frame.bottom - frame.top;
+        return 0;
+    }
     case WM_CLOSE:
         Close();
         return 0;
