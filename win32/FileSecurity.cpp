@@ -1,5 +1,7 @@
 #include "win32/FileSecurity.h"
 
+#include "win32/AccountDatabase.h"
+
 #include "base/PlatformError.h"
 #include "base/SecurityDescriptorText.h"
 
@@ -65,5 +67,6 @@ std::string NonAdminWritersNotice(const std::string& fileName)
     unsigned long error = 0;
     if (!ReadFileSecurity(fileName, facts, error))
         return "Who can change " + fileName + " cannot be read, error " + std::to_string(error);
-    return NonAdminWritersNotice(fileName, NonAdminWriters(facts));
+    // A player reads this: accounts by name.
+    return NonAdminWritersNotice(fileName, AccountLabels(NonAdminWriterSids(facts), &LookupAccount));
 }

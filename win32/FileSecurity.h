@@ -14,6 +14,6 @@ bool ReadHandleSecurity(HANDLE file, SecurityFacts& facts, unsigned long& error)
 
 // A line for the log when accounts other than administrators can change the
 // file or folder, whose launcher then runs with the service's rights: who
-// they are, or why the rights could not be read. Empty when only
+// they are, by name, or why the rights could not be read. Empty when only
 // administrators can.
 std::string NonAdminWritersNotice(const std::string& fileName);
