@@ -44,8 +44,10 @@ std::string WithCrLf(const std::string& text)
 }  // namespace
 
 TfrmMain::TfrmMain(FormView& view_, ServiceControl& scm_, WebClient& http_, PublisherKey& publisherKey_,
-                   Shell& shell_, const ConfiguratorSettings& settings_, const std::string& modulePath)
-    : view(view_), scm(scm_), http(http_), publisherKey(publisherKey_), shell(shell_), settings(settings_),
+                   Shell& shell_, const LocaleDates& dates_, const ConfiguratorSettings& settings_,
+                   const std::string& modulePath)
+    : view(view_), scm(scm_), http(http_), publisherKey(publisherKey_), shell(shell_), dates(dates_),
+      settings(settings_),
       programDir(ProgramDirOf(modulePath)),
       downloadLimit(view_, seDownloadLimit, 0, static_cast<int>(DownloadLimits::kMostKiB)),
       playingLimit(view_, sePlayingLimit, 0, static_cast<int>(DownloadLimits::kMostKiB))
@@ -171,7 +173,7 @@ void TfrmMain::CheckServiceStatus()
 
 void TfrmMain::ShowGameStates()
 {
-    std::vector<std::string> rows = ServiceStateRows::Read(FilePath("Velmor.state"));
+    std::vector<std::string> rows = ServiceStateRows::Read(FilePath("Velmor.state"), dates);
     if (rows == shownStates)
         return;
     view.ClearItems(lvStates);
@@ -534,7 +536,7 @@ const FormDesign& TfrmMain::Layout()
         {gbGameSelector, ComponentKind::GroupBox, "gbGameSelector", "Game selector", nullptr, true, 200, 4, 552, 120, AnchorLeft | AnchorTop | AnchorRight},
         {cbGame, ComponentKind::DropDownList, "cbGame", "", nullptr, false, 210, 24, 532, 200, AnchorLeft | AnchorTop | AnchorRight},
         {btnConfig, ComponentKind::Button, "btnConfig", "No game definitions loaded", nullptr, false, 210, 56, 532, 25, AnchorLeft | AnchorTop | AnchorRight},
-        {lvStates, ComponentKind::ReportList, "lvStates", "Game=116\tVersion=58\tLast check=76\tOutcome=112\tNext check=76\tDetails=302", nullptr, true, 8, 130, 744, 104, AnchorLeft | AnchorTop | AnchorRight | AnchorMiddle},
+        {lvStates, ComponentKind::ReportList, "lvStates", "Game=116\tVersion=58\tLast check=112\tOutcome=112\tNext check=112\tDetails=230", nullptr, true, 8, 130, 744, 104, AnchorLeft | AnchorTop | AnchorRight | AnchorMiddle},
         {lblDownloadLimit, ComponentKind::Label, "lblDownloadLimit", "Download limit (KiB/s, 0 = none)", nullptr, true, 8, 244, 196, 16, AnchorLeft | AnchorMiddle},
         {seDownloadLimit, ComponentKind::SpinEdit, "seDownloadLimit", "0", nullptr, true, 206, 240, 88, 23, AnchorLeft | AnchorMiddle},
         {lblPlayingLimit, ComponentKind::Label, "lblPlayingLimit", "While playing", nullptr, true, 310, 244, 90, 16, AnchorLeft | AnchorMiddle},

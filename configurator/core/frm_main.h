@@ -3,6 +3,7 @@
 #include "configurator/core/ConfiguratorSettings.h"
 #include "configurator/core/FormLayout.h"
 #include "configurator/core/FormView.h"
+#include "configurator/core/LocaleDates.h"
 #include "configurator/core/PublisherKey.h"
 #include "configurator/core/ServiceControl.h"
 #include "configurator/core/SpinEdit.h"
@@ -53,7 +54,7 @@ public:
     // downloads and lists the game definitions (checked by the publisher's
     // key when one is installed), and checks the service.
     TfrmMain(FormView& view, ServiceControl& scm, WebClient& http, PublisherKey& publisherKey, Shell& shell,
-             const ConfiguratorSettings& settings, const std::string& modulePath);
+             const LocaleDates& dates, const ConfiguratorSettings& settings, const std::string& modulePath);
 
     void SetGameConf(TfrmGameConf* gameConf) { frmGameConf = gameConf; }
 
@@ -111,6 +112,7 @@ private:
     WebClient& http;
     PublisherKey& publisherKey;
     Shell& shell;
+    const LocaleDates& dates;
     ConfiguratorSettings settings;
     std::string programDir;
     TfrmGameConf* frmGameConf = nullptr;

@@ -5,6 +5,7 @@
 #include "configurator/core/ConfiguratorSettings.h"
 #include "configurator/win/GameConfWindow.h"
 #include "configurator/win/MainWindow.h"
+#include "configurator/win/WinLocaleDates.h"
 #include "configurator/win/WinPublisherKey.h"
 #include "configurator/win/WinServiceControl.h"
 #include "configurator/win/WinShell.h"
@@ -39,8 +40,9 @@ void RunForms(const std::string& modulePath)
     WinWebClient mainHttp;
     WinWebClient dialogHttp;
     WinPublisherKey publisherKey(JoinPath(programDir, PublisherKey::kFileName));
+    WinLocaleDates dates;
 
-    MainWindow frmMain(scm, mainHttp, publisherKey, shell, settings, modulePath);
+    MainWindow frmMain(scm, mainHttp, publisherKey, shell, dates, settings, modulePath);
     GameConfWindow frmGameConf(frmMain.form.Handle(), dialogHttp, shell, frmMain.frmMain, settings);
     frmMain.frmMain.SetGameConf(&frmGameConf.frmGameConf);
     frmMain.form.Show();

@@ -8,9 +8,11 @@ its OK button, so the configurator's BrowseCallback decides about that
 button and the chosen folder comes back through SHBrowseForFolderA.
 """
 
+import getpass
 import os
 import pathlib
 import re
+import socket
 import subprocess
 import time
 import xml.etree.ElementTree as ElementTree
@@ -141,8 +143,10 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert tool.items(CB_REGION, dialog) == [base + "na/", base + "Eu/", base + "asia/"]
     assert tool.text(CB_REGION, dialog) == base + "Eu/"
     # Wine makes every file's owner the user whose rights the configurator
-    # has, so the launcher and its folder are always named as changeable.
-    changeable = (" can be changed by accounts that are not administrators (S-1-5-21-0-0-0-1000), and the game's "
+    # has, so the launcher and its folder are always named as changeable: by
+    # the account's name, which Wine makes of the computer's and the user's.
+    account = socket.gethostname().split(".")[0].upper()[:15] + "\\" + getpass.getuser()
+    changeable = (f" can be changed by accounts that are not administrators ({account}), and the game's "
                   "launcher runs with the service's rights")
     game_dir = tool.wine.win_path(folder)
     assert sorted(tool.log(dialog, DLG_LOG)) == sorted([

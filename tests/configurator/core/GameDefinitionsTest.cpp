@@ -80,7 +80,7 @@ protected:
     };
     std::unique_ptr<TfrmMain> StartIn(Fresh& fresh)
     {
-        return std::make_unique<TfrmMain>(fresh.view, scm, fresh.web, publisherKey, shell, settings, fresh.folder.file("Velmorcfg.exe"));
+        return std::make_unique<TfrmMain>(fresh.view, scm, fresh.web, publisherKey, shell, dates, settings, fresh.folder.file("Velmorcfg.exe"));
     }
 };
 
@@ -161,7 +161,7 @@ TEST_F(GameDefinitionsTest, AConfigurationPastTheSizeCapIsReplacedByTheDefaultWi
         TempDir fresh;
         WriteWholeFile(fresh.file("Velmor.cfg"), file);
         FakeView freshView(TfrmMain::Layout());
-        TfrmMain form(freshView, scm, web, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
+        TfrmMain form(freshView, scm, web, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         std::ostringstream text;
         text << form.Config();
         const bool kept = size == XmlElement::defaultLoadLimit;
@@ -295,7 +295,7 @@ TEST_F(GameDefinitionsTest, NoDefinitionsLeaveTheSelectorDisabled)
         FakeWebClient freshWeb;
         if (body)
             freshWeb.bodies[DefinitionsUrl()] = body;
-        TfrmMain form(freshView, scm, freshWeb, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
+        TfrmMain form(freshView, scm, freshWeb, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_FALSE(freshView.IsEnabled(TfrmMain::cbGame));
         EXPECT_FALSE(freshView.IsEnabled(TfrmMain::btnConfig));
         EXPECT_EQ("No game definitions loaded", freshView.GetText(TfrmMain::btnConfig));
@@ -318,7 +318,7 @@ TEST_F(GameDefinitionsTest, ExistingConfigurationIsKeptOrReplacedByTheDefault)
         TempDir fresh;
         WriteWholeFile(fresh.file("Velmor.cfg"), c.file);
         FakeView freshView(TfrmMain::Layout());
-        TfrmMain form(freshView, scm, web, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
+        TfrmMain form(freshView, scm, web, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         std::ostringstream text;
         text << form.Config();
         EXPECT_EQ(c.kept, text.str().find("Alpha") != std::string::npos) << text.str();

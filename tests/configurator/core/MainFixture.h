@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configurator/core/ConfiguratorSettings.h"
+#include "tests/configurator/core/FakeLocaleDates.h"
 #include "tests/configurator/core/FakePublisherKey.h"
 #include "tests/configurator/core/FakeServiceControl.h"
 #include "tests/configurator/core/FakeShell.h"
@@ -29,7 +30,7 @@ protected:
 
     void Start()
     {
-        main.reset(new TfrmMain(view, scm, web, publisherKey, shell, settings, dir.file("Velmorcfg.exe")));
+        main.reset(new TfrmMain(view, scm, web, publisherKey, shell, dates, settings, dir.file("Velmorcfg.exe")));
         dialog.reset(new TfrmGameConf(dialogView, dialogWeb, shell, *main, settings));
         main->SetGameConf(dialog.get());
     }
@@ -64,6 +65,7 @@ protected:
     FakePublisherKey publisherKey;
     FakeWebClient dialogWeb;
     FakeShell shell;
+    FakeLocaleDates dates;
     std::unique_ptr<TfrmMain> main;
     std::unique_ptr<TfrmGameConf> dialog;
 };

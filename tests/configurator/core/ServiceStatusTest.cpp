@@ -45,7 +45,7 @@ TEST_F(ServiceStatusTest, EachSituationSetsButtonsAndPanels)
         freshScm.status = s.status;
         if (s.savedConfig)
             WriteWholeFile(fresh.file("Velmor.cfg"), s.savedConfig);
-        TfrmMain form(freshView, freshScm, web, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
+        TfrmMain form(freshView, freshScm, web, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_EQ(s.start, freshView.IsEnabled(TfrmMain::btnStart));
         EXPECT_EQ(s.stop, freshView.IsEnabled(TfrmMain::btnStop));
         EXPECT_EQ(s.stop, freshView.IsEnabled(TfrmMain::btnCheckNow)) << "only a running service checks";
