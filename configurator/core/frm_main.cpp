@@ -10,11 +10,13 @@
 #include "base/ServiceControlCodes.h"
 #include "base/PlatformError.h"
 #include "game/DownloadLimits.h"
+#include "http/HttpRequests.h"
 #include "game/GameDefinition.h"
 #include "game/GameEntry.h"
 #include "xml/XmlException.h"
 #include "configurator/core/frm_game_conf.h"
 
+#include <fstream>
 #include <sstream>
 
 const char* const TfrmMain::ServiceName = "VelmorSvc";
@@ -142,21 +144,6 @@ void TfrmMain::OnServiceNotify()
         view.AddLine(memLog, "Unknown callback");
 }
 
-// Install needs a saved configuration: the file on disk, not the one being
-// edited, must list a game.
-bool TfrmMain::SavedConfigHasGames() const
-{
-    try {
-        XmlElement saved;
-        saved.load(FilePath("Velmor.cfg"));
-        XmlElement games(*saved.getChild("velmor")->getChild("games"));
-        games.getFirst();
-        return !games.atEnd();
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 void TfrmMain::CheckServiceStatus()
 {
     view.SetEnabled(timCheckStatus, false);
@@ -224,7 +211,9 @@ void TfrmMain::ShowNotInstalled()
     view.SetEnabled(btnCheckNow, false);
     view.SetEnabled(btnStart, false);
     view.SetEnabled(btnUninstall, false);
-    view.SetEnabled(btnInstall, SavedConfigHasGames());
+    // A service installed before any game is configured waits for the
+    // configuration to be saved.
+    view.SetEnabled(btnInstall, true);
 }
 
 // Registers for the service's status; the system answers at once with the
@@ -410,25 +399,66 @@ void TfrmMain::seDownloadLimitsChange()
     }
 }
 
-// The definitions are checked whole in memory, and exactly the bytes checked
-// take the previous file's place.
+// A failed download says why and offers another try: on a first start
+// without network the game list would otherwise stay empty until the next
+// start.
 void TfrmMain::DownloadGameDefs()
 {
+    DefinitionsFailure failure;
+    while ((failure = DownloadGameDefsOnce()).kind != DefinitionsFailure::None) {
+        if (!view.AskRetry(DefinitionsFailureText(failure, std::ifstream(FilePath("Velmorcfg.cfg")).good()),
+                           "Failed downloading game definitions"))
+            return;
+    }
+}
+
+// The definitions are checked whole in memory, and exactly the bytes checked
+// take the previous file's place.
+TfrmMain::DefinitionsFailure TfrmMain::DownloadGameDefsOnce()
+{
     const std::string url = settings.BaseAddress() + "/software/Velmor/Velmorcfg.cfg";
-    const std::string failed = "Couldn't download game definitions from " + settings.host;
+    std::string refusal;
     try {
         BoundedTextSink received(kMaxTextAnswerBytes);
         http.Get(url, received);
-        const std::string refusal = DefinitionsSignature(http, publisherKey).Refusal(url, received.Text());
-        if (!refusal.empty()) {
-            view.ShowMessage(failed + ": " + refusal, "Failed downloading game definitions");
-            return;
-        }
-        if (!ReplaceFileWith(FilePath("Velmorcfg.cfg"), FilePath("Velmorcfg.tmp"), received.Text()))
-            throw PlatformError("Could not replace " + FilePath("Velmorcfg.cfg"));
-    } catch (const std::exception&) {
-        view.ShowMessage(failed, "Failed downloading game definitions");
+        refusal = DefinitionsSignature(http, publisherKey).Refusal(url, received.Text());
+        if (refusal.empty() && !ReplaceFileWith(FilePath("Velmorcfg.cfg"), FilePath("Velmorcfg.tmp"), received.Text()))
+            return {DefinitionsFailure::File, "Could not replace " + FilePath("Velmorcfg.cfg")};
+    } catch (const HttpError& error) {
+        return {DefinitionsFailure::Network, error.what()};
+    } catch (const std::exception& error) {
+        return {DefinitionsFailure::File, error.what()};
     }
+    if (!refusal.empty())
+        return {DefinitionsFailure::Signature, refusal};
+    return {DefinitionsFailure::None, std::string()};
+}
+
+std::string TfrmMain::DefinitionsFailureText(const DefinitionsFailure& failure, bool haveEarlierDefinitions) const
+{
+    // The client's texts may end in a full stop or the system's line break.
+    std::string why = failure.reason;
+    while (!why.empty() && (why.back() == '.' || why.back() == '\r' || why.back() == '\n' || why.back() == ' '))
+        why.pop_back();
+    if (why.empty())
+        why = "no reason was given";
+    std::string todo;
+    switch (failure.kind) {
+    case DefinitionsFailure::Network:
+        todo = "Check that this computer is online and can reach " + settings.host + ", then choose Retry.";
+        break;
+    case DefinitionsFailure::Signature:
+        todo = "They may have been changed on their way. Choose Retry; if this stays, write to " +
+               settings.supportEmail + ".";
+        break;
+    default:
+        todo = "Check that the disk has room and that " + FilePath("Velmorcfg.cfg") +
+               " can be written, then choose Retry.";
+        break;
+    }
+    return "Couldn't download game definitions from " + settings.host + ": " + why + ".\r\n\r\n" + todo + " " +
+           (haveEarlierDefinitions ? "Cancel goes on with the games downloaded before."
+                                   : "Cancel goes on without games: none can be set up until they are downloaded.");
 }
 
 void TfrmMain::FillGameSelector()

@@ -76,6 +76,16 @@ public:
     void ShowFailMessage(const std::string& caption, const std::string& text);
 
     static std::string ServiceStateName(std::uint32_t state);
+    // Why the game definitions were not taken: the server could not be
+    // reached or answered wrongly, the signature refused them, or the file
+    // could not be written; with the reason the client or the check gave.
+    struct DefinitionsFailure {
+        enum Kind { None, Network, Signature, File } kind;
+        std::string reason;
+    };
+    // The box for a failed download of the game definitions: why, and what
+    // to do.
+    std::string DefinitionsFailureText(const DefinitionsFailure& failure, bool haveEarlierDefinitions) const;
     // Drive and directory of a module path, without a trailing backslash.
     static std::string ProgramDirOf(const std::string& modulePath);
 
@@ -90,9 +100,9 @@ private:
     void ShowDownloadLimits();
     SpinEdit* SpinEditOf(int id);
     void DownloadGameDefs();
+    DefinitionsFailure DownloadGameDefsOnce();
     void FillGameSelector();
     std::string FilePath(const char* name) const;
-    bool SavedConfigHasGames() const;
     void ControlService(bool start);
     // Opens the service with access and runs the request on it; a failure
     // shows its box, named after the call that failed. True when all went through.

@@ -451,6 +451,11 @@ void Form::ShowMessage(const std::string& text, const std::string& caption)
     MessageBoxA(GetActiveWindow(), text.c_str(), caption.c_str(), MB_OK);
 }
 
+bool Form::AskRetry(const std::string& text, const std::string& caption)
+{
+    return MessageBoxA(GetActiveWindow(), text.c_str(), caption.c_str(), MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY;
+}
+
 void Form::ShowSystemMessage(const std::string& text, const std::string& caption)
 {
     MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK);

@@ -42,6 +42,7 @@ public:
     void SelectItem(int id, int index) override;
     void AddLine(int id, const std::string& line) override;
     void ShowMessage(const std::string& text, const std::string& caption) override;
+    bool AskRetry(const std::string& text, const std::string& caption) override;
     void ShowSystemMessage(const std::string& text, const std::string& caption) override;
     void BringToFront() override;
     void ShowModal() override;

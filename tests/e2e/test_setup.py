@@ -387,7 +387,7 @@ def test_interactive_install_upgrade_and_uninstall(setup, wine):
         # The finish page starts the configurator; without the maker's server
         # it says so and opens.
         page_shows("Failed downloading game definitions", "Couldn't download game definitions")
-        press("Failed downloading game definitions", IDOK)
+        press("Failed downloading game definitions", IDCANCEL)
         main = configurator_window()
         assert setup.uninstall_entry()["DisplayName"] == "Velmor"
 
@@ -406,7 +406,7 @@ def test_interactive_install_upgrade_and_uninstall(setup, wine):
         assert (setup.dir / "Velmor.exe").stat().st_ctime_ns != installed
         press(SETUP_TITLE, IDOK)
         page_shows("Failed downloading game definitions", "Couldn't download game definitions")
-        press("Failed downloading game definitions", IDOK)
+        press("Failed downloading game definitions", IDCANCEL)
         close_configurator(configurator_window())
 
         # Uninstalled from its entry, answering that nothing is kept.

@@ -25,14 +25,14 @@ struct Situation {
 TEST_F(ServiceStatusTest, EachSituationSetsButtonsAndPanels)
 {
     const Situation situations[] = {
-        {"not installed, no file", false, nullptr, {kServiceStopped, 0}, false, false, false, false, "Not installed", "", ""},
+        {"not installed, no file", false, nullptr, {kServiceStopped, 0}, false, false, true, false, "Not installed", "", ""},
         {"not installed, one game", false, OneGameConfig, {kServiceStopped, 0}, false, false, true, false, "Not installed", "", ""},
         {"not installed, empty games", false, "<velmor><velmorurl/><games></games></velmor>", {kServiceStopped, 0},
-         false, false, false, false, "Not installed", "", ""},
+         false, false, true, false, "Not installed", "", ""},
         {"not installed, no games element", false, "<velmor><velmorurl/></velmor>", {kServiceStopped, 0},
-         false, false, false, false, "Not installed", "", ""},
+         false, false, true, false, "Not installed", "", ""},
         {"not installed, broken file", false, "<velmor><games><game", {kServiceStopped, 0},
-         false, false, false, false, "Not installed", "", ""},
+         false, false, true, false, "Not installed", "", ""},
         {"running", true, nullptr, {kServiceRunning, 4711}, false, true, false, true, "Installed", "Running", "4711"},
         {"stopped", true, OneGameConfig, {kServiceStopped, 0}, true, false, false, true, "Installed", "Not running", ""},
     };

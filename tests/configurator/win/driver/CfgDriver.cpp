@@ -413,6 +413,10 @@ std::string Run(const std::vector<std::string>& f)
                      SWP_NOZORDER | SWP_NOACTIVATE);
         return "";
     }
+    if (command == "maximize") {  // window: as its caption's button does
+        ShowWindow(Parse(f.at(1)), SW_MAXIMIZE);
+        return "";
+    }
     if (command == "childrect") {  // window id: the control's rectangle in client coordinates
         HWND window = Parse(f.at(1));
         HWND item = Item(window, f.at(2));
