@@ -187,8 +187,10 @@ void Form::CreateComponents()
             SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
         if (c->kind == ComponentKind::Edit)
             SetWindowSubclass(control, &Form::EditClickProc, 1, reinterpret_cast<DWORD_PTR>(this));
-        if (c->kind == ComponentKind::ReportList)
+        if (c->kind == ComponentKind::ReportList) {
             AddColumns(control, c->caption);
+            cellTips_.push_back(std::make_unique<ReportListTips>(control));
+        }
         EnableWindow(control, c->enabled ? TRUE : FALSE);
         controls_[c->id] = placed;
     }

@@ -2,11 +2,13 @@
 
 #include "configurator/core/FormLayout.h"
 #include "configurator/core/FormView.h"
+#include "configurator/win/ReportListTips.h"
 
 #include <windows.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,7 @@ private:
     HWND statusBar_ = nullptr;
     HFONT font_ = nullptr;
     std::map<int, Placed> controls_;
+    std::vector<std::unique_ptr<ReportListTips>> cellTips_;
     std::map<int, std::string> panelTexts_;
     std::map<int, bool> enabledTimers_;
     int timerId_ = 0;
