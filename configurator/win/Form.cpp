@@ -24,7 +24,14 @@ void RegisterWindowClass(WNDPROC procedure)
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    // The program's own icon (resource 1), large for Alt+Tab and small for
+    // the caption; the system's where a program has none.
+    windowClass.hIcon = LoadIconA(windowClass.hInstance, MAKEINTRESOURCEA(1));
+    if (windowClass.hIcon == nullptr)
+        windowClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    windowClass.hIconSm = static_cast<HICON>(LoadImageA(windowClass.hInstance, MAKEINTRESOURCEA(1), IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                        LR_DEFAULTCOLOR));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = WindowClass;
     if (RegisterClassExA(&windowClass) == 0)

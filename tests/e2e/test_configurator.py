@@ -22,7 +22,7 @@ import pytest
 from conftest import REPO, RUNNING, STOP_PENDING, STOPPED, wait_until
 from configurator_bed import (IDCANCEL, IDOK, IDRETRY, BTN_CANCEL, BTN_CHECK_NOW, BTN_CONFIG, BTN_INSTALL, BTN_OK, BTN_PATH, BTN_SAVE, BTN_START,
                               BTN_STOP, BTN_UNINSTALL, CB_GAME, CB_REGION, CB_TRUST_LAUNCHER, CFG_DRIVER, DLG_LOG,
-                              EDT_GAME_DIR, LV_STATES, MEM_LAUNCHER, SE_INTERVAL, VELMORCFG_EXE, configurator,  # noqa: F401
+                              EDT_GAME_DIR, LV_STATES, MEM_LAUNCHER, MEM_LOG, SE_INTERVAL, VELMORCFG_EXE, configurator,  # noqa: F401
                               self_drawn_frames)  # noqa: F401
 from patching_bed import TEST_LAUNCHER, PatchingBed
 
@@ -300,7 +300,7 @@ def test_retry_after_a_failed_definitions_download_lists_the_games(configurator,
     caption = "Failed downloading game definitions"
     box = tool.message(caption)
     assert box.startswith(f"Couldn't download game definitions from {nginx.url('').split('/')[2]}: "
-                          "HTTP status 404."), box
+                          "HTTP/1.1 404 Not Found."), box
     if os.environ.get("VELMOR_SCREENSHOTS"):
         tool.screenshot(tool.driver("find", caption, "#32770"), SCREENSHOTS / "definitions-failed.png")
     # They come; Retry takes them.

@@ -60,7 +60,7 @@ def test_registration_has_every_setting(velmor, wine):
         "tag": 0,
         "dependencies": "",
         "account": "LocalSystem",
-        "display": "Quorvane games Updater",
+        "display": "Velmor",
         "description": "Keeps Quorvane games updated while you sleep",
     }
 

@@ -28,7 +28,7 @@ HOLDOPEN = pathlib.Path(os.environ.get("VELMOR_HOLDOPEN", BUILD / "tests" / "e2e
 INSTALL_WIN_DIR = r"C:\Program Files\Velmor"
 ELSEWHERE_WIN_DIR = r"C:\Games\Velmor"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmor"
-SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/Velmor Configuration.lnk"
+SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/Velmor.lnk"
 VERSION = re.search(r"project\(Velmor VERSION (\S+)", (REPO / "CMakeLists.txt").read_text())
 SERVICE_CONFIG = ('<?xml version="1.0" encoding="UTF-8"?><velmor><velmorurl>http://127.0.0.1:9/software/Velmor/'
                   '</velmorurl><games/></velmor>')
