@@ -39,11 +39,24 @@ EdgeMoves Vertical(unsigned anchors, int gained)
 
 }  // namespace
 
-AnchorLayout::Rect AnchorLayout::Place(const ComponentDesign& c, const FormDesign& form, int width, int height)
+int AnchorLayout::Scaled(int length, int dpi)
 {
-    const EdgeMoves across = Horizontal(c.anchors, width - form.clientWidth);
-    const EdgeMoves down = Vertical(c.anchors, height - form.clientHeight);
-    const int x = c.x + across.nearEdge;
-    const int y = c.y + down.nearEdge;
-    return Rect{x, y, std::max(0, c.x + c.width + across.farEdge - x), std::max(0, c.y + c.height + down.farEdge - y)};
+    // Rounded to the nearest pixel, as the system scales.
+    const long long scaled = static_cast<long long>(length) * dpi;
+    return static_cast<int>((scaled + (scaled >= 0 ? kDesignDpi / 2 : -kDesignDpi / 2)) / kDesignDpi);
+}
+
+AnchorLayout::Rect AnchorLayout::Place(const ComponentDesign& c, const FormDesign& form, int width, int height,
+                                       int dpi)
+{
+    // Edges scaled one by one, so that neighbours stay exactly apart.
+    const int left = Scaled(c.x, dpi);
+    const int top = Scaled(c.y, dpi);
+    const int right = Scaled(c.x + c.width, dpi);
+    const int bottom = Scaled(c.y + c.height, dpi);
+    const EdgeMoves across = Horizontal(c.anchors, width - Scaled(form.clientWidth, dpi));
+    const EdgeMoves down = Vertical(c.anchors, height - Scaled(form.clientHeight, dpi));
+    const int x = left + across.nearEdge;
+    const int y = top + down.nearEdge;
+    return Rect{x, y, std::max(0, right + across.farEdge - x), std::max(0, bottom + down.farEdge - y)};
 }

@@ -21,7 +21,15 @@ public:
         }
     };
 
-    // The component's place in a client area of width x height, laid out in
-    // the design for its form's design size. Never a negative size.
-    static Rect Place(const ComponentDesign& component, const FormDesign& form, int width, int height);
+    // The design's pixels are those of a 96 DPI screen.
+    static const int kDesignDpi = 96;
+
+    // A design length on a screen of dpi dots per inch.
+    static int Scaled(int length, int dpi);
+
+    // The component's place in a client area of width x height on a screen
+    // of dpi, laid out in the design for its form's design size. Never a
+    // negative size.
+    static Rect Place(const ComponentDesign& component, const FormDesign& form, int width, int height,
+                      int dpi = kDesignDpi);
 };

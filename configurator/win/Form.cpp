@@ -13,6 +13,8 @@ namespace {
 const char* const WindowClass = "VelmorForm";
 const int ArrowsIdOffset = 1000;
 const int SpinArrowsWidth = 17;
+// WM_DPICHANGED, which the headers name only for Windows 8.1 and later.
+const UINT WM_DPICHANGED_MESSAGE = 0x02E0;
 
 void RegisterWindowClass(WNDPROC procedure)
 {
@@ -61,6 +63,41 @@ std::vector<std::string> SplitAtTabs(const std::string& text)
     return parts;
 }
 
+// The screen's dots per inch: the window's own where the system tells each
+// window's (Windows 10 and later), else the system's.
+int ScreenDpi(HWND window)
+{
+    using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowCall>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+    if (window != nullptr && getDpiForWindow != nullptr) {
+        const UINT dpi = getDpiForWindow(window);
+        if (dpi != 0)
+            return static_cast<int>(dpi);
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : AnchorLayout::kDesignDpi;
+    if (screen != nullptr)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : AnchorLayout::kDesignDpi;
+}
+
+// A report list's caption: "Title=width" per column, separated by tabs.
+struct Column {
+    std::string title;
+    int width;
+};
+
+std::vector<Column> ColumnsOf(const char* caption)
+{
+    std::vector<Column> columns;
+    for (const std::string& part : SplitAtTabs(caption)) {
+        const std::size_t equals = part.rfind('=');
+        columns.push_back(Column{part.substr(0, equals), equals == std::string::npos ? 80 : std::atoi(part.c_str() + equals + 1)});
+    }
+    return columns;
+}
+
 bool IsOurForm(HWND window)
 {
     char name[32] = {};
@@ -73,13 +110,18 @@ bool IsOurForm(HWND window)
 Form::Form(const FormDesign& design, HWND owner) : design_(design), owner_(owner)
 {
     RegisterWindowClass(&Form::WindowProc);
+    // The message font as the system gives it, for the system's DPI.
     NONCLIENTMETRICSA metrics = {};
     metrics.cbSize = sizeof metrics;
     if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        font_ = CreateFontIndirectA(&metrics.lfMessageFont);
+        baseFont_ = metrics.lfMessageFont;
+    else
+        GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof baseFont_, &baseFont_);
+    baseFontDpi_ = ScreenDpi(nullptr);
+    dpi_ = baseFontDpi_;
 
     DWORD style = design.sizeable ? WS_OVERLAPPEDWINDOW : (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
-    RECT frame = {0, 0, design.clientWidth, design.clientHeight};
+    RECT frame = {0, 0, AnchorLayout::Scaled(design.clientWidth, dpi_), AnchorLayout::Scaled(design.clientHeight, dpi_)};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
@@ -89,7 +131,10 @@ Form::Form(const FormDesign& design, HWND owner) : design_(design), owner_(owner
                               GetModuleHandleA(nullptr), this);
     if (window_ == nullptr)
         throw std::runtime_error("CreateWindowEx=" + std::to_string(GetLastError()));
+    // A window on another monitor than the primary has that monitor's.
+    dpi_ = ScreenDpi(window_);
     CreateComponents();
+    ApplyDpi();
 }
 
 Form::~Form()
@@ -179,7 +224,6 @@ void Form::CreateComponents()
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(c->id)), instance, nullptr);
         if (control == nullptr)
             throw std::runtime_error(std::string("CreateWindowEx ") + c->name + "=" + std::to_string(GetLastError()));
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         Placed placed{c, control, nullptr};
         if (c->kind == ComponentKind::SpinEdit) {
             placed.buddy = CreateWindowExA(0, UPDOWN_CLASSA, nullptr,
@@ -235,26 +279,18 @@ void Form::AddHints()
     }
 }
 
+// The panels' widths and the font come with ApplyDpi.
 void Form::CreateStatusBar()
 {
-    std::vector<int> edges;
-    int right = 0;
-    for (int i = 0; i < design_.componentCount; ++i) {
-        const ComponentDesign& c = design_.components[i];
-        if (c.kind != ComponentKind::StatusPanel)
-            continue;
-        right += c.width;
-        edges.push_back(right);
-    }
-    if (edges.empty())
+    const ComponentDesign* const end = design_.components + design_.componentCount;
+    if (std::none_of(design_.components, end,
+                     [](const ComponentDesign& c) { return c.kind == ComponentKind::StatusPanel; }))
         return;
     statusBar_ = CreateWindowExA(0, STATUSCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
-    SendMessageA(statusBar_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    SendMessageA(statusBar_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
     for (int i = 0; i < design_.componentCount; ++i) {
         if (design_.components[i].kind == ComponentKind::StatusPanel)
-            SetText(design_.components[i].id, design_.components[i].caption);
+            panelTexts_[design_.components[i].id] = design_.components[i].caption;
     }
 }
 
@@ -262,20 +298,64 @@ void Form::Layout(int width, int height)
 {
     if (statusBar_ != nullptr)
         SendMessageA(statusBar_, WM_SIZE, 0, 0);
+    const int arrowsWidth = AnchorLayout::Scaled(SpinArrowsWidth, dpi_);
     for (const auto& entry : controls_) {
         const Placed& placed = entry.second;
-        if (placed.window == nullptr || placed.design->anchors == AnchorTopLeft)
+        if (placed.window == nullptr)
             continue;
-        const AnchorLayout::Rect place = AnchorLayout::Place(*placed.design, design_, width, height);
+        const AnchorLayout::Rect place = AnchorLayout::Place(*placed.design, design_, width, height, dpi_);
         if (placed.buddy == nullptr) {
             MoveWindow(placed.window, place.x, place.y, place.width, place.height, TRUE);
             continue;
         }
         // A spin edit's arrows keep their width at its right end.
-        const int editWidth = place.width > SpinArrowsWidth ? place.width - SpinArrowsWidth : 0;
+        const int editWidth = place.width > arrowsWidth ? place.width - arrowsWidth : 0;
         MoveWindow(placed.window, place.x, place.y, editWidth, place.height, TRUE);
-        MoveWindow(placed.buddy, place.x + editWidth, place.y, SpinArrowsWidth, place.height, TRUE);
+        MoveWindow(placed.buddy, place.x + editWidth, place.y, arrowsWidth, place.height, TRUE);
     }
+}
+
+// Everything the design gives in pixels follows the screen's DPI: the font,
+// the report lists' columns, the status bar's panels, and the places.
+void Form::ApplyDpi()
+{
+    LOGFONTA scaled = baseFont_;
+    scaled.lfHeight = MulDiv(baseFont_.lfHeight, dpi_, baseFontDpi_);
+    HFONT font = CreateFontIndirectA(&scaled);
+    for (const auto& entry : controls_) {
+        const Placed& placed = entry.second;
+        if (placed.window == nullptr)
+            continue;
+        SendMessageA(placed.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        if (placed.design->kind == ComponentKind::ReportList) {
+            const std::vector<Column> columns = ColumnsOf(placed.design->caption);
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                SendMessageA(placed.window, LVM_SETCOLUMNWIDTH, i, AnchorLayout::Scaled(columns[i].width, dpi_));
+        }
+    }
+    if (statusBar_ != nullptr) {
+        SendMessageA(statusBar_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        std::vector<int> edges;
+        int right = 0;
+        for (int i = 0; i < design_.componentCount; ++i) {
+            const ComponentDesign& c = design_.components[i];
+            if (c.kind != ComponentKind::StatusPanel)
+                continue;
+            right += c.width;
+            edges.push_back(AnchorLayout::Scaled(right, dpi_));
+        }
+        SendMessageA(statusBar_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+        // New parts come empty.
+        const std::map<int, std::string> texts = panelTexts_;
+        for (const auto& text : texts)
+            SetText(text.first, text.second);
+    }
+    if (font_ != nullptr)
+        DeleteObject(font_);
+    font_ = font;
+    RECT client;
+    GetClientRect(window_, &client);
+    Layout(client.right, client.bottom);
 }
 
 const Form::Placed& Form::Find(int id) const
@@ -419,18 +499,15 @@ void Form::AddItem(int id, const std::string& text)
     }
 }
 
-// The caption of a report list: "Title=width" per column, separated by tabs.
 void Form::AddColumns(HWND list, const char* caption)
 {
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    const std::vector<std::string> columns = SplitAtTabs(caption);
+    std::vector<Column> columns = ColumnsOf(caption);
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        const std::size_t equals = columns[i].rfind('=');
-        std::string title = columns[i].substr(0, equals);
         LVCOLUMNA column = {};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        column.pszText = &title[0];
-        column.cx = equals == std::string::npos ? 80 : std::atoi(columns[i].c_str() + equals + 1);
+        column.pszText = &columns[i].title[0];
+        column.cx = columns[i].width;
         column.iSubItem = static_cast<int>(i);
         SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
     }
@@ -632,11 +709,21 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETMINMAXINFO: {
         // Never smaller than designed: the anchored panes would overlap.
-        RECT frame = {0, 0, design_.clientWidth, design_.clientHeight};
+        RECT frame = {0, 0, AnchorLayout::Scaled(design_.clientWidth, dpi_),
+                      AnchorLayout::Scaled(design_.clientHeight, dpi_)};
         AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_STYLE)), FALSE, 0);
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
         limits->ptMinTrackSize.x = frame.right - frame.left;
         limits->ptMinTrackSize.y = frame.bottom - frame.top;
+        return 0;
+    }
+    case WM_DPICHANGED_MESSAGE: {
+        // Moved to a monitor of another scale: the system suggests the place.
+        dpi_ = HIWORD(wParam);
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ApplyDpi();
         return 0;
     }
     case WM_CLOSE:

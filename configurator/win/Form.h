@@ -71,6 +71,7 @@ private:
     static void AddColumns(HWND list, const char* caption);
     void AddHints();
     void Layout(int width, int height);
+    void ApplyDpi();
     const Placed& Find(int id) const;
     const ComponentDesign* PanelDesign(int id) const;
 
@@ -80,6 +81,9 @@ private:
     HWND window_ = nullptr;
     HWND statusBar_ = nullptr;
     HFONT font_ = nullptr;
+    LOGFONTA baseFont_ = {};
+    int baseFontDpi_ = 96;
+    int dpi_ = 96;
     std::map<int, Placed> controls_;
     std::vector<std::unique_ptr<ReportListTips>> cellTips_;
     std::map<int, std::string> panelTexts_;

@@ -33,6 +33,7 @@ TEST(AnchorLayoutTest, EachEdgeFollowsWhatItIsAnchoredTo)
         unsigned anchors;
         int width, height;  // the client area the form is resized to
         Rect expected;
+        int dpi = 96;
     } cases[] = {
         {"top left stays", AnchorTopLeft, 300, 160, {10, 20, 30, 40}},
         {"left and right widen", AnchorLeft | AnchorTop | AnchorRight, 300, 160, {10, 20, 130, 40}},
@@ -47,10 +48,17 @@ TEST(AnchorLayoutTest, EachEdgeFollowsWhatItIsAnchoredTo)
         {"middle is ignored between top and bottom", AnchorAll | AnchorMiddle, 300, 160, {10, 20, 130, 100}},
         {"the design size changes nothing", AnchorAll | AnchorMiddle, 200, 100, {10, 20, 30, 40}},
         {"smaller than designed never goes negative", AnchorAll, 150, 30, {10, 20, 0, 0}},
+        // At 150 % the design is 300 x 150 and the component 15,30 45x60.
+        {"scaled at its design size", AnchorAll, 300, 150, {15, 30, 45, 60}, 144},
+        {"scaled, then grown", AnchorAll, 400, 250, {15, 30, 145, 160}, 144},
+        {"scaled, lower pane", AnchorLeft | AnchorBottom | AnchorMiddle, 300, 250, {15, 80, 45, 110}, 144},
+        // At 125 % 10.5 pixels round up, as neighbouring edges do.
+        {"scaled edges round alike", AnchorTopLeft, 250, 125, {13, 25, 37, 50}, 120},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(AnchorLayout::Place(At10_20Sized30x40(c.anchors), Form200x100, c.width, c.height), c.expected);
+        EXPECT_EQ(AnchorLayout::Place(At10_20Sized30x40(c.anchors), Form200x100, c.width, c.height, c.dpi),
+                  c.expected);
     }
 }
 
