@@ -10,9 +10,9 @@
 #include <sstream>
 #include <vector>
 
-TfrmGameConf::TfrmGameConf(FormView& view_, WebClient& http_, Shell& shell_, TfrmMain& frmMain_,
+TfrmGameConf::TfrmGameConf(FormView& view_, WebClient& http_, Shell& shell_, StoreGameConfig storeGameConfig_,
                            const ConfiguratorSettings& settings_)
-    : view(view_), http(http_), shell(shell_), frmMain(frmMain_), settings(settings_),
+    : view(view_), http(http_), shell(shell_), storeGameConfig(std::move(storeGameConfig_)), settings(settings_),
       interval(view_, seInterval, IntervalMinimum, IntervalMaximum)
 {
     view.Connect(Handlers());
@@ -259,7 +259,7 @@ void TfrmGameConf::btnPathClick()
 
 void TfrmGameConf::btnOKClick()
 {
-    frmMain.StoreGameConfig(Game);
+    storeGameConfig(Game);
     view.Close();
 }
 

@@ -14,7 +14,6 @@
 #include "game/GameDefinition.h"
 #include "game/GameEntry.h"
 #include "xml/XmlException.h"
-#include "configurator/core/frm_game_conf.h"
 
 #include <fstream>
 #include <sstream>
@@ -506,9 +505,9 @@ void TfrmMain::btnConfigClick()
             entry = GameEntry::AddNamed(*ServiceConfig.getChild("velmor")->query("games"), gameName);
         }
         const std::string launcherName = *GameDefinition::Requiring(definition, {"launcher"}).launcher;
-        if (frmGameConf == nullptr)
+        if (!configureGame)
             throw PlatformError("The game dialog does not exist");
-        frmGameConf->ConfigureGame(entry, launcherName);
+        configureGame(entry, launcherName);
     } catch (const PlatformError& error) {
         view.AddLine(memLog, "VCL: Can't configure " + gameName + ":\r\n" + error.what());
     } catch (const XmlException& error) {

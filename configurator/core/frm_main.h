@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-class TfrmGameConf;
-
 // The configurator's main window: the service control box, the game selector
 // and the saved configuration. It decides; its view draws.
 class TfrmMain {
@@ -56,7 +54,9 @@ public:
     TfrmMain(FormView& view, ServiceControl& scm, WebClient& http, PublisherKey& publisherKey, Shell& shell,
              const LocaleDates& dates, const ConfiguratorSettings& settings, const std::string& modulePath);
 
-    void SetGameConf(TfrmGameConf* gameConf) { frmGameConf = gameConf; }
+    // What Setup does with the chosen game's entry: the game dialog shows it.
+    using ConfigureGame = std::function<void(const XmlElement& entry, const std::string& launcherName)>;
+    void OnConfigureGame(ConfigureGame configure) { configureGame = std::move(configure); }
 
     void FormShow();
     void CheckServiceStatus();
@@ -125,7 +125,7 @@ private:
     const LocaleDates& dates;
     ConfiguratorSettings settings;
     std::string programDir;
-    TfrmGameConf* frmGameConf = nullptr;
+    ConfigureGame configureGame;
 
     SpinEdit downloadLimit;
     SpinEdit playingLimit;

@@ -43,8 +43,11 @@ void RunForms(const std::string& modulePath)
     WinLocaleDates dates;
 
     MainWindow frmMain(scm, mainHttp, publisherKey, shell, dates, settings, modulePath);
-    GameConfWindow frmGameConf(frmMain.form.Handle(), dialogHttp, shell, frmMain.frmMain, settings);
-    frmMain.frmMain.SetGameConf(&frmGameConf.frmGameConf);
+    GameConfWindow frmGameConf(frmMain.form.Handle(), dialogHttp, shell,
+                               [&frmMain](XmlElement& entry) { frmMain.frmMain.StoreGameConfig(entry); }, settings);
+    frmMain.frmMain.OnConfigureGame([&frmGameConf](const XmlElement& entry, const std::string& launcherName) {
+        frmGameConf.frmGameConf.ConfigureGame(entry, launcherName);
+    });
     frmMain.form.Show();
 
     MSG message;

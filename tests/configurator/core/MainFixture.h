@@ -31,8 +31,11 @@ protected:
     void Start()
     {
         main.reset(new TfrmMain(view, scm, web, publisherKey, shell, dates, settings, dir.file("Velmorcfg.exe")));
-        dialog.reset(new TfrmGameConf(dialogView, dialogWeb, shell, *main, settings));
-        main->SetGameConf(dialog.get());
+        dialog.reset(new TfrmGameConf(dialogView, dialogWeb, shell,
+                                      [this](XmlElement& entry) { main->StoreGameConfig(entry); }, settings));
+        main->OnConfigureGame([this](const XmlElement& entry, const std::string& launcherName) {
+            dialog->ConfigureGame(entry, launcherName);
+        });
     }
 
     // Velmor.cfg as Save writes it after one game was confirmed in the dialog
