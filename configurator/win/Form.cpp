@@ -1,16 +1,17 @@
 #include "configurator/win/Form.h"
 
 #include "configurator/core/AnchorLayout.h"
+#include "configurator/win/ControlClass.h"
+#include "configurator/win/MessageLoop.h"
+#include "configurator/win/ReportList.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace {
 
-const char* const WindowClass = "VelmorForm";
 const int ArrowsIdOffset = 1000;
 const int SpinArrowsWidth = 17;
 // WM_DPICHANGED, which the headers name only for Windows 8.1 and later.
@@ -35,7 +36,7 @@ void RegisterWindowClass(WNDPROC procedure)
                                                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
                                                         LR_DEFAULTCOLOR));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = WindowClass;
+    windowClass.lpszClassName = Form::kWindowClass;
     if (RegisterClassExA(&windowClass) == 0)
         throw std::runtime_error("RegisterClassEx=" + std::to_string(GetLastError()));
     registered = true;
@@ -48,19 +49,6 @@ std::string WindowText(HWND window)
     length = GetWindowTextA(window, &text[0], length + 1);
     text.resize(static_cast<std::size_t>(length));
     return text;
-}
-
-// A report list's row or caption, cut at its tabs; always at least one part.
-std::vector<std::string> SplitAtTabs(const std::string& text)
-{
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-        if (c == '\t')
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    return parts;
 }
 
 // The screen's dots per inch: the window's own where the system tells each
@@ -80,29 +68,6 @@ int ScreenDpi(HWND window)
     if (screen != nullptr)
         ReleaseDC(nullptr, screen);
     return dpi > 0 ? dpi : AnchorLayout::kDesignDpi;
-}
-
-// A report list's caption: "Title=width" per column, separated by tabs.
-struct Column {
-    std::string title;
-    int width;
-};
-
-std::vector<Column> ColumnsOf(const char* caption)
-{
-    std::vector<Column> columns;
-    for (const std::string& part : SplitAtTabs(caption)) {
-        const std::size_t equals = part.rfind('=');
-        columns.push_back(Column{part.substr(0, equals), equals == std::string::npos ? 80 : std::atoi(part.c_str() + equals + 1)});
-    }
-    return columns;
-}
-
-bool IsOurForm(HWND window)
-{
-    char name[32] = {};
-    GetClassNameA(window, name, sizeof name);
-    return lstrcmpA(name, WindowClass) == 0;
 }
 
 }  // namespace
@@ -127,7 +92,7 @@ Form::Form(const FormDesign& design, HWND owner) : design_(design), owner_(owner
     const int height = frame.bottom - frame.top;
     const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    window_ = CreateWindowExA(0, WindowClass, design.caption, style, x, y, width, height, owner, nullptr,
+    window_ = CreateWindowExA(0, kWindowClass, design.caption, style, x, y, width, height, owner, nullptr,
                               GetModuleHandleA(nullptr), this);
     if (window_ == nullptr)
         throw std::runtime_error("CreateWindowEx=" + std::to_string(GetLastError()));
@@ -161,63 +126,19 @@ void Form::CreateComponents()
             order.push_back(&design_.components[i]);
     }
     for (const ComponentDesign* c : order) {
-        const char* className = nullptr;
-        DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-        DWORD exStyle = 0;
-        switch (c->kind) {
-        case ComponentKind::Form:
-        case ComponentKind::StatusPanel:
-            continue;
-        case ComponentKind::Timer:
+        if (c->kind == ComponentKind::Timer) {
             timerId_ = c->id;
             timerInterval_ = c->interval;
             controls_[c->id] = Placed{c, nullptr, nullptr};
             SetEnabled(c->id, c->enabled);
             continue;
-        case ComponentKind::Button:
-            className = "BUTTON";
-            style |= BS_PUSHBUTTON | WS_TABSTOP;
-            break;
-        case ComponentKind::CheckBox:
-            className = "BUTTON";
-            style |= BS_AUTOCHECKBOX | WS_TABSTOP;
-            break;
-        case ComponentKind::GroupBox:
-            className = "BUTTON";
-            style |= BS_GROUPBOX;
-            break;
-        case ComponentKind::Label:
-            className = "STATIC";
-            style |= SS_LEFT;
-            break;
-        case ComponentKind::Edit:
-            className = "EDIT";
-            style |= ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
-        case ComponentKind::SpinEdit:
-            className = "EDIT";
-            style |= ES_AUTOHSCROLL | WS_TABSTOP;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
-        case ComponentKind::Memo:
-        case ComponentKind::ScrollingMemo:
-            className = "EDIT";
-            style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
-            if (c->kind == ComponentKind::ScrollingMemo)
-                style |= ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
-        case ComponentKind::DropDownList:
-            className = "COMBOBOX";
-            style |= CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
-            break;
-        case ComponentKind::ReportList:
-            className = WC_LISTVIEWA;
-            style |= LVS_REPORT | LVS_NOSORTHEADER | LVS_SINGLESEL | WS_TABSTOP;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
         }
+        const ControlClass* native = ControlClass::Of(c->kind);
+        if (native == nullptr)
+            continue;
+        const char* className = native->className;
+        const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | native->style;
+        const DWORD exStyle = native->exStyle;
         const int width = c->kind == ComponentKind::SpinEdit ? c->width - SpinArrowsWidth : c->width;
         const char* caption = c->kind == ComponentKind::ReportList ? nullptr : c->caption;
         HWND control = CreateWindowExA(exStyle, className, caption, style, c->x, c->y, width, c->height, window_,
@@ -239,13 +160,13 @@ void Form::CreateComponents()
         if (c->kind == ComponentKind::Edit)
             SetWindowSubclass(control, &Form::EditClickProc, 1, reinterpret_cast<DWORD_PTR>(this));
         if (c->kind == ComponentKind::ReportList) {
-            AddColumns(control, c->caption);
+            ReportList::AddColumns(control, c->caption);
             cellTips_.push_back(std::make_unique<ReportListTips>(control));
         }
         EnableWindow(control, c->enabled ? TRUE : FALSE);
         controls_[c->id] = placed;
     }
-    CreateStatusBar();
+    statusBar_ = std::make_unique<StatusBar>(design_, window_);
 }
 
 // The tooltip window is made when the mouse first comes over the form: it is a
@@ -279,25 +200,10 @@ void Form::AddHints()
     }
 }
 
-// The panels' widths and the font come with ApplyDpi.
-void Form::CreateStatusBar()
-{
-    const ComponentDesign* const end = design_.components + design_.componentCount;
-    if (std::none_of(design_.components, end,
-                     [](const ComponentDesign& c) { return c.kind == ComponentKind::StatusPanel; }))
-        return;
-    statusBar_ = CreateWindowExA(0, STATUSCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-    for (int i = 0; i < design_.componentCount; ++i) {
-        if (design_.components[i].kind == ComponentKind::StatusPanel)
-            panelTexts_[design_.components[i].id] = design_.components[i].caption;
-    }
-}
-
 void Form::Layout(int width, int height)
 {
-    if (statusBar_ != nullptr)
-        SendMessageA(statusBar_, WM_SIZE, 0, 0);
+    if (statusBar_)
+        statusBar_->Resize();
     const int arrowsWidth = AnchorLayout::Scaled(SpinArrowsWidth, dpi_);
     for (const auto& entry : controls_) {
         const Placed& placed = entry.second;
@@ -327,29 +233,10 @@ void Form::ApplyDpi()
         if (placed.window == nullptr)
             continue;
         SendMessageA(placed.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-        if (placed.design->kind == ComponentKind::ReportList) {
-            const std::vector<Column> columns = ColumnsOf(placed.design->caption);
-            for (std::size_t i = 0; i < columns.size(); ++i)
-                SendMessageA(placed.window, LVM_SETCOLUMNWIDTH, i, AnchorLayout::Scaled(columns[i].width, dpi_));
-        }
+        if (placed.design->kind == ComponentKind::ReportList)
+            ReportList::ScaleColumns(placed.window, placed.design->caption, dpi_);
     }
-    if (statusBar_ != nullptr) {
-        SendMessageA(statusBar_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-        std::vector<int> edges;
-        int right = 0;
-        for (int i = 0; i < design_.componentCount; ++i) {
-            const ComponentDesign& c = design_.components[i];
-            if (c.kind != ComponentKind::StatusPanel)
-                continue;
-            right += c.width;
-            edges.push_back(AnchorLayout::Scaled(right, dpi_));
-        }
-        SendMessageA(statusBar_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
-        // New parts come empty.
-        const std::map<int, std::string> texts = panelTexts_;
-        for (const auto& text : texts)
-            SetText(text.first, text.second);
-    }
+    statusBar_->ApplyDpi(font, dpi_);
     if (font_ != nullptr)
         DeleteObject(font_);
     font_ = font;
@@ -371,32 +258,14 @@ HWND Form::Control(int id) const
     return id == form ? window_ : Find(id).window;
 }
 
-const ComponentDesign* Form::PanelDesign(int id) const
-{
-    for (int i = 0; i < design_.componentCount; ++i) {
-        if (design_.components[i].id == id && design_.components[i].kind == ComponentKind::StatusPanel)
-            return &design_.components[i];
-    }
-    return nullptr;
-}
-
 void Form::SetText(int id, const std::string& text)
 {
     if (id == form) {
         SetWindowTextA(window_, text.c_str());
         return;
     }
-    if (const ComponentDesign* panel = PanelDesign(id)) {
-        panelTexts_[id] = text;
-        int index = 0;
-        for (int i = 0; i < design_.componentCount && &design_.components[i] != panel; ++i) {
-            if (design_.components[i].kind == ComponentKind::StatusPanel)
-                ++index;
-        }
-        // A tab centres a panel's text; a raised panel pops out.
-        std::string shown = panel->panelStyle == PanelCentredRaised ? "\t" + text : text;
-        WPARAM how = static_cast<WPARAM>(index) | (panel->panelStyle == PanelCentredRaised ? SBT_POPOUT : 0);
-        SendMessageA(statusBar_, SB_SETTEXTA, how, reinterpret_cast<LPARAM>(shown.c_str()));
+    if (statusBar_->Has(id)) {
+        statusBar_->SetText(id, text);
         return;
     }
     HWND control = Find(id).window;
@@ -409,10 +278,8 @@ std::string Form::GetText(int id) const
 {
     if (id == form)
         return WindowText(window_);
-    if (PanelDesign(id) != nullptr) {
-        auto found = panelTexts_.find(id);
-        return found != panelTexts_.end() ? found->second : std::string();
-    }
+    if (statusBar_->Has(id))
+        return statusBar_->Text(id);
     const Placed& placed = Find(id);
     if (placed.design->kind == ComponentKind::DropDownList) {
         LRESULT index = SendMessageA(placed.window, CB_GETCURSEL, 0, 0);
@@ -483,34 +350,7 @@ void Form::AddItem(int id, const std::string& text)
         SendMessageA(placed.window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
         return;
     }
-    const std::vector<std::string> cells = SplitAtTabs(text);
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT;
-    item.iItem = static_cast<int>(SendMessageA(placed.window, LVM_GETITEMCOUNT, 0, 0));
-    item.pszText = const_cast<char*>(cells[0].c_str());
-    const LRESULT row = SendMessageA(placed.window, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    if (row < 0)
-        return;
-    for (std::size_t column = 1; column < cells.size(); ++column) {
-        LVITEMA cell = {};
-        cell.iSubItem = static_cast<int>(column);
-        cell.pszText = const_cast<char*>(cells[column].c_str());
-        SendMessageA(placed.window, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
-    }
-}
-
-void Form::AddColumns(HWND list, const char* caption)
-{
-    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    std::vector<Column> columns = ColumnsOf(caption);
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        LVCOLUMNA column = {};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        column.pszText = &columns[i].title[0];
-        column.cx = columns[i].width;
-        column.iSubItem = static_cast<int>(i);
-        SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
-    }
+    ReportList::AddRow(placed.window, text);
 }
 
 void Form::SelectItem(int id, int index)
@@ -568,16 +408,7 @@ void Form::ShowModal()
         EnableWindow(owner_, FALSE);
     Show();
     BringToFront();
-    MSG message;
-    BOOL got = TRUE;
-    while (modal_ && (got = GetMessageA(&message, nullptr, 0, 0)) > 0) {
-        if (!PreTranslate(message)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
-    if (got == 0)
-        PostQuitMessage(static_cast<int>(message.wParam));
+    MessageLoop::RunWhile(modal_);
     modal_ = false;
     // The owner first, so that the focus goes back to it and not elsewhere.
     if (owner_ != nullptr) {
@@ -599,24 +430,7 @@ void Form::Close()
 
 bool Form::ProcessMessages()
 {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return false;
-        }
-        if (!PreTranslate(message)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
-    return true;
-}
-
-bool Form::PreTranslate(MSG& message)
-{
-    HWND root = GetAncestor(message.hwnd, GA_ROOT);
-    return root != nullptr && IsOurForm(root) && IsDialogMessageA(root, &message);
+    return MessageLoop::ProcessPending();
 }
 
 // The application's last line of defence: a handler that throws shows what

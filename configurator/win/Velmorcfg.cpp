@@ -5,6 +5,7 @@
 #include "configurator/core/ConfiguratorSettings.h"
 #include "configurator/win/GameConfWindow.h"
 #include "configurator/win/MainWindow.h"
+#include "configurator/win/MessageLoop.h"
 #include "configurator/win/WinLocaleDates.h"
 #include "configurator/win/WinPublisherKey.h"
 #include "configurator/win/WinServiceControl.h"
@@ -50,13 +51,7 @@ void RunForms(const std::string& modulePath)
     });
     frmMain.form.Show();
 
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (!Form::PreTranslate(message)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
+    MessageLoop::Run();
 }
 
 }  // namespace
