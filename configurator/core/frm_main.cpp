@@ -1,7 +1,6 @@
 #include "configurator/core/frm_main.h"
 
-#include "configurator/core/BoundedTextSink.h"
-#include "configurator/core/DefinitionsSignature.h"
+#include "configurator/core/DefinitionsDownload.h"
 #include "configurator/core/ScmHandle.h"
 #include "configurator/core/ServiceManagerValues.h"
 #include "configurator/core/ServiceStateRows.h"
@@ -10,7 +9,6 @@
 #include "base/ServiceControlCodes.h"
 #include "base/PlatformError.h"
 #include "game/DownloadLimits.h"
-#include "http/HttpRequests.h"
 #include "game/GameDefinition.h"
 #include "game/GameEntry.h"
 #include "xml/XmlException.h"
@@ -403,61 +401,13 @@ void TfrmMain::seDownloadLimitsChange()
 // start.
 void TfrmMain::DownloadGameDefs()
 {
-    DefinitionsFailure failure;
-    while ((failure = DownloadGameDefsOnce()).kind != DefinitionsFailure::None) {
-        if (!view.AskRetry(DefinitionsFailureText(failure, std::ifstream(FilePath("Velmorcfg.cfg")).good()),
+    const DefinitionsDownload download(http, publisherKey, settings, programDir);
+    DefinitionsDownload::Failure failure;
+    while ((failure = download.Once()).kind != DefinitionsDownload::Failure::None) {
+        if (!view.AskRetry(download.FailureText(failure, std::ifstream(FilePath("Velmorcfg.cfg")).good()),
                            "Failed downloading game definitions"))
             return;
     }
-}
-
-// The definitions are checked whole in memory, and exactly the bytes checked
-// take the previous file's place.
-TfrmMain::DefinitionsFailure TfrmMain::DownloadGameDefsOnce()
-{
-    const std::string url = settings.BaseAddress() + "/software/Velmor/Velmorcfg.cfg";
-    std::string refusal;
-    try {
-        BoundedTextSink received(kMaxTextAnswerBytes);
-        http.Get(url, received);
-        refusal = DefinitionsSignature(http, publisherKey).Refusal(url, received.Text());
-        if (refusal.empty() && !ReplaceFileWith(FilePath("Velmorcfg.cfg"), FilePath("Velmorcfg.tmp"), received.Text()))
-            return {DefinitionsFailure::File, "Could not replace " + FilePath("Velmorcfg.cfg")};
-    } catch (const HttpError& error) {
-        return {DefinitionsFailure::Network, error.what()};
-    } catch (const std::exception& error) {
-        return {DefinitionsFailure::File, error.what()};
-    }
-    if (!refusal.empty())
-        return {DefinitionsFailure::Signature, refusal};
-    return {DefinitionsFailure::None, std::string()};
-}
-
-std::string TfrmMain::DefinitionsFailureText(const DefinitionsFailure& failure, bool haveEarlierDefinitions) const
-{
-    // The client's texts may end in a full stop or the system's line break.
-    std::string why = failure.reason;
-    while (!why.empty() && (why.back() == '.' || why.back() == '\r' || why.back() == '\n' || why.back() == ' '))
-        why.pop_back();
-    if (why.empty())
-        why = "no reason was given";
-    std::string todo;
-    switch (failure.kind) {
-    case DefinitionsFailure::Network:
-        todo = "Check that this computer is online and can reach " + settings.host + ", then choose Retry.";
-        break;
-    case DefinitionsFailure::Signature:
-        todo = "They may have been changed on their way. Choose Retry; if this stays, write to " +
-               settings.supportEmail + ".";
-        break;
-    default:
-        todo = "Check that the disk has room and that " + FilePath("Velmorcfg.cfg") +
-               " can be written, then choose Retry.";
-        break;
-    }
-    return "Couldn't download game definitions from " + settings.host + ": " + why + ".\r\n\r\n" + todo + " " +
-           (haveEarlierDefinitions ? "Cancel goes on with the games downloaded before."
-                                   : "Cancel goes on without games: none can be set up until they are downloaded.");
 }
 
 void TfrmMain::FillGameSelector()

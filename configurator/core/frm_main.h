@@ -76,16 +76,6 @@ public:
     void ShowFailMessage(const std::string& caption, const std::string& text);
 
     static std::string ServiceStateName(std::uint32_t state);
-    // Why the game definitions were not taken: the server could not be
-    // reached or answered wrongly, the signature refused them, or the file
-    // could not be written; with the reason the client or the check gave.
-    struct DefinitionsFailure {
-        enum Kind { None, Network, Signature, File } kind;
-        std::string reason;
-    };
-    // The box for a failed download of the game definitions: why, and what
-    // to do.
-    std::string DefinitionsFailureText(const DefinitionsFailure& failure, bool haveEarlierDefinitions) const;
     // Drive and directory of a module path, without a trailing backslash.
     static std::string ProgramDirOf(const std::string& modulePath);
 
@@ -100,7 +90,6 @@ private:
     void ShowDownloadLimits();
     SpinEdit* SpinEditOf(int id);
     void DownloadGameDefs();
-    DefinitionsFailure DownloadGameDefsOnce();
     void FillGameSelector();
     std::string FilePath(const char* name) const;
     void ControlService(bool start);
