@@ -1,12 +1,9 @@
 #include "configurator/core/frm_main.h"
 
 #include "configurator/core/DefinitionsDownload.h"
-#include "configurator/core/ScmHandle.h"
-#include "configurator/core/ServiceManagerValues.h"
 #include "configurator/core/ServiceStateRows.h"
 #include "base/FileReplace.h"
 #include "base/ProgramDir.h"
-#include "base/ServiceControlCodes.h"
 #include "base/PlatformError.h"
 #include "game/DownloadLimits.h"
 #include "game/GameDefinition.h"
@@ -20,11 +17,6 @@ const char* const TfrmMain::ServiceName = "VelmorSvc";
 const char* const TfrmMain::ApplicationTitle = "Velmor - Configuration";
 
 namespace {
-
-using namespace ServiceManagerValues;
-
-const std::uint32_t NotificationWait = 10000;
-const std::uint32_t PendingRecheckDelay = 250;
 
 // Text mode on Windows stores every line break as CR LF; done here so the
 // file is the same whatever the runtime's notion of text mode.
@@ -47,13 +39,13 @@ TfrmMain::TfrmMain(FormView& view_, ServiceControl& scm_, WebClient& http_, Publ
                    const std::string& modulePath)
     : view(view_), scm(scm_), http(http_), publisherKey(publisherKey_), shell(shell_), dates(dates_),
       settings(settings_),
-      programDir(ProgramDirOf(modulePath)),
+      programDir(ProgramDirOf(modulePath)), servicePanel(view_, scm_, shell_, programDir, [this] { CheckServiceStatus(); }),
       downloadLimit(view_, seDownloadLimit, 0, static_cast<int>(DownloadLimits::kMostKiB)),
       playingLimit(view_, sePlayingLimit, 0, static_cast<int>(DownloadLimits::kMostKiB))
 {
     // The start-up's message box pumps the window's messages, the timer's too.
     view.Connect(Handlers());
-    scm.SetNotifyHandler([this] { OnServiceNotify(); });
+    scm.SetNotifyHandler([this] { servicePanel.OnServiceNotify(); });
     LoadServiceConfig();
     ShowDownloadLimits();
     DownloadGameDefs();
@@ -115,44 +107,37 @@ void TfrmMain::FormShow()
     view.BringToFront();
 }
 
-std::string TfrmMain::ServiceStateName(std::uint32_t state)
-{
-    switch (state) {
-    case kServiceStopped: return "Not running";
-    case kServiceStartPending: return "Starting...";
-    case kServiceStopPending: return "Stopping...";
-    case kServiceRunning: return "Running";
-    case kServiceContinuePending: return "About to continue...";
-    case kServicePausePending: return "Pausing...";
-    case kServicePaused: return "Paused";
-    default: return "Unknown service state";
-    }
-}
-
-void TfrmMain::ShowFailMessage(const std::string& caption, const std::string& text)
-{
-    view.ShowSystemMessage(text, caption);
-}
-
-void TfrmMain::OnServiceNotify()
-{
-    std::uint32_t status = scm.NotificationStatus();
-    if (status != 0 && status != kErrorServiceMarkedForDelete)
-        view.AddLine(memLog, "Unknown callback");
-}
-
 void TfrmMain::CheckServiceStatus()
 {
     view.SetEnabled(timCheckStatus, false);
-    {
-        ScmHandle manager(scm, scm.OpenManager(kScManagerQueryLockStatus));
-        if (!manager)
-            ShowFailMessage("Fail", "OpenSCManager=" + std::to_string(scm.LastError()));
-        else
-            CheckUntilSettled(manager.get());
-    }
+    servicePanel.CheckService();
     ShowGameStates();
     view.SetEnabled(timCheckStatus, true);
+}
+
+void TfrmMain::btnStartClick()
+{
+    servicePanel.btnStartClick();
+}
+
+void TfrmMain::btnStopClick()
+{
+    servicePanel.btnStopClick();
+}
+
+void TfrmMain::btnInstallClick()
+{
+    servicePanel.btnInstallClick();
+}
+
+void TfrmMain::btnUninstallClick()
+{
+    servicePanel.btnUninstallClick();
+}
+
+void TfrmMain::btnCheckNowClick()
+{
+    servicePanel.btnCheckNowClick();
 }
 
 void TfrmMain::ShowGameStates()
@@ -164,170 +149,6 @@ void TfrmMain::ShowGameStates()
     for (const std::string& row : rows)
         view.AddItem(lvStates, row);
     shownStates.swap(rows);
-}
-
-// A service on its way between states is looked at again until it has
-// arrived, with the window's messages processed between the passes.
-void TfrmMain::CheckUntilSettled(ServiceControl::Handle manager)
-{
-    std::uint32_t delay;
-    while ((delay = CheckServiceOnce(manager)) != 0) {
-        // The window was closed meanwhile: the program ends, not the wait.
-        if (!view.ProcessMessages())
-            return;
-        scm.Sleep(delay);
-    }
-}
-
-// One pass with its own service handle; returns the pause before the next
-// pass, 0 when the service has settled or cannot be looked at.
-std::uint32_t TfrmMain::CheckServiceOnce(ServiceControl::Handle manager)
-{
-    ScmHandle service(scm, scm.OpenServiceByName(manager, ServiceName, kServiceQueryStatusAndInterrogate));
-    if (!service) {
-        ShowNotInstalled();
-        return 0;
-    }
-    view.SetEnabled(btnInstall, false);
-    ShowInstallationState(service.get());
-    // No notification fills the record of a service marked for deletion: ask
-    // directly.
-    if (scm.NotificationStatus() == kErrorServiceMarkedForDelete && !scm.QueryStatus(service.get())) {
-        ShowFailMessage("Fail", "QueryServiceStatusEx=" + std::to_string(scm.LastError()));
-        return 0;
-    }
-    return ShowServiceState(scm.RecordedStatus());
-}
-
-void TfrmMain::ShowNotInstalled()
-{
-    view.SetText(sbMain + 1, "Not installed");
-    view.SetText(sbMain + 3, "");
-    view.SetText(sbMain + 5, "");
-    view.SetEnabled(btnStop, false);
-    view.SetEnabled(btnCheckNow, false);
-    view.SetEnabled(btnStart, false);
-    view.SetEnabled(btnUninstall, false);
-    // A service installed before any game is configured waits for the
-    // configuration to be saved.
-    view.SetEnabled(btnInstall, true);
-}
-
-// Registers for the service's status; the system answers at once with the
-// current one, delivered during the alertable wait.
-void TfrmMain::ShowInstallationState(ServiceControl::Handle service)
-{
-    const std::uint32_t registered = scm.NotifyStatusChange(service, kNotifyEveryState);
-    if (registered == 0) {
-        ShowDeliveredNotification();
-    } else if (registered == kErrorServiceMarkedForDelete) {
-        scm.SetNotificationStatus(kErrorServiceMarkedForDelete);
-        ShowMarkedForDeletion();
-    } else {
-        view.SetText(sbMain + 1, "Error=" + std::to_string(registered));
-    }
-}
-
-void TfrmMain::ShowDeliveredNotification()
-{
-    if (scm.WaitAlertable(NotificationWait) != kWaitIoCompletion) {
-        view.AddLine(memLog, "NotifyServiceStatusChange timeout");
-        return;
-    }
-    const std::uint32_t status = scm.NotificationStatus();
-    if (status == 0) {
-        view.SetText(sbMain + 1, "Installed");
-        view.SetEnabled(btnUninstall, true);
-    } else if (status == kErrorServiceMarkedForDelete) {
-        ShowMarkedForDeletion();
-    } else {
-        view.SetText(sbMain + 1, std::to_string(status));
-    }
-}
-
-void TfrmMain::ShowMarkedForDeletion()
-{
-    view.SetText(sbMain + 1, "Marked for deletion");
-    view.SetEnabled(btnUninstall, false);
-}
-
-// Returns the pause before the next pass: none once running or stopped.
-std::uint32_t TfrmMain::ShowServiceState(const ServiceControl::Status& status)
-{
-    view.SetText(sbMain + 3, ServiceStateName(status.currentState));
-    view.SetText(sbMain + 5, status.processId != 0 ? std::to_string(status.processId) : "");
-    const bool running = status.currentState == kServiceRunning;
-    const bool stopped = status.currentState == kServiceStopped;
-    view.SetEnabled(btnStop, running);
-    view.SetEnabled(btnCheckNow, running);
-    view.SetEnabled(btnStart, stopped);
-    return running || stopped ? 0 : PendingRecheckDelay;
-}
-
-bool TfrmMain::RequestService(std::uint32_t access, const char* call,
-                              const std::function<bool(ServiceControl::Handle)>& request)
-{
-    ScmHandle manager(scm, scm.OpenManager(kScManagerModifyBootConfig));
-    if (!manager) {
-        ShowFailMessage("Fail", "OpenSCManager=" + std::to_string(scm.LastError()));
-        return false;
-    }
-    ScmHandle service(scm, scm.OpenServiceByName(manager.get(), ServiceName, access));
-    if (!service) {
-        ShowFailMessage("Fail", "OpenService=" + std::to_string(scm.LastError()));
-        return false;
-    }
-    if (!request(service.get())) {
-        ShowFailMessage("Fail", std::string(call) + "=" + std::to_string(scm.LastError()));
-        return false;
-    }
-    return true;
-}
-
-void TfrmMain::ControlService(bool start)
-{
-    if (start)
-        RequestService(kServiceStart, "StartService", [this](ServiceControl::Handle service) { return scm.Start(service); });
-    else
-        RequestService(kServiceStop, "ControlService", [this](ServiceControl::Handle service) { return scm.Stop(service); });
-    CheckServiceStatus();
-}
-
-void TfrmMain::btnStartClick()
-{
-    ControlService(true);
-}
-
-void TfrmMain::btnStopClick()
-{
-    ControlService(false);
-}
-
-void TfrmMain::btnInstallClick()
-{
-    if (shell.ShellRun(FilePath("Velmor.exe"), "/INSTALL /SILENT", true)) {
-        btnStartClick();
-        CheckServiceStatus();
-    }
-}
-
-void TfrmMain::btnUninstallClick()
-{
-    if (view.IsEnabled(btnStop))
-        btnStopClick();
-    if (shell.ShellRun(FilePath("Velmor.exe"), "/UNINSTALL /SILENT", true))
-        CheckServiceStatus();
-}
-
-// The service checks every game in its next pass instead of at each game's time.
-void TfrmMain::btnCheckNowClick()
-{
-    const bool sent = RequestService(kServiceUserDefinedControl, "ControlService", [this](ServiceControl::Handle service) {
-        return scm.SendControl(service, ServiceControlCodes::kCheckEveryGameNow);
-    });
-    if (sent)
-        view.AddLine(memLog, "Asked the service to check every game now");
-    CheckServiceStatus();
 }
 
 void TfrmMain::LoadServiceConfig()

@@ -6,6 +6,7 @@
 #include "configurator/core/LocaleDates.h"
 #include "configurator/core/PublisherKey.h"
 #include "configurator/core/ServiceControl.h"
+#include "configurator/core/ServicePanel.h"
 #include "configurator/core/SpinEdit.h"
 #include "configurator/core/Shell.h"
 #include "configurator/core/WebClient.h"
@@ -72,10 +73,7 @@ public:
     // saved with Save.
     void seDownloadLimitsChange();
     void StoreGameConfig(XmlElement& entry);
-    void OnServiceNotify();
-    void ShowFailMessage(const std::string& caption, const std::string& text);
 
-    static std::string ServiceStateName(std::uint32_t state);
     // Drive and directory of a module path, without a trailing backslash.
     static std::string ProgramDirOf(const std::string& modulePath);
 
@@ -92,18 +90,6 @@ private:
     void DownloadGameDefs();
     void FillGameSelector();
     std::string FilePath(const char* name) const;
-    void ControlService(bool start);
-    // Opens the service with access and runs the request on it; a failure
-    // shows its box, named after the call that failed. True when all went through.
-    bool RequestService(std::uint32_t access, const char* call,
-                        const std::function<bool(ServiceControl::Handle)>& request);
-    void CheckUntilSettled(ServiceControl::Handle manager);
-    std::uint32_t CheckServiceOnce(ServiceControl::Handle manager);
-    void ShowNotInstalled();
-    void ShowInstallationState(ServiceControl::Handle service);
-    void ShowDeliveredNotification();
-    void ShowMarkedForDeletion();
-    std::uint32_t ShowServiceState(const ServiceControl::Status& status);
     void ShowGameStates();
 
     FormView& view;
@@ -114,6 +100,7 @@ private:
     const LocaleDates& dates;
     ConfiguratorSettings settings;
     std::string programDir;
+    ServicePanel servicePanel;
     ConfigureGame configureGame;
 
     SpinEdit downloadLimit;

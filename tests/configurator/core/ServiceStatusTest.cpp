@@ -269,7 +269,7 @@ TEST(ServiceStateNameTest, MapsEveryState)
     const char* names[] = {"Unknown service state", "Not running", "Starting...", "Stopping...", "Running",
                            "About to continue...", "Pausing...", "Paused", "Unknown service state"};
     for (std::uint32_t state = 0; state <= 8; ++state)
-        EXPECT_EQ(names[state], TfrmMain::ServiceStateName(state));
+        EXPECT_EQ(names[state], ServicePanel::ServiceStateName(state));
 }
 
 TEST(ProgramDirTest, DropsTheProgramName)
