@@ -26,11 +26,11 @@ public:
     void btnUninstallClick();
     void btnCheckNowClick();
     void OnServiceNotify();
-    void ShowFailMessage(const std::string& caption, const std::string& text);
 
     static std::string ServiceStateName(std::uint32_t state);
 
 private:
+    void ShowFailMessage(const std::string& caption, const std::string& text);
     std::string FilePath(const char* name) const;
     void ControlService(bool start);
     // Opens the service with access and runs the request on it; a failure

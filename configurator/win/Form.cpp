@@ -219,6 +219,8 @@ void Form::Layout(int width, int height)
         MoveWindow(placed.window, place.x, place.y, editWidth, place.height, TRUE);
         MoveWindow(placed.buddy, place.x + editWidth, place.y, arrowsWidth, place.height, TRUE);
     }
+    // What the controls left behind, group boxes' frames among it.
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // Everything the design gives in pixels follows the screen's DPI: the font,

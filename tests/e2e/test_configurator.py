@@ -233,6 +233,7 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
         assert after[c][3] > before[c][3] + 100, (c, before[c], after[c], client)
     assert after[LV_STATES][1] + after[LV_STATES][3] < after[MEM_LOG][1]
     if os.environ.get("VELMOR_SCREENSHOTS"):
+        time.sleep(2)  # the maximised window's first paint
         tool.screenshot(tool.main, SCREENSHOTS / "main-window-maximised.png")
 
     # Stop. Our service stops within the first check under Wine, so the

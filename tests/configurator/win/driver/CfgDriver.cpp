@@ -218,6 +218,9 @@ void Screenshot(HWND window, const std::string& file)
 {
     RECT rect;
     GetWindowRect(window, &rect);
+    // A maximised window's frame lies off the screen, where nothing can be read.
+    const RECT screenRect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    IntersectRect(&rect, &rect, &screenRect);
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     HDC screen = GetDC(nullptr);
