@@ -48,7 +48,7 @@ void WINAPI ServiceController(DWORD CtrlCode)
     VelmorSvc->Controller(CtrlCode);
 }
 
-TVelmorSvc::TVelmorSvc() : ServiceHost("VelmorSvc", "Quorvane games Updater")
+TVelmorSvc::TVelmorSvc() : ServiceHost("VelmorSvc", "Velmor")
 {
     WRITE_LOG("TVelmorSvc::TVelmorSvc", "");
 }

@@ -29,7 +29,7 @@ HOLDOPEN = pathlib.Path(os.environ.get("VELMOR_HOLDOPEN", BUILD / "tests" / "e2e
 INSTALL_WIN_DIR = r"C:\Program Files\Velmor"
 ELSEWHERE_WIN_DIR = r"C:\Games\Velmor"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmor"
-SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/Velmor Configuration.lnk"
+SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/Velmor.lnk"
 VERSION = re.search(r"project\(Velmor VERSION (\S+)", (REPO / "CMakeLists.txt").read_text())
 SERVICE_CONFIG = ('<?xml version="1.0" encoding="UTF-8"?><velmor><velmorurl>http://127.0.0.1:9/software/Velmor/'
                   '</velmorurl><games/></velmor>')
@@ -388,7 +388,7 @@ def test_interactive_install_upgrade_and_uninstall(setup, wine):
         # The finish page starts the configurator; without the maker's server
         # it says so and opens.
         page_shows("Failed downloading game definitions", "Couldn't download game definitions")
-        press("Failed downloading game definitions", IDOK)
+        press("Failed downloading game definitions", IDCANCEL)
         main = configurator_window()
         assert setup.uninstall_entry()["DisplayName"] == "Velmor"
 
@@ -407,7 +407,7 @@ def test_interactive_install_upgrade_and_uninstall(setup, wine):
         assert (setup.dir / "Velmor.exe").stat().st_ctime_ns != installed
         press(SETUP_TITLE, IDOK)
         page_shows("Failed downloading game definitions", "Couldn't download game definitions")
-        press("Failed downloading game definitions", IDOK)
+        press("Failed downloading game definitions", IDCANCEL)
         close_configurator(configurator_window())
 
         # Uninstalled from its entry, answering that nothing is kept.
