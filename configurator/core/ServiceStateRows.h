@@ -1,5 +1,7 @@
 #pragma once
 
+#include "configurator/core/LocaleDates.h"
+
 #include <ctime>
 #include <string>
 #include <vector>
@@ -11,10 +13,10 @@
 // missing, oversized or broken file gives no rows.
 class ServiceStateRows {
 public:
-    static std::vector<std::string> Read(const std::string& fileName);
+    static std::vector<std::string> Read(const std::string& fileName, const LocaleDates& dates);
 
-    // A time of the state file as local time, "MM-DD HH:MM": checks lie at
-    // most a week apart, and the list must show both times without a scroll
-    // bar. Empty for "never" (0) and for what is no time.
-    static std::string LocalTime(const std::string& unixTime);
+    // A time of the state file as local time, date with its year and time in
+    // the user's locale; "YYYY-MM-DD HH:MM" where the locale writes none.
+    // Empty for "never" (0) and for what is no time.
+    static std::string LocalTime(const std::string& unixTime, const LocaleDates& dates);
 };

@@ -60,7 +60,7 @@ void WINAPI ServiceController(DWORD CtrlCode)
     VelmorSvc->Controller(CtrlCode);
 }
 
-TVelmorSvc::TVelmorSvc() : ServiceHost(ServiceControlCodes::kServiceName, "Quorvane games Updater")
+TVelmorSvc::TVelmorSvc() : ServiceHost(ServiceControlCodes::kServiceName, "Velmor")
 {
     WRITE_LOG("TVelmorSvc::TVelmorSvc", "");
     SetLogWriteFailure(ReportLogFailure);

@@ -33,7 +33,7 @@ RUN_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Run"
 EVENT_SOURCE_KEY = r"HKLM\SYSTEM\CurrentControlSet\Services\EventLog\Application\Velmor"
 TRAY_EXE = pathlib.Path(os.environ.get("VELMOR_TRAY_EXE", BUILD / "tray" / "Velmortray.exe"))
 EVENTPROBE = pathlib.Path(os.environ.get("VELMOR_EVENTPROBE", BUILD / "tests" / "e2e" / "eventprobe.exe"))
-SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/Velmor Configuration.lnk"
+SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/Velmor.lnk"
 VERSION = re.search(r"project\(Velmor VERSION (\S+)", (REPO / "CMakeLists.txt").read_text())
 SERVICE_CONFIG = ('<?xml version="1.0" encoding="UTF-8"?><velmor><velmorurl>http://127.0.0.1:9/software/Velmor/'
                   '</velmorurl><games/></velmor>')
@@ -438,7 +438,7 @@ def test_interactive_install_upgrade_and_uninstall(setup, wine):
         # The finish page starts the configurator; without the maker's server
         # it says so and opens.
         page_shows("Failed downloading game definitions", "Couldn't download game definitions")
-        press("Failed downloading game definitions", IDOK)
+        press("Failed downloading game definitions", IDCANCEL)
         main = configurator_window()
         assert setup.uninstall_entry()["DisplayName"] == "Velmor"
 
@@ -460,7 +460,7 @@ def test_interactive_install_upgrade_and_uninstall(setup, wine):
         assert (setup.dir / "Velmor.exe").stat().st_ctime_ns != installed
         press(SETUP_TITLE, IDOK)
         page_shows("Failed downloading game definitions", "Couldn't download game definitions")
-        press("Failed downloading game definitions", IDOK)
+        press("Failed downloading game definitions", IDCANCEL)
         close_configurator(configurator_window())
 
         # Uninstalled from its entry, answering that nothing is kept.

@@ -65,7 +65,12 @@ TrayWindow::TrayWindow(HINSTANCE instance, const std::string& programDir) : prog
     if (!window_)
         throw std::runtime_error("CreateWindow=" + std::to_string(GetLastError()));
     shellRestarted_ = RegisterWindowMessageA("TaskbarCreated");
-    icon_.reset(new TrayIcon(window_, kIconMessage, LoadIconA(nullptr, IDI_APPLICATION)));
+    // The product's icon, at the notification area's size.
+    HICON icon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    if (!icon)
+        icon = LoadIconA(nullptr, IDI_APPLICATION);
+    icon_.reset(new TrayIcon(window_, kIconMessage, icon));
     AddIcon();
     LookAtState();
     SetTimer(window_, kStateTimer, kStateLookMs, nullptr);

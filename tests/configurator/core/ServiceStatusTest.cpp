@@ -25,14 +25,14 @@ struct Situation {
 TEST_F(ServiceStatusTest, EachSituationSetsButtonsAndPanels)
 {
     const Situation situations[] = {
-        {"not installed, no file", false, nullptr, {kServiceStopped, 0}, false, false, false, false, "Not installed", "", ""},
+        {"not installed, no file", false, nullptr, {kServiceStopped, 0}, false, false, true, false, "Not installed", "", ""},
         {"not installed, one game", false, OneGameConfig, {kServiceStopped, 0}, false, false, true, false, "Not installed", "", ""},
         {"not installed, empty games", false, "<velmor><velmorurl/><games></games></velmor>", {kServiceStopped, 0},
-         false, false, false, false, "Not installed", "", ""},
+         false, false, true, false, "Not installed", "", ""},
         {"not installed, no games element", false, "<velmor><velmorurl/></velmor>", {kServiceStopped, 0},
-         false, false, false, false, "Not installed", "", ""},
+         false, false, true, false, "Not installed", "", ""},
         {"not installed, broken file", false, "<velmor><games><game", {kServiceStopped, 0},
-         false, false, false, false, "Not installed", "", ""},
+         false, false, true, false, "Not installed", "", ""},
         {"running", true, nullptr, {kServiceRunning, 4711}, false, true, false, true, "Installed", "Running", "4711"},
         {"stopped", true, OneGameConfig, {kServiceStopped, 0}, true, false, false, true, "Installed", "Not running", ""},
     };
@@ -45,7 +45,7 @@ TEST_F(ServiceStatusTest, EachSituationSetsButtonsAndPanels)
         freshScm.status = s.status;
         if (s.savedConfig)
             WriteWholeFile(fresh.file("Velmor.cfg"), s.savedConfig);
-        TfrmMain form(freshView, freshScm, web, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
+        TfrmMain form(freshView, freshScm, web, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_EQ(s.start, freshView.IsEnabled(TfrmMain::btnStart));
         EXPECT_EQ(s.stop, freshView.IsEnabled(TfrmMain::btnStop));
         EXPECT_EQ(s.stop, freshView.IsEnabled(TfrmMain::btnCheckNow)) << "only a running service checks";
@@ -269,7 +269,7 @@ TEST(ServiceStateNameTest, MapsEveryState)
     const char* names[] = {"Unknown service state", "Not running", "Starting...", "Stopping...", "Running",
                            "About to continue...", "Pausing...", "Paused", "Unknown service state"};
     for (std::uint32_t state = 0; state <= 8; ++state)
-        EXPECT_EQ(names[state], TfrmMain::ServiceStateName(state));
+        EXPECT_EQ(names[state], ServicePanel::ServiceStateName(state));
 }
 
 TEST(ProgramDirTest, DropsTheProgramName)

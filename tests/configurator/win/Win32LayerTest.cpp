@@ -46,7 +46,9 @@ TEST_F(FormTest, MainFormStartsAsDesigned)
     GetClientRect(form.Handle(), &client);
     EXPECT_EQ(760, client.right);
     EXPECT_EQ(381, client.bottom);
-    EXPECT_EQ(0, GetWindowLongA(form.Handle(), GWL_STYLE) & WS_THICKFRAME);
+    // It can be resized and maximised.
+    EXPECT_EQ(WS_THICKFRAME | WS_MAXIMIZEBOX,
+              GetWindowLongA(form.Handle(), GWL_STYLE) & (WS_THICKFRAME | WS_MAXIMIZEBOX));
     EXPECT_EQ("Velmor - Configurator", form.GetText(FormView::form));
     EXPECT_EQ("No game definitions loaded", form.GetText(TfrmMain::btnConfig));
     EXPECT_FALSE(form.IsEnabled(TfrmMain::btnInstall));
