@@ -734,7 +734,7 @@ bool UpdateRun::IsPatchingDone(bool& stoppedByLauncher, bool& restartAnnounced, 
     }
     if (!log)
         return false;
-    const LauncherLogRead read = ReadLauncherLog(*log, memory_.launcherLogReadPos, sides_.terminated);
+    const LauncherLogRead read = ReadLauncherLog(*log, memory_.launcherLogReadPos, sides_.terminated, sides_.steadyMs);
     if (read.seekFailed) {
         RUN_LOG(kIsPatchingDone, "fseek(" + std::to_string(read.failedPosition) + ") failed (errno=" +
                                      std::to_string(read.seekErrno) + "), starting from zero.");
@@ -770,5 +770,7 @@ bool UpdateRun::IsPatchingDone(bool& stoppedByLauncher, bool& restartAnnounced, 
             break;
         }
     }
+    if (read.unshown > 0)
+        RUN_LOG(kIsPatchingDone, std::to_string(read.unshown) + " more lines of the log were read but are not shown");
     return done;
 }

@@ -1040,7 +1040,7 @@ TEST_F(UpdateRunTest, TheLauncherLogAndTheVersionDecideTheOutcome)
          "Patching done", "The patching of Demo Game is done. You can now start playing."},
         {"stopped by the service", {"12:00:00 Applying"}, "", false, true, RunOutcome::PatchingAborted,
          "Patching aborted", "Velmor is terminating as requested by user"},
-        {"launcher gone, its last line behind more than one read takes",
+        {"launcher gone, its last line beyond the lines a read shows",
          [] {
              std::vector<std::string> lines(kLauncherLogLinesPerRead + 10, "12:00:00 Applying");
              lines.push_back("12:00:01 Update complete");
@@ -1070,8 +1070,12 @@ TEST_F(UpdateRunTest, TheLauncherLogAndTheVersionDecideTheOutcome)
 TEST_F(UpdateRunTest, ALogThatNeverEndsHoldsUpNeitherThePassNorTheStop)
 {
     const std::string line = std::string(100, 'x') + " Applying\r\n";
-    // The bytes of one read: as many lines as it hands over.
-    const long long oneRead = 2 * static_cast<long long>(line.size() * kLauncherLogLinesPerRead);
+    // The run's steady clock follows the read: a millisecond per 4 KiB, so
+    // that one read's time bound takes this much of the log.
+    const long long bytesPerMs = 4096;
+    const long long oneRead = bytesPerMs * static_cast<long long>(kLauncherLogReadMs);
+    // What the readers' buffers take ahead of the position.
+    const long long ahead = 64 * 1024 + 4096;
     struct {
         const char* what;
         // When the stop comes: at that wait, or once that much of the log was read.
@@ -1093,13 +1097,14 @@ TEST_F(UpdateRunTest, ALogThatNeverEndsHoldsUpNeitherThePassNorTheStop)
                 terminated = true;
         };
         endless.onServe = [&](long long served) {
+            steadyMs = static_cast<std::uint64_t>(served / bytesPerMs);
             if (c.stopAfterBytes >= 0 && served >= c.stopAfterBytes)
                 terminated = true;
         };
         EXPECT_EQ(Run(), RunOutcome::PatchingAborted);
         EXPECT_EQ(waits, c.waits);
-        // One read per pass, cut short by the stop.
-        EXPECT_LE(endless.Served(), c.stopAfterBytes >= 0 ? c.stopAfterBytes + 8192 : oneRead + 8192);
+        // One read per pass, cut short by its time or by the stop.
+        EXPECT_LE(endless.Served(), (c.stopAfterBytes >= 0 ? c.stopAfterBytes : oneRead) + ahead);
         EXPECT_EQ(Message("Patching aborted"), "Velmor is terminating as requested by user");
     }
 }

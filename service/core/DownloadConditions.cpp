@@ -1,0 +1,104 @@
+#include "service/core/DownloadConditions.h"
+
+#include "base/PrintableText.h"
+#include "base/ProgramDir.h"
+#include "service/core/WriteLog.h"
+#include "xml/XmlElement.h"
+
+#include <exception>
+#include <utility>
+
+namespace {
+const char* const kConditions = "DownloadConditions";
+}
+
+DownloadConditions::Configured DownloadConditions::Read(const std::string& directory)
+{
+    Configured configured;
+    try {
+        XmlElement document;
+        document.load(JoinPath(directory, "Velmor.cfg"));
+        const XmlElement& velmor = *document.getChild("velmor");
+        configured.hours = DownloadHours::From(velmor, configured.hoursUnread);
+        configured.switches = DownloadSwitches::From(velmor);
+    } catch (const std::exception&) {
+        // Always, and nothing allowed, as for a file that names neither.
+    }
+    return configured;
+}
+
+DownloadConditions::DownloadConditions(const Configured& configured, Signals& signals, bool playerAsked, Told& told,
+                                       std::function<std::uint64_t()> steadyMs)
+    : configured_(configured), signals_(signals), playerAsked_(playerAsked), told_(told),
+      steadyMs_(std::move(steadyMs))
+{
+    if (!configured_.hoursUnread.empty() && configured_.hoursUnread != told_.hoursUnread) {
+        told_.hoursUnread = configured_.hoursUnread;
+        WRITE_LOG(kConditions, "The download hours " + PrintableExcerpt(configured_.hoursUnread) +
+                                   " in Velmor.cfg are not HH:MM-HH:MM: patches download at any hour");
+    }
+}
+
+bool DownloadConditions::OutsideHours()
+{
+    return !playerAsked_ && !configured_.hours.Contains(signals_.LocalSecondOfDay());
+}
+
+bool DownloadConditions::Holds(Signal signal, bool allowed, bool& toldUnread, const char* what)
+{
+    if (signal == Signal::Unknown && !toldUnread) {
+        toldUnread = true;
+        WRITE_LOG(kConditions, std::string("Windows does not tell whether ") + what +
+                                   ": downloads go on as if it did not");
+    }
+    return signal == Signal::Yes && !allowed;
+}
+
+DownloadConditions::Hold DownloadConditions::ForDownload()
+{
+    if (OutsideHours())
+        return Hold::Hours;
+    if (Holds(signals_.OnBattery(), configured_.switches.onBattery, told_.batteryUnread,
+              "the machine runs on battery"))
+        return Hold::Battery;
+    if (Holds(signals_.Metered(), configured_.switches.onMetered, told_.meteredUnread,
+              "the connection is metered"))
+        return Hold::Metered;
+    return Hold::None;
+}
+
+DownloadConditions::Hold DownloadConditions::WhileDownloading()
+{
+    const std::uint64_t now = steadyMs_();
+    if (!checked_ || now - checkedMs_ >= kCheckEveryMs) {
+        checked_ = true;
+        checkedMs_ = now;
+        lastHold_ = ForDownload();
+    }
+    return lastHold_;
+}
+
+DownloadConditions::Hold DownloadConditions::ForLauncher()
+{
+    return OutsideHours() ? Hold::Hours : Hold::None;
+}
+
+std::string DownloadConditions::Reason(Hold hold) const
+{
+    switch (hold) {
+    case Hold::Hours:
+        return "the download hours (" + configured_.hours.Text() + ") begin at " + configured_.hours.StartText();
+    case Hold::Battery:
+        return "the machine runs on battery";
+    case Hold::Metered:
+        return "the connection is metered";
+    case Hold::None:
+        break;
+    }
+    return std::string();
+}
+
+int DownloadConditions::SecondsUntilHours()
+{
+    return configured_.hours.SecondsUntilStart(signals_.LocalSecondOfDay());
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The player's messages kept while a game is played: a box over a running
+// game would take it out of its full screen. Only the newest of each game is
+// kept, in the order the games first had one; the log has them all.
+class KeptMessages {
+public:
+    struct Message {
+        std::string game;
+        std::string caption;
+        std::string text;
+    };
+
+    // Replaces the game's kept message. Safe from any thread.
+    void Keep(const std::string& game, const std::string& caption, const std::string& text);
+    bool Empty() const;
+    // Every kept message, which are then no longer kept.
+    std::vector<Message> Take();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Message> messages_;
+};
