@@ -38,6 +38,7 @@ void TDownloadManager::DoTerminate()
 void TDownloadManager::Execute()
 {
     WRITE_LOG(kExecute, "");
+    settings_.passStarts(everyGameDue_);
     try {
         Games.getFirst();
     } catch (...) {
@@ -65,8 +66,9 @@ void TDownloadManager::RunIfDue(XmlElement& game)
     UnixTime due = ReadNumber64(entry.time.c_str());
     const UnixTime now = settings_.now();
     // Counted from now, the next check follows one interval after this one;
-    // a game already overdue keeps its own time.
-    if (everyGameDue_ && due > now)
+    // a game already overdue keeps its own time, and a server's wait holds
+    // against the player's request as against the schedule.
+    if (everyGameDue_ && due > now && settings_.serverWait(GameEntry::From(game).name) <= now)
         due = now;
     if (!Schedule::IsDue(due, now))
         return;
@@ -81,9 +83,17 @@ void TDownloadManager::RunIfDue(XmlElement& game)
     std::unique_ptr<Thread> run = makeUpdateRun_(wakeEvent, game);
     wakeEvent.Wait(kInfiniteWait);
     run.reset();
+    // Waiting for the download hours, the game is checked as they begin.
+    const UnixTime begins = settings_.hoursBegin(entry.name);
+    UnixTime next = advanced;
+    if (begins > 0 && begins < advanced) {
+        next = begins;
+        entry.time = std::to_string(begins);
+        entry.WriteInto(game);
+    }
     // A server shedding load asked for time: not asked again before then.
     const UnixTime asked = settings_.serverWait(entry.name);
-    if (asked > advanced) {
+    if (asked > next) {
         entry.time = std::to_string(asked);
         entry.WriteInto(game);
     }

@@ -2,6 +2,26 @@
 
 #include <utility>
 
+KeptMessages::KeptMessages(const KeptMessages& other)
+{
+    const std::lock_guard<std::mutex> lock(other.mutex_);
+    messages_ = other.messages_;
+}
+
+KeptMessages& KeptMessages::operator=(const KeptMessages& other)
+{
+    if (this == &other)
+        return *this;
+    std::vector<Message> copy;
+    {
+        const std::lock_guard<std::mutex> lock(other.mutex_);
+        copy = other.messages_;
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    messages_.swap(copy);
+    return *this;
+}
+
 void KeptMessages::Keep(const std::string& game, const std::string& caption, const std::string& text)
 {
     const std::lock_guard<std::mutex> lock(mutex_);

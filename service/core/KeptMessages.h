@@ -15,6 +15,11 @@ public:
         std::string text;
     };
 
+    KeptMessages() = default;
+    // Copies what the other keeps, under its lock.
+    KeptMessages(const KeptMessages& other);
+    KeptMessages& operator=(const KeptMessages& other);
+
     // Replaces the game's kept message. Safe from any thread.
     void Keep(const std::string& game, const std::string& caption, const std::string& text);
     bool Empty() const;

@@ -24,14 +24,6 @@
 
 using namespace RunLog;
 
-namespace {
-
-void Tell(const std::string& caption, const std::string& text)
-{
-    SendUserMessage(caption, text, false);
-}
-
-}
 
 // The supervision's side effects: the launcher's process through the run's
 // Launcher, its log through the run's watch, its moments in the log and in
@@ -53,7 +45,7 @@ public:
 
     void OnRestarted() override
     {
-        Tell("The Quorvane patcher restarted",
+        run_.Tell("The Quorvane patcher restarted",
              RUN_LOG(kApplyPatches, Exe() + " restarted itself. Reconnecting..."));
     }
     void OnStopRequested() override
@@ -72,7 +64,7 @@ public:
     }
     void OnReconnectFailed() override
     {
-        Tell("Reconnecting failed",
+        run_.Tell("Reconnecting failed",
              RUN_LOG(kApplyPatches, "Connecting to the restarted " + Exe() +
                                         " failed. You need to kill it when it appears to be ready."));
     }
@@ -147,6 +139,9 @@ GameState UpdateRun::StateNow() const
     if (outcome_ == RunOutcome::DownloadPaused)
         state.nextCheck = sides_.now();
     // The schedule will honour a server's wait that lies beyond the interval.
+    const auto begins = memory_.hoursWaits.find(game_.name);
+    if (begins != memory_.hoursWaits.end() && begins->second < state.nextCheck)
+        state.nextCheck = begins->second;
     const auto wait = memory_.serverWaits.find(game_.name);
     if (wait != memory_.serverWaits.end() && wait->second > state.nextCheck)
         state.nextCheck = wait->second;
@@ -161,6 +156,22 @@ void UpdateRun::Publish(const GameState& state)
         stateUnwritable_ = true;
         RUN_LOG(kDoTerminate, "Could not write " + sides_.stateFile);
     }
+}
+
+void UpdateRun::Tell(const std::string& caption, const std::string& text)
+{
+    // The box is on top of every window: over a game played in full screen
+    // it would take the game out of it. The log has the line already.
+    bool played = false;
+    try {
+        played = sides_.playing && sides_.playing(supervising_ ? game_.LauncherExe() : std::string());
+    } catch (const std::exception&) {
+        // The process list could not be read: the player is told as ever.
+    }
+    if (played)
+        memory_.keptMessages.Keep(game_.name, caption, text);
+    else
+        SendUserMessage(caption, text, false);
 }
 
 // The state file follows the download while it runs, at most every 2 s.
@@ -215,6 +226,7 @@ void UpdateRun::Execute()
             outcome_ = RunOutcome::PatchWaiting;
             detail_ = "Downloaded in an earlier check: the launcher applies it when you start the game";
             break;
+        case Download::Held: break;
         case Download::None: break;
         }
     }
@@ -225,6 +237,14 @@ void UpdateRun::Execute()
     if (!running.empty()) {
         outcome_ = RunOutcome::PatchWaiting;
         detail_ = running + " was running: the launcher applies the patch when you start the game";
+        return;
+    }
+    if (sides_.conditions && sides_.conditions->ForLauncher() != DownloadConditions::Hold::None) {
+        const std::string reason = sides_.conditions->Reason(DownloadConditions::Hold::Hours);
+        RUN_LOG(kExecute, "The patch for " + game_.name + " waits in Updates: " + reason);
+        outcome_ = RunOutcome::PatchWaiting;
+        detail_ = "Downloaded: the launcher applies it when " + reason;
+        WaitForHours();
         return;
     }
     outcome_ = ApplyPatches();
@@ -312,9 +332,16 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url, const Patch
     if (folder.Exists(finalFile))
         return Download::Waiting;
 
+    if (sides_.conditions) {
+        const DownloadConditions::Hold hold = sides_.conditions->ForDownload();
+        if (hold != DownloadConditions::Hold::None)
+            return HoldDownload(hold, fileName, folder.Exists(tempFile));
+    }
+
     unsigned long renameError = 0;
     bool lacksSpace = false;
     downloadEnds_ = sides_.now() + kDownloadSecondsPerRun;
+    heldBy_ = DownloadConditions::Hold::None;
     try {
         // Bytes of another version than the server's are dropped and the
         // patch fetched again from its start, once.
@@ -327,6 +354,15 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url, const Patch
         }
         if (fetched == Fetch::Stopped)
             return Download::None;
+        if (fetched == Fetch::Paused && heldBy_ != DownloadConditions::Hold::None) {
+            const char* ends = heldBy_ == DownloadConditions::Hold::Hours ? "the download hours end"
+                               : heldBy_ == DownloadConditions::Hold::Battery ? "the machine runs on battery"
+                                                                              : "the connection is metered";
+            RUN_LOG(kExecute, "Download paused: " + fileName + ": " + ends + "; it goes on when " +
+                                  (heldBy_ == DownloadConditions::Hold::Hours ? "the download hours begin again"
+                                                                              : "that ends"));
+            return HoldDownload(heldBy_, fileName, true);
+        }
         if (fetched == Fetch::Paused) {
             RUN_LOG(kExecute, "Download paused: " + fileName + " has had " +
                                   std::to_string(kDownloadSecondsPerRun / 60) +
@@ -355,6 +391,23 @@ UpdateRun::Download UpdateRun::DownloadPatch(const std::string& url, const Patch
                                     std::to_string(renameError));
     }
     return Download::Whole;
+}
+
+UpdateRun::Download UpdateRun::HoldDownload(DownloadConditions::Hold hold, const std::string& fileName, bool paused)
+{
+    const std::string reason = sides_.conditions->Reason(hold);
+    if (!paused)
+        RUN_LOG(kExecute, "The download of " + fileName + " waits: " + reason);
+    outcome_ = paused ? RunOutcome::DownloadPaused : RunOutcome::PatchWaiting;
+    detail_ = "The download waits: " + reason;
+    if (hold == DownloadConditions::Hold::Hours)
+        WaitForHours();
+    return Download::Held;
+}
+
+void UpdateRun::WaitForHours()
+{
+    memory_.hoursWaits[game_.name] = sides_.now() + sides_.conditions->SecondsUntilHours();
 }
 
 // Whole when the temporary file holds the whole patch, of one version, and,
@@ -399,12 +452,17 @@ UpdateRun::Fetch UpdateRun::FetchPatch(const std::string& url, const PatchExpect
     PatchFileSink::Hooks hooks;
     hooks.keep = [this, &tempFile](const ResumeRecord& record) { KeepRecord(tempFile, record); };
     hooks.probe = [this, &url](const ResumeRecord& record, HttpHead& head) { return Probe(url, record, head); };
-    hooks.timeUp = [this] { return sides_.now() >= downloadEnds_; };
+    hooks.timeUp = [this] {
+        if (sides_.conditions)
+            heldBy_ = sides_.conditions->WhileDownloading();
+        return heldBy_ != DownloadConditions::Hold::None || sides_.now() >= downloadEnds_;
+    };
     hooks.progress = [this](long long bytesHeld, long long total) { ReportProgress(bytesHeld, total); };
     progress_.reset();
     PatchFileSink sink(folder, file, tempFile, updatesDir_, held, kept, expected.size, digest.get(), std::move(hooks));
     bool heldAll = false;
     try {
+        const AwakeHold awake(sides_.keepAwake);
         sides_.http.Get(url, sink, options);
     } catch (const PlatformError& error) {
         // A range that starts at the end of the file: what is held may
@@ -578,6 +636,8 @@ RunOutcome UpdateRun::ApplyPatches()
     RunOutcome refused = RunOutcome::LauncherNotTrusted;
     if (!LauncherMayStart(refused))
         return refused;
+    // Until the launcher is let go: the machine must not sleep through the patching.
+    const AwakeHold awake(sides_.keepAwake);
     ResetLauncherLog();
     RUN_LOG(kApplyPatches, "Starting " + launcherPath_);
     const Launcher::Started start = sides_.launcher.Start();
@@ -599,8 +659,10 @@ RunOutcome UpdateRun::ApplyPatches()
     Tell("Patching", RUN_LOG(kApplyPatches, "Starting to patch " + game_.name));
 
     SupervisionHost host(*this);
+    supervising_ = true;
     const LauncherSupervision::Outcome supervised = LauncherSupervision::Run(host);
     sides_.launcher.Release();
+    supervising_ = false;
 
     const std::string launcherExe = game_.LauncherExe();
     switch (supervised) {

@@ -2,6 +2,8 @@
 
 #include "game/GameEntry.h"
 #include "http/HttpRequests.h"
+#include "service/core/AwakeHold.h"
+#include "service/core/DownloadConditions.h"
 #include "service/core/DownloadProgress.h"
 #include "service/core/GameStateBook.h"
 #include "service/core/LauncherSupervision.h"
@@ -125,6 +127,15 @@ public:
         // by.
         PublisherSignature* signature;
         std::function<std::unique_ptr<PatchDigest>()> newDigest;
+        // What holds a download or the launcher back (the download hours,
+        // battery, a metered line); null for nothing.
+        DownloadConditions* conditions;
+        // Keeps the machine awake while a patch downloads or is applied.
+        AwakeHold::Setter keepAwake;
+        // Whether a configured game or its launcher runs, other than the
+        // launcher of this file name (none when empty): the player's
+        // messages are kept meanwhile. Empty: nobody plays.
+        std::function<bool(const std::string& except)> playing;
     };
 
     // Reads the installed version from the launcher's configuration; throws
@@ -150,7 +161,13 @@ private:
     PatchSelection ValidPatches();
     void CheckFeedSignature(const std::string& feedBytes);
     bool PatchHeldBack(const std::string& url);
-    enum class Download { Whole, Failed, NoSpace, Paused, Waiting, None };
+    // Shows the player a message, or keeps it while a game is played.
+    void Tell(const std::string& caption, const std::string& text);
+    enum class Download { Whole, Failed, NoSpace, Paused, Waiting, Held, None };
+    // A download that may not start or go on now: its outcome and detail,
+    // and the hours' wait for the schedule.
+    Download HoldDownload(DownloadConditions::Hold hold, const std::string& fileName, bool paused);
+    void WaitForHours();
     Download DownloadPatch(const std::string& url, const PatchExpected& expected);
     void NoteServerWait(const HttpError& error);
     enum class Fetch { Whole, Changed, Paused, Stopped };
@@ -197,5 +214,9 @@ private:
     // Why, in a player's words, for the state file.
     std::string detail_;
     std::unique_ptr<DownloadProgress> progress_;
+    // What paused the download in flight; None for its time in the run.
+    DownloadConditions::Hold heldBy_ = DownloadConditions::Hold::None;
+    // The run's launcher runs: it is not the player's.
+    bool supervising_ = false;
     bool stateUnwritable_ = false;
 };

@@ -67,7 +67,9 @@ void TVelmorSvc::ServiceStart(bool& started)
     ReportChangeableProgram();
     ScheduleSettings settings;
     // Read by the manager only once the game's run has ended.
-    settings.serverWait = [this](const std::string& game) { return runMemory.TakeServerWait(game); };
+    settings.serverWait = [this](const std::string& game) { return runMemory.ServerWait(game); };
+    settings.hoursBegin = [this](const std::string& game) { return runMemory.TakeHoursWait(game); };
+    settings.passStarts = [this](bool playerAsked) { runMemory.playerAsked = playerAsked; };
     settings.dueAgain = [this](const std::string& game) { return runMemory.TakePausedDownload(game); };
     workerThread.reset(new TServThread(
         [this](AutoResetEvent& doneEvent, const XmlElement& game) {

@@ -439,6 +439,8 @@ public:
         signedFeeds = false;
         key = FakeKey();
         terminated = false;
+        conditions = nullptr;
+        awakeTrace.clear();
         clock = 1700000000;
         folder.files[kConfig] = ConfigAt("0.9");
         patch = PatchBytes(3000);
@@ -462,7 +464,15 @@ public:
                                state.file("Velmor.state"),
                                [this] { return downloadRate; },
                                signedFeeds ? &key : nullptr,
-                               [] { return std::unique_ptr<PatchDigest>(new FakeDigest); }};
+                               [] { return std::unique_ptr<PatchDigest>(new FakeDigest); },
+                               conditions,
+                               [this](bool awake) { awakeTrace.push_back(awake); },
+                               [this](const std::string& except) {
+                                   for (const std::string& program : launcher.running)
+                                       if (program != except)
+                                           return true;
+                                   return false;
+                               }};
         UpdateRun run(game, memory, sides);
         run.Execute();
         run.SaveState();
@@ -509,6 +519,10 @@ public:
     FakeKey key;
     TempDir state;
     LogCursor log;
+    // What holds the download back; null for nothing.
+    DownloadConditions* conditions = nullptr;
+    // Each request to keep the machine awake (true) and its end (false).
+    std::vector<bool> awakeTrace;
 };
 
 TEST_F(UpdateRunTest, APatchIsDownloadedWholeAndAppliedByTheLauncher)
@@ -821,8 +835,7 @@ TEST_F(UpdateRunTest, ABusyServerSetsTheGamesNextCheck)
         const std::string written = ReadWholeFile(state.file("Velmor.state"));
         const UnixTime next = c.wait != 0 ? c.wait : 1700000000;
         EXPECT_NE(written.find("next_check=\"" + std::to_string(next) + "\""), std::string::npos) << written;
-        EXPECT_EQ(memory.TakeServerWait("Demo Game"), c.wait);
-        EXPECT_EQ(memory.TakeServerWait("Demo Game"), 0);
+        EXPECT_EQ(memory.ServerWait("Demo Game"), c.wait);
         const int logged = cursor.Find("The server asks Velmor to wait: the next check of Demo Game is in " +
                                            std::to_string(c.wait - 1700000000) + " seconds",
                                        "TDownloader::Execute");
@@ -929,8 +942,14 @@ TEST_F(UpdateRunTest, NothingIsAppliedWhileTheGameOrItsLauncherRuns)
         SetUp();
         launcher.running = {program};
         EXPECT_EQ(Run(), RunOutcome::PatchWaiting);
-        EXPECT_EQ(Message("Restart Demo Game"), std::string("I can't patch while ") + program +
-                                                     " is running. Restart Demo Game to start the patching.");
+        // No box over the game: the newest message waits for its end.
+        EXPECT_TRUE(RecordedUserMessages().empty());
+        const std::vector<KeptMessages::Message> kept = memory.keptMessages.Take();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].game, "Demo Game");
+        EXPECT_EQ(kept[0].caption, "Restart Demo Game");
+        EXPECT_EQ(kept[0].text, std::string("I can't patch while ") + program +
+                                    " is running. Restart Demo Game to start the patching.");
         EXPECT_TRUE(launcher.trace.empty());
         EXPECT_TRUE(folder.Exists(kFinal));
     }
@@ -1130,7 +1149,8 @@ TEST_F(UpdateRunTest, AGameWhoseVersionCannotBeReadHasNoRun)
 {
     folder.files[kConfig] = "<info></info>";
     UpdateRun::Sides sides{server, folder, launcher, [] { return false; }, [] { return UnixTime(0); },
-                           [] { return std::uint64_t(0); }, state.file("Velmor.state"), nullptr, nullptr, nullptr};
+                           [] { return std::uint64_t(0); }, state.file("Velmor.state"), nullptr, nullptr, nullptr,
+                           nullptr, nullptr, nullptr};
     EXPECT_THROW(UpdateRun(game, memory, sides), XmlException);
     folder.leadingOut.insert(kConfig);
     try {
