@@ -56,25 +56,24 @@ bool DownloadConditions::Holds(Signal signal, bool allowed, bool& toldUnread, co
 
 DownloadConditions::Hold DownloadConditions::ForDownload()
 {
+    checked_ = true;
+    checkedMs_ = steadyMs_();
+    lastHold_ = Hold::None;
     if (OutsideHours())
-        return Hold::Hours;
-    if (Holds(signals_.OnBattery(), configured_.switches.onBattery, told_.batteryUnread,
-              "the machine runs on battery"))
-        return Hold::Battery;
-    if (Holds(signals_.Metered(), configured_.switches.onMetered, told_.meteredUnread,
-              "the connection is metered"))
-        return Hold::Metered;
-    return Hold::None;
+        lastHold_ = Hold::Hours;
+    else if (Holds(signals_.OnBattery(), configured_.switches.onBattery, told_.batteryUnread,
+                   "the machine runs on battery"))
+        lastHold_ = Hold::Battery;
+    else if (Holds(signals_.Metered(), configured_.switches.onMetered, told_.meteredUnread,
+                   "the connection is metered"))
+        lastHold_ = Hold::Metered;
+    return lastHold_;
 }
 
 DownloadConditions::Hold DownloadConditions::WhileDownloading()
 {
-    const std::uint64_t now = steadyMs_();
-    if (!checked_ || now - checkedMs_ >= kCheckEveryMs) {
-        checked_ = true;
-        checkedMs_ = now;
-        lastHold_ = ForDownload();
-    }
+    if (!checked_ || steadyMs_() - checkedMs_ >= kCheckEveryMs)
+        return ForDownload();
     return lastHold_;
 }
 

@@ -58,7 +58,7 @@ public:
     // What holds a download back now, reading the signals; Hours first.
     Hold ForDownload();
     // The same for a download in flight, with the signals asked at most
-    // every kCheckEveryMs.
+    // every kCheckEveryMs, ForDownload's reading included.
     Hold WhileDownloading();
     // A launcher waits only for the hours.
     Hold ForLauncher();
