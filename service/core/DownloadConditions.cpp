@@ -27,6 +27,21 @@ DownloadConditions::Configured DownloadConditions::Read(const std::string& direc
     return configured;
 }
 
+DownloadConditions::Signal DownloadConditions::OnBatteryFrom(bool read, unsigned acLineStatus)
+{
+    if (!read || acLineStatus > 1)
+        return Signal::Unknown;
+    return acLineStatus == 0 ? Signal::Yes : Signal::No;
+}
+
+DownloadConditions::Signal DownloadConditions::MeteredFrom(bool read, unsigned long cost)
+{
+    const unsigned long kUnrestricted = 0x1;
+    if (!read || cost == 0)
+        return Signal::Unknown;
+    return cost == kUnrestricted ? Signal::No : Signal::Yes;
+}
+
 DownloadConditions::DownloadConditions(const Configured& configured, Signals& signals, bool playerAsked, Told& told,
                                        std::function<std::uint64_t()> steadyMs)
     : configured_(configured), signals_(signals), playerAsked_(playerAsked), told_(told),

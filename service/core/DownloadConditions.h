@@ -27,6 +27,13 @@ public:
         virtual Signal Metered() = 0;
     };
 
+    // The signals from what Windows reports (read: whether it could be
+    // asked). GetSystemPowerStatus's ACLineStatus: 0 is battery, 1 mains,
+    // anything else unknown. INetworkCostManager::GetCost's flags: anything
+    // but unrestricted alone is metered; 0 is Windows' own "unknown".
+    static Signal OnBatteryFrom(bool read, unsigned acLineStatus);
+    static Signal MeteredFrom(bool read, unsigned long cost);
+
     // What the service logged once per service run: a signal that cannot be
     // read, and the download hours' value that could not be.
     struct Told {
