@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+namespace {
+// winerror.h's ERROR_TIMER_RESUME_IGNORED, which MinGW's headers lack.
+const DWORD kTimerResumeIgnored = 722;
+}
+
 WakeTimer::Result WakeTimer::SetIn(std::int64_t seconds, unsigned long& error)
 {
     error = 0;
@@ -23,7 +28,7 @@ WakeTimer::Result WakeTimer::SetIn(std::int64_t seconds, unsigned long& error)
     // The call succeeds and tells through the last error that it will not
     // wake the machine.
     error = GetLastError();
-    if (error == ERROR_NOT_SUPPORTED || error == ERROR_TIMER_RESUME_IGNORED)
+    if (error == ERROR_NOT_SUPPORTED || error == kTimerResumeIgnored)
         return Result::CannotWake;
     error = 0;
     return Result::Set;

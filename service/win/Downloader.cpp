@@ -6,7 +6,9 @@
 #include "service/core/WriteLog.h"
 #include "service/win/WinPatchDigest.h"
 #include "service/win/WinWrappers.h"
+#include "win32/ExecutionState.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -19,19 +21,23 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Up
     folder.reset(new WinGameFolder(game.path));
     launcher.reset(new WinLauncher(game.path, game.path + "\\" + game.LauncherExe()));
     // The limits as the configuration says when the run starts, the games'
-    // processes looked at as the download goes.
+    // processes looked at as the download goes. A player plays while a
+    // configured game or its launcher runs, but for the launcher named (the
+    // one this run started).
     DownloadRateLimits::Configured configured = DownloadRateLimits::Read(ProgramDir);
-    rateLimits.reset(new DownloadRateLimits(
-        configured.limits,
-        [this, programs = std::move(configured.programs)] {
+    const std::function<bool(const std::string&)> playing =
+        [this, programs = std::move(configured.programs)](const std::string& except) {
             for (const std::string& program : programs)
-                if (launcher->ProgramRunning(program))
+                if (program != except && launcher->ProgramRunning(program))
                     return true;
             return false;
-        },
-        SystemInfo::SteadyMs));
+        };
+    rateLimits.reset(new DownloadRateLimits(
+        configured.limits, [playing] { return playing(std::string()); }, SystemInfo::SteadyMs));
     // Only administrators may change the program's folder.
     publisherKey = WinPublisherSignature::Installed(JoinPath(ProgramDir, "publisher.pem"));
+    conditions.reset(new DownloadConditions(DownloadConditions::Read(ProgramDir), signals, memory.playerAsked,
+                                            memory.conditionsTold, SystemInfo::SteadyMs));
     const UpdateRun::Sides sides{*webClient,
                                  *folder,
                                  *launcher,
@@ -41,7 +47,10 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Up
                                  JoinPath(ProgramDir, "Velmor.state"),
                                  [this] { return rateLimits->BytesPerSecond(); },
                                  publisherKey.get(),
-                                 [] { return std::unique_ptr<PatchDigest>(new WinPatchDigest); }};
+                                 [] { return std::unique_ptr<PatchDigest>(new WinPatchDigest); },
+                                 conditions.get(),
+                                 [](bool awake) { KeepSystemAwake(awake); },
+                                 playing};
     run.reset(new UpdateRun(game, memory, sides));
     Start();
 }

@@ -7,6 +7,7 @@
 #include "service/core/Thread.h"
 #include "service/core/UpdateRun.h"
 #include "service/core/UpdateRunMemory.h"
+#include "service/win/WinDownloadSignals.h"
 #include "service/win/WinGameFolder.h"
 #include "service/win/WinPublisherSignature.h"
 #include "service/win/WinLauncher.h"
@@ -44,5 +45,7 @@ private:
     std::unique_ptr<WinLauncher> launcher;
     std::unique_ptr<DownloadRateLimits> rateLimits;
     std::unique_ptr<WinPublisherSignature> publisherKey;
+    WinDownloadSignals signals;
+    std::unique_ptr<DownloadConditions> conditions;
     std::unique_ptr<UpdateRun> run;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "service/core/UpdateRunMemory.h"
+#include "service/core/KeptMessageRelay.h"
 #include "service/win/ServiceHost.h"
+#include "win32/WakeTimer.h"
 
 #include <memory>
 
@@ -28,8 +30,15 @@ protected:
     void ServiceAfterInstall() override;
 
 private:
+    // Sets the wake timer for the hours' start, when the configuration asks
+    // for it. On the manager's thread, between two runs.
+    void WakeForHours(UnixTime begins);
+
     std::unique_ptr<TServThread> workerThread;
     UpdateRunMemory runMemory;
+    std::unique_ptr<KeptMessageRelay> messageRelay;
+    WakeTimer wakeTimer;
+    bool wakeRefusalTold = false;
 };
 
 // The one service object. It lives until the program ends: a worker thread
