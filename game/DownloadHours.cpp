@@ -78,6 +78,11 @@ std::string DownloadHours::StartText() const
     return Always() ? std::string() : ClockText(start_);
 }
 
+std::string DownloadHours::EndText() const
+{
+    return Always() ? std::string() : ClockText(end_);
+}
+
 bool DownloadHours::Contains(int secondOfDay) const
 {
     if (Always())

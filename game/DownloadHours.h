@@ -26,8 +26,9 @@ public:
     bool Always() const { return start_ < 0; }
     // "01:00-07:00"; empty for always.
     std::string Text() const;
-    // The window's start, "01:00"; empty for always.
+    // The window's start and end, "01:00"; empty for always.
     std::string StartText() const;
+    std::string EndText() const;
     // Seconds since local midnight, 0 to kSecondsPerDay - 1. The window
     // holds from its start's first second up to its end's, not including it.
     bool Contains(int secondOfDay) const;

@@ -41,6 +41,13 @@ public:
         seDownloadLimit,
         lblPlayingLimit,
         sePlayingLimit,
+        cbDownloadHours = 180,
+        edtHoursStart,
+        lblHoursAnd,
+        edtHoursEnd,
+        cbOnBattery,
+        cbOnMetered,
+        cbWakeForDownload,
     };
 
     // The window's design.
@@ -70,6 +77,9 @@ public:
     // A download limit was changed: it goes into the configuration, to be
     // saved with Save.
     void seDownloadLimitsChange();
+    // The download hours or a switch was changed by the user: into the
+    // configuration, to be saved with Save.
+    void DownloadWhenChange();
     void StoreGameConfig(XmlElement& entry);
     void OnServiceNotify();
     void ShowFailMessage(const std::string& caption, const std::string& text);
@@ -87,6 +97,8 @@ private:
     FormView::Events Handlers();
     void LoadServiceConfig();
     void ShowDownloadLimits();
+    void ShowDownloadWhen();
+    static bool IsDownloadWhenField(int id);
     SpinEdit* SpinEditOf(int id);
     void DownloadGameDefs();
     void FillGameSelector();
@@ -118,6 +130,7 @@ private:
     SpinEdit downloadLimit;
     SpinEdit playingLimit;
     bool showingLimits = false;
+    bool showingWhen = false;
 
     XmlElement ServiceConfig;
     XmlElement GameDefs;

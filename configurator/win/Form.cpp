@@ -587,7 +587,7 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             Raise(events_.click, id);
         else if (kind == ComponentKind::DropDownList && code == CBN_SELCHANGE)
             Raise(events_.select, id);
-        else if (kind == ComponentKind::SpinEdit && code == EN_CHANGE)
+        else if ((kind == ComponentKind::SpinEdit || kind == ComponentKind::Edit) && code == EN_CHANGE)
             Raise(events_.change, id);
         else if (kind == ComponentKind::SpinEdit && code == EN_KILLFOCUS)
             Raise(events_.leave, id);

@@ -117,7 +117,7 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert not tool.enabled(BTN_SAVE)
     assert not tool.enabled(BTN_INSTALL)
     assert [tool.panel(i) for i in range(6)] == ["Velmor", "Not installed", "Status", "", "PID", ""]
-    assert tool.driver("rect", tool.main).split("\t")[:2] == ["760", "381"]
+    assert tool.driver("rect", tool.main).split("\t")[:2] == ["760", "437"]
     ua = [line for line in nginx.access_log() if "Velmorcfg.cfg" in line]
     assert ua and "ua=Mozilla/3.0 (compatible; Indy Library)" in ua[0]
 

@@ -45,7 +45,7 @@ TEST_F(FormTest, MainFormStartsAsDesigned)
     RECT client;
     GetClientRect(form.Handle(), &client);
     EXPECT_EQ(760, client.right);
-    EXPECT_EQ(381, client.bottom);
+    EXPECT_EQ(437, client.bottom);
     EXPECT_EQ(0, GetWindowLongA(form.Handle(), GWL_STYLE) & WS_THICKFRAME);
     EXPECT_EQ("Velmor - Configurator", form.GetText(FormView::form));
     EXPECT_EQ("No game definitions loaded", form.GetText(TfrmMain::btnConfig));
