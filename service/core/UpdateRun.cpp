@@ -806,33 +806,49 @@ bool UpdateRun::IsPatchingDone(bool& stoppedByLauncher, bool& restartAnnounced, 
         RUN_LOG(kIsPatchingDone, "The log is shorter than its read position, reading it from its start.");
     cut = read.cut;
     bool done = false;
+    // Reads that follow each other at once show no more lines in all than
+    // one read a pass did: a launcher that writes without pause must not push
+    // the service's own history out of its log faster.
+    const std::uint64_t now = sides_.steadyMs();
+    if (now - shownSinceMs_ >= LauncherTiming().passMs) {
+        shownSinceMs_ = now;
+        shownLines_ = 0;
+    }
+    long long unshown = read.unshown;
     for (const LauncherLogLine& line : read.lines) {
         // Whoever writes the launcher's log must not forge lines of ours,
         // or fill our log with one line.
         const std::string text = PrintableExcerpt(line.text);
-        RUN_LOG(kIsPatchingDone, ">" + text + "<");
+        const bool ends = line.marker == LauncherLogMarker::Complete || line.marker == LauncherLogMarker::Stopped ||
+                          line.marker == LauncherLogMarker::Error;
+        const bool shown = ends || shownLines_ < kLauncherLogLinesPerRead;
+        if (shown) {
+            ++shownLines_;
+            RUN_LOG(kIsPatchingDone, ">" + text + "<");
+            if (line.marker != LauncherLogMarker::None)
+                RUN_LOG(kIsPatchingDone, text);
+        } else {
+            ++unshown;
+        }
         switch (line.marker) {
         case LauncherLogMarker::Complete:
-            RUN_LOG(kIsPatchingDone, text);
             done = true;
             restartAnnounced = false;
             break;
         case LauncherLogMarker::Stopped:
         case LauncherLogMarker::Error:
-            RUN_LOG(kIsPatchingDone, text);
             done = true;
             restartAnnounced = false;
             stoppedByLauncher = true;
             break;
         case LauncherLogMarker::Restart:
-            RUN_LOG(kIsPatchingDone, text);
             restartAnnounced = true;
             break;
         case LauncherLogMarker::None:
             break;
         }
     }
-    if (read.unshown > 0)
-        RUN_LOG(kIsPatchingDone, std::to_string(read.unshown) + " more lines of the log were read but are not shown");
+    if (unshown > 0)
+        RUN_LOG(kIsPatchingDone, std::to_string(unshown) + " more lines of the log were read but are not shown");
     return done;
 }

@@ -218,5 +218,8 @@ private:
     DownloadConditions::Hold heldBy_ = DownloadConditions::Hold::None;
     // The run's launcher runs: it is not the player's.
     bool supervising_ = false;
+    // The launcher's lines shown in the log since shownSinceMs_.
+    std::size_t shownLines_ = 0;
+    std::uint64_t shownSinceMs_ = 0;
     bool stateUnwritable_ = false;
 };

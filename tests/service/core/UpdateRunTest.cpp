@@ -1505,3 +1505,28 @@ TEST_F(UpdateRunTest, WhileAGameIsPlayedOnlyTheNewestMessageIsKeptAndTheRunsOwnL
     EXPECT_EQ(Message("The Quorvane patcher restarted"), "Demo.exe restarted itself. Reconnecting...");
     EXPECT_EQ(Message("Reconnecting failed").find("Connecting to the restarted Demo.exe failed"), 0u);
 }
+
+TEST_F(UpdateRunTest, ReadsThatFollowAtOnceShowNoMoreLinesAPassThanOneReadDid)
+{
+    const std::string line = std::string(100, 'x') + " Applying\r\n";
+    EndlessLog endless(line, 1LL << 30);
+    folder.endlessLog = &endless;
+    // A millisecond per 4 KiB read: each read is cut at its second.
+    endless.onServe = [this](long long served) { steadyMs = static_cast<std::uint64_t>(served / 4096); };
+    int waits = 0;
+    // Five reads within one pass's ten seconds, then the stop.
+    launcher.onWait = [&] {
+        if (++waits == 5)
+            terminated = true;
+    };
+    const LogCursor cursor;
+    EXPECT_EQ(Run(), RunOutcome::PatchingAborted);
+    int shown = 0;
+    int notShownLines = 0;
+    for (const LogLine& logged : cursor.Lines()) {
+        shown += logged.message.rfind(">", 0) == 0;
+        notShownLines += logged.message.find(" more lines of the log were read but are not shown") != std::string::npos;
+    }
+    EXPECT_EQ(shown, static_cast<int>(kLauncherLogLinesPerRead));
+    EXPECT_EQ(notShownLines, 4) << "one per read that read any";
+}
