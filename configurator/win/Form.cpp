@@ -141,6 +141,11 @@ void Form::CreateComponents()
             style |= ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP;
             exStyle = WS_EX_CLIENTEDGE;
             break;
+        case ComponentKind::TextEdit:
+            className = "EDIT";
+            style |= ES_AUTOHSCROLL | WS_TABSTOP;
+            exStyle = WS_EX_CLIENTEDGE;
+            break;
         case ComponentKind::SpinEdit:
             className = "EDIT";
             style |= ES_AUTOHSCROLL | WS_TABSTOP;
@@ -183,6 +188,8 @@ void Form::CreateComponents()
         // A memo holds whatever is logged, not the control's default 32 KiB.
         if (IsMemo(c->kind))
             SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
+        if (c->kind == ComponentKind::TextEdit)
+            SendMessageA(control, EM_SETLIMITTEXT, 16, 0);
         if (c->kind == ComponentKind::Edit)
             SetWindowSubclass(control, &Form::EditClickProc, 1, reinterpret_cast<DWORD_PTR>(this));
         if (c->kind == ComponentKind::ReportList)
@@ -587,7 +594,7 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             Raise(events_.click, id);
         else if (kind == ComponentKind::DropDownList && code == CBN_SELCHANGE)
             Raise(events_.select, id);
-        else if ((kind == ComponentKind::SpinEdit || kind == ComponentKind::Edit) && code == EN_CHANGE)
+        else if ((kind == ComponentKind::SpinEdit || kind == ComponentKind::TextEdit) && code == EN_CHANGE)
             Raise(events_.change, id);
         else if (kind == ComponentKind::SpinEdit && code == EN_KILLFOCUS)
             Raise(events_.leave, id);
