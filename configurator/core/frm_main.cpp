@@ -452,20 +452,23 @@ void TfrmMain::ShowDownloadWhen()
         // No configuration: the fields keep their design's state.
         showingWhen = false;
     }
+    EnableHoursFields();
+}
+
+// The times and the wake mean something only with the hours.
+bool TfrmMain::EnableHoursFields()
+{
     const bool hoursSet = view.IsChecked(cbDownloadHours);
-    view.SetEnabled(edtHoursStart, hoursSet);
-    view.SetEnabled(edtHoursEnd, hoursSet);
-    view.SetEnabled(cbWakeForDownload, hoursSet);
+    for (int id : {edtHoursStart, edtHoursEnd, cbWakeForDownload})
+        view.SetEnabled(id, hoursSet);
+    return hoursSet;
 }
 
 void TfrmMain::DownloadWhenChange()
 {
     if (showingWhen)
         return;
-    const bool hoursSet = view.IsChecked(cbDownloadHours);
-    view.SetEnabled(edtHoursStart, hoursSet);
-    view.SetEnabled(edtHoursEnd, hoursSet);
-    view.SetEnabled(cbWakeForDownload, hoursSet);
+    const bool hoursSet = EnableHoursFields();
     try {
         XmlElement& velmor = *ServiceConfig.getChild("velmor");
         // Times being typed that do not read yet leave the saved window.

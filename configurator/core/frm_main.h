@@ -98,6 +98,8 @@ private:
     void LoadServiceConfig();
     void ShowDownloadLimits();
     void ShowDownloadWhen();
+    // Returns whether the hours are ticked.
+    bool EnableHoursFields();
     static bool IsDownloadWhenField(int id);
     SpinEdit* SpinEditOf(int id);
     void DownloadGameDefs();
