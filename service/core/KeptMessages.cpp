@@ -35,6 +35,17 @@ void KeptMessages::Keep(const std::string& game, const std::string& caption, con
     messages_.push_back({game, caption, text});
 }
 
+void KeptMessages::Forget(const std::string& game)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (auto kept = messages_.begin(); kept != messages_.end(); ++kept) {
+        if (kept->game == game) {
+            messages_.erase(kept);
+            return;
+        }
+    }
+}
+
 bool KeptMessages::Empty() const
 {
     const std::lock_guard<std::mutex> lock(mutex_);

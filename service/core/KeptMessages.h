@@ -22,6 +22,8 @@ public:
 
     // Replaces the game's kept message. Safe from any thread.
     void Keep(const std::string& game, const std::string& caption, const std::string& text);
+    // Drops the game's kept message, if any.
+    void Forget(const std::string& game);
     bool Empty() const;
     // Every kept message, which are then no longer kept.
     std::vector<Message> Take();

@@ -168,10 +168,14 @@ void UpdateRun::Tell(const std::string& caption, const std::string& text)
     } catch (const std::exception&) {
         // The process list could not be read: the player is told as ever.
     }
-    if (played)
+    if (played) {
         memory_.keptMessages.Keep(game_.name, caption, text);
-    else
-        SendUserMessage(caption, text, false);
+        return;
+    }
+    // What was kept for the game is older than this: shown later, it would
+    // contradict it.
+    memory_.keptMessages.Forget(game_.name);
+    SendUserMessage(caption, text, false);
 }
 
 // The state file follows the download while it runs, at most every 2 s.
@@ -641,6 +645,8 @@ RunOutcome UpdateRun::ApplyPatches()
     ResetLauncherLog();
     RUN_LOG(kApplyPatches, "Starting " + launcherPath_);
     const Launcher::Started start = sides_.launcher.Start();
+    // From here the launcher that runs is the run's, no player's.
+    supervising_ = true;
     if (!start.started) {
         Tell("Patching failed", RUN_LOG(kApplyPatches, "Failed to start patching using " + launcherPath_ +
                                                            ". GetLastError=" + std::to_string(start.error)));
@@ -659,7 +665,6 @@ RunOutcome UpdateRun::ApplyPatches()
     Tell("Patching", RUN_LOG(kApplyPatches, "Starting to patch " + game_.name));
 
     SupervisionHost host(*this);
-    supervising_ = true;
     const LauncherSupervision::Outcome supervised = LauncherSupervision::Run(host);
     sides_.launcher.Release();
     supervising_ = false;

@@ -340,6 +340,8 @@ public:
         started.followed = followed_;
         if (!started.started)
             return started;
+        if (onStart)
+            onStart();
         for (const std::string& line : logLines)
             folder_->files[kLog] += Utf16(line + "\r\n");
         if (!versionAfter.empty())
@@ -371,6 +373,7 @@ public:
     std::string versionAfter = "0.10";
     bool exited = false;
     std::function<void()> onWait;
+    std::function<void()> onStart;
     std::vector<std::string> trace;
 
 private:
@@ -1496,14 +1499,24 @@ TEST_F(UpdateRunTest, WhileAGameIsPlayedOnlyTheNewestMessageIsKeptAndTheRunsOwnL
     EXPECT_EQ(kept[0].caption, "Patching done");
     EXPECT_EQ(kept[0].text, "The patching of Demo Game is done. You can now start playing.");
 
-    // The launcher the run follows is no player's.
+    // The launcher the run started is no player's.
     SetUp();
     launcher.logLines = {"12:00:00 restart launcher: now"};
     launcher.exited = true;
-    launcher.onWait = [this] { launcher.running.insert("Demo.exe"); };
+    launcher.onStart = [this] { launcher.running.insert("Demo.exe"); };
     EXPECT_EQ(Run(), RunOutcome::PatchingFailed);
+    EXPECT_EQ(Message("Patching"), "Starting to patch Demo Game");
     EXPECT_EQ(Message("The Quorvane patcher restarted"), "Demo.exe restarted itself. Reconnecting...");
     EXPECT_EQ(Message("Reconnecting failed").find("Connecting to the restarted Demo.exe failed"), 0u);
+
+    // A message shown makes the one kept for the game stale.
+    SetUp();
+    memory.keptMessages.Keep("Demo Game", "Download failed", "an older failure");
+    memory.keptMessages.Keep("Other Game", "Patching done", "another game's");
+    EXPECT_EQ(Run(), RunOutcome::PatchingDone);
+    const std::vector<KeptMessages::Message> left = memory.keptMessages.Take();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].game, "Other Game");
 }
 
 TEST_F(UpdateRunTest, ReadsThatFollowAtOnceShowNoMoreLinesAPassThanOneReadDid)
