@@ -247,11 +247,18 @@ def test_no_patching_while_the_game_or_its_launcher_runs(bed, velmor, wine):
                    30, 0.1, "the game and the launcher to run")
         bed.run()
         bed.wait_for_cycle_end(timeout=60)
+        # No box over a game being played: what the service would say waits.
+        time.sleep(2)
+        assert not bed.messages()
     finally:
         for process in running:
             process.kill()
             process.wait(10)
 
+    # Once nobody plays, the newest message of each game.
+    wait_until(lambda: len(bed.messages()) >= 2, 30, 0.2, "the kept messages")
+    time.sleep(6)
+    assert len(bed.messages()) == 2
     restarts = bed.messages("Restart Played Game") + bed.messages("Restart Open Launcher")
     assert [m.text for m in restarts] == [
         "I can't patch while PlayedGame.exe is running. Restart Played Game to start the patching.",
