@@ -350,16 +350,20 @@ def test_a_program_named_like_the_launcher_elsewhere_is_not_followed(bed, velmor
     try:
         wait_until(lambda: decoy.launcher_log(), 30, 0.1, "the copy to run")
         bed.wait_message("The Quorvane patcher restarted", timeout=60)
-        bed.wait_message("Patching done", timeout=90)
+        velmor.wait_for_log(APPLY, "^The patching of Demo Game is done. You can now start playing.$", timeout=90)
         assert game.client_ver() == "0.10"
         lines = game.launcher_log()
         restarted = next(i for i, line in enumerate(lines) if line.endswith("Launcher restarted"))
         assert any(line.endswith("Close request received, closing") for line in lines[restarted:])
         assert not any("Close request" in line for line in decoy.launcher_log())
         assert running.poll() is None
+        # The player's own launcher runs: no box over it until it ends.
+        time.sleep(2)
+        assert not bed.messages("Patching done")
     finally:
         running.kill()
         running.wait(10)
+    bed.wait_message("Patching done", timeout=30)
 
 
 def test_a_launcher_that_fails_or_ends_without_a_marker_fails_the_patching(bed, velmor):
