@@ -62,11 +62,22 @@ std::string ReadP256PublicKeyDer(const std::uint8_t* der, std::size_t size, P256
     return {};
 }
 
-std::string ReadP256PublicKeyPem(const std::string& pem, P256PublicKey& key)
+std::string ReadP256PublicKeysPem(const std::string& pem, std::vector<P256PublicKey>& keys)
 {
-    std::vector<std::uint8_t> der;
-    const std::string refusal = ReadPemBlock(pem, "PUBLIC KEY", der);
+    keys.clear();
+    std::vector<std::vector<std::uint8_t>> blocks;
+    const std::string refusal = ReadPemBlocks(pem, "PUBLIC KEY", kMaxPublisherKeys, blocks);
     if (!refusal.empty())
         return "not a PEM public key: " + refusal;
-    return ReadP256PublicKeyDer(der.data(), der.size(), key);
+    for (const std::vector<std::uint8_t>& der : blocks) {
+        P256PublicKey key;
+        const std::string unread = ReadP256PublicKeyDer(der.data(), der.size(), key);
+        if (!unread.empty()) {
+            const std::string which = "key " + std::to_string(keys.size() + 1) + ": ";
+            keys.clear();
+            return blocks.size() == 1 ? unread : which + unread;
+        }
+        keys.push_back(key);
+    }
+    return {};
 }

@@ -58,25 +58,38 @@ std::string DecodeBase64(const std::string& text, std::vector<std::uint8_t>& byt
 
 }
 
-std::string ReadPemBlock(const std::string& text, const std::string& label, std::vector<std::uint8_t>& der)
+std::string ReadPemBlocks(const std::string& text, const std::string& label, std::size_t maxBlocks,
+                          std::vector<std::vector<std::uint8_t>>& blocks)
 {
+    blocks.clear();
     if (text.size() > kMaxPemText)
         return "a text longer than " + std::to_string(kMaxPemText) + " bytes";
     const std::string begin = "-----BEGIN " + label + "-----";
     const std::string end = "-----END " + label + "-----";
-    std::size_t first = 0;
-    while (first < text.size() && IsSpace(text[first]))
-        ++first;
-    std::size_t last = text.size();
-    while (last > first && IsSpace(text[last - 1]))
-        --last;
-    if (text.compare(first, begin.size(), begin) != 0)
-        return "no \"" + begin + "\" line at the start";
-    if (last - first < begin.size() + end.size() || text.compare(last - end.size(), end.size(), end) != 0)
-        return "no \"" + end + "\" line at the end";
-    const std::size_t bodyStart = first + begin.size();
-    const std::string body = text.substr(bodyStart, last - end.size() - bodyStart);
-    if (body.empty() || !IsSpace(body.front()) || !IsSpace(body.back()))
-        return "the armour lines share a line with the base64 text";
-    return DecodeBase64(body, der);
+    std::size_t at = 0;
+    for (;;) {
+        while (at < text.size() && IsSpace(text[at]))
+            ++at;
+        if (at == text.size() && !blocks.empty())
+            return {};
+        if (text.compare(at, begin.size(), begin) != 0)
+            return blocks.empty() ? "no \"" + begin + "\" line at the start"
+                                  : "text after the \"" + end + "\" line";
+        if (blocks.size() == maxBlocks)
+            return "more than " + std::to_string(maxBlocks) + " \"" + begin + "\" blocks";
+        const std::size_t bodyStart = at + begin.size();
+        const std::size_t bodyEnd = text.find(end, bodyStart);
+        if (bodyEnd == std::string::npos)
+            return "no \"" + end + "\" line at the end";
+        const std::string body = text.substr(bodyStart, bodyEnd - bodyStart);
+        at = bodyEnd + end.size();
+        if (body.empty() || !IsSpace(body.front()) || !IsSpace(body.back()) ||
+            (at < text.size() && !IsSpace(text[at])))
+            return "the armour lines share a line with other text";
+        std::vector<std::uint8_t> der;
+        const std::string refusal = DecodeBase64(body, der);
+        if (!refusal.empty())
+            return refusal;
+        blocks.push_back(std::move(der));
+    }
 }

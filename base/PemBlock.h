@@ -8,8 +8,10 @@
 // Key files are a few hundred bytes; a larger text is not one of ours.
 constexpr std::size_t kMaxPemText = 16 * 1024;
 
-// Takes the bytes of the one PEM block labelled label ("PUBLIC KEY") out of
-// text: white space may surround the armour and break the base64 lines,
-// nothing else may stand outside or inside it. The reason for a refusal,
-// empty when der holds the block's bytes.
-std::string ReadPemBlock(const std::string& text, const std::string& label, std::vector<std::uint8_t>& der);
+// Takes the bytes of the PEM blocks labelled label ("PUBLIC KEY") out of
+// text, one to maxBlocks of them in a row: white space may surround each
+// block's armour and break its base64 lines, nothing else may stand outside
+// or inside them. The reason for a refusal, empty when blocks holds each
+// block's bytes in order.
+std::string ReadPemBlocks(const std::string& text, const std::string& label, std::size_t maxBlocks,
+                          std::vector<std::vector<std::uint8_t>>& blocks);

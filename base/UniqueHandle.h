@@ -73,7 +73,7 @@ struct RegistryKeyTraits {
 };
 
 // Memory that a call allocated with LocalAlloc for us (FormatMessage's
-// FORMAT_MESSAGE_ALLOCATE_BUFFER).
+// FORMAT_MESSAGE_ALLOCATE_BUFFER, a SID converted from its text).
 struct LocalMemoryTraits {
     using Type = HLOCAL;
     static bool IsValid(Type memory) { return memory != nullptr; }

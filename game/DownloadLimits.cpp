@@ -1,7 +1,6 @@
 #include "game/DownloadLimits.h"
 
 #include "base/NumberText.h"
-#include "xml/XmlException.h"
 
 #include <cstdint>
 #include <string>
@@ -10,14 +9,10 @@ namespace {
 
 long long ReadLimit(const XmlElement& velmor, const char* name, long long fallback)
 {
-    // Lookups move the element's cursor: they run on a copy.
-    XmlElement copy(velmor);
-    std::string text;
-    try {
-        text = copy.getChild(name)->getValue();
-    } catch (const XmlException&) {
+    const XmlElement* field = velmor.child(name);
+    if (field == nullptr)
         return fallback;
-    }
+    const std::string text = field->getValue();
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
         return fallback;
     std::size_t pos = 0;

@@ -5,20 +5,9 @@
 
 namespace {
 
-// The first field of that name, attribute or element; null when there is
-// none. Walks without moving the element's cursor.
-const XmlElement* FirstField(const XmlElement& game, const char* name)
+std::optional<std::string> ValueOf(const XmlElement& game, GameField name)
 {
-    for (const XmlElement* field = game.firstChild(); field != nullptr; field = field->nextSibling()) {
-        if (field->name == name)
-            return field;
-    }
-    return nullptr;
-}
-
-std::optional<std::string> ValueOf(const XmlElement& game, const char* name)
-{
-    const XmlElement* field = FirstField(game, name);
+    const XmlElement* field = game.child(GameFieldName(name));
     if (field == nullptr)
         return std::nullopt;
     return field->value;
@@ -36,20 +25,14 @@ std::string PlainFileNameFault(const char* field, const std::optional<std::strin
 
 }  // namespace
 
-GameDefinition GameDefinition::Requiring(const XmlElement& game, std::initializer_list<const char*> fields)
+GameDefinition GameDefinition::Requiring(const XmlElement& game, std::initializer_list<GameField> fields)
 {
-    for (const char* field : fields) {
-        if (FirstField(game, field) == nullptr) {
-            // The library's own failure keeps each program's message for a
-            // missing field; asked of a copy, whose cursor may move.
-            XmlElement copy(game);
-            copy.getChild(field);
-        }
-    }
+    for (GameField field : fields)
+        game.requiredChild(GameFieldName(field));
     GameDefinition definition;
-    definition.name = ValueOf(game, "name").value_or(std::string());
-    definition.launcher = ValueOf(game, "launcher");
-    definition.exe = ValueOf(game, "exe");
+    definition.name = ValueOf(game, GameField::Name).value_or(std::string());
+    definition.launcher = ValueOf(game, GameField::Launcher);
+    definition.exe = ValueOf(game, GameField::Exe);
     return definition;
 }
 
@@ -62,8 +45,8 @@ XmlElement& GameDefinition::Find(XmlElement& definitions, const std::string& nam
 
 std::string GameDefinition::FileNameFault() const
 {
-    const std::string fault = PlainFileNameFault("launcher", launcher);
-    return fault.empty() ? PlainFileNameFault("exe", exe) : fault;
+    const std::string fault = PlainFileNameFault(GameFieldName(GameField::Launcher), launcher);
+    return fault.empty() ? PlainFileNameFault(GameFieldName(GameField::Exe), exe) : fault;
 }
 
 std::string GameDefinition::Fault() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/GameField.h"
 #include "xml/XmlElement.h"
 
 #include <initializer_list>
@@ -20,7 +21,7 @@ struct GameDefinition {
 
     // The fields present in game, after checking that the fields named are
     // present: throws XmlException naming the first one missing.
-    static GameDefinition Requiring(const XmlElement& game, std::initializer_list<const char*> fields);
+    static GameDefinition Requiring(const XmlElement& game, std::initializer_list<GameField> fields);
 
     // The first `game` element among definitions whose name is name byte for
     // byte and which has no text of its own. Throws XmlException when there

@@ -1,42 +1,28 @@
 #include "game/GameEntry.h"
 
 #include "game/GameDefinition.h"
-#include "xml/XmlException.h"
 
 namespace {
 
 struct Field {
-    const char* name;
+    GameField field;
     std::string GameEntry::*member;
 };
 
-// The entry's text fields by their names in the files.
+// The entry's text fields, in the order they are written.
 const Field kFields[] = {
-    {"name", &GameEntry::name},         {"path", &GameEntry::path},
-    {"patch_info_url", &GameEntry::patchInfoUrl}, {"interval", &GameEntry::interval},
-    {"launcher", &GameEntry::launcher}, {"exe", &GameEntry::exe},
-    {"time", &GameEntry::time},         {"trust_launcher", &GameEntry::trustLauncher},
+    {GameField::Name, &GameEntry::name},         {GameField::Path, &GameEntry::path},
+    {GameField::PatchInfoUrl, &GameEntry::patchInfoUrl}, {GameField::Interval, &GameEntry::interval},
+    {GameField::Launcher, &GameEntry::launcher}, {GameField::Exe, &GameEntry::exe},
+    {GameField::Time, &GameEntry::time},         {GameField::TrustLauncher, &GameEntry::trustLauncher},
 };
-
-// Lookups move the element's cursor: they run on a copy.
-bool ValueOf(XmlElement& element, const char* field, std::string& value)
-{
-    try {
-        value = element.getChild(field)->getValue();
-        return true;
-    } catch (const XmlException&) {
-        return false;
-    }
-}
 
 // The allowance is written in one form only, and taking it back leaves no
 // field of that name behind, whichever form it had.
 void WriteAllowance(XmlElement& element, const char* field, const std::string& value)
 {
-    XmlElement copy(element);
-    std::string current;
-    ValueOf(copy, field, current);
-    if (current == value)
+    const XmlElement* current = element.child(field);
+    if (std::string(current != nullptr ? current->getValue() : "") == value)
         return;
     while (element.removeChild(field)) {
     }
@@ -48,24 +34,25 @@ void WriteAllowance(XmlElement& element, const char* field, const std::string& v
 
 GameEntry GameEntry::From(const XmlElement& element)
 {
-    XmlElement copy(element);
     GameEntry entry;
-    for (const Field& field : kFields)
-        ValueOf(copy, field.name, entry.*field.member);
+    for (const Field& field : kFields) {
+        if (const XmlElement* found = element.child(GameFieldName(field.field)))
+            entry.*field.member = found->getValue();
+    }
     return entry;
 }
 
-GameEntry GameEntry::Requiring(const XmlElement& element, std::initializer_list<const char*> fields)
+GameEntry GameEntry::Requiring(const XmlElement& element, std::initializer_list<GameField> fields)
 {
-    XmlElement copy(element);
-    for (const char* field : fields)
-        copy.getChild(field);
+    for (GameField field : fields)
+        element.requiredChild(GameFieldName(field));
     return From(element);
 }
 
 GameEntry GameEntry::ForRun(const XmlElement& element)
 {
-    return Requiring(element, {"name", "launcher", "exe", "patch_info_url", "path"});
+    return Requiring(element, {GameField::Name, GameField::Launcher, GameField::Exe, GameField::PatchInfoUrl,
+                               GameField::Path});
 }
 
 XmlElement& GameEntry::Find(XmlElement& games, const std::string& name)
@@ -85,9 +72,9 @@ void GameEntry::WriteInto(XmlElement& element) const
     for (const Field& field : kFields) {
         const std::string& value = this->*field.member;
         if (field.member == &GameEntry::trustLauncher)
-            WriteAllowance(element, field.name, value);
+            WriteAllowance(element, GameFieldName(field.field), value);
         else if (!value.empty())
-            element.query(field.name)->value = value;
+            element.query(GameFieldName(field.field))->value = value;
     }
 }
 
@@ -96,6 +83,6 @@ void GameEntry::AddSettingFields(XmlElement& element)
     for (const Field& field : kFields) {
         if (field.member == &GameEntry::path || field.member == &GameEntry::patchInfoUrl ||
             field.member == &GameEntry::interval)
-            element.query(field.name);
+            element.query(GameFieldName(field.field));
     }
 }

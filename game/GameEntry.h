@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/GameField.h"
 #include "xml/XmlElement.h"
 
 #include <initializer_list>
@@ -26,7 +27,7 @@ struct GameEntry {
     static GameEntry From(const XmlElement& element);
     // The same, after checking that the fields named are present: throws
     // XmlException naming the first one missing.
-    static GameEntry Requiring(const XmlElement& element, std::initializer_list<const char*> fields);
+    static GameEntry Requiring(const XmlElement& element, std::initializer_list<GameField> fields);
     // The fields an update run needs.
     static GameEntry ForRun(const XmlElement& element);
 

@@ -89,6 +89,11 @@ struct HttpRequestOptions {
     // The validators of a kept copy (If-None-Match, If-Modified-Since): then,
     // and only then, a 304 is an answer, not an error.
     HttpValidators ifChanged;
+    // Sends Cache-Control: max-age=0, so that a cache on the way asks the
+    // server again instead of answering from its copy (a 304 from the
+    // server stays as cheap). Feeds and their signatures, never patches,
+    // which caches should keep serving.
+    bool revalidate = false;
     // Text answers only: past this many bytes the answer fails.
     long long textLimit = kMaxTextAnswerBytes;
     // Text answers only: past this many milliseconds from the request's

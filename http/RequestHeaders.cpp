@@ -33,6 +33,8 @@ std::string RequestHeaderLines(const std::string& accept, const HttpRequestOptio
         AddLine(lines, "If-Range", options.ifRange);
     AddLine(lines, "If-None-Match", options.ifChanged.etag);
     AddLine(lines, "If-Modified-Since", options.ifChanged.lastModified);
+    if (options.revalidate)
+        AddLine(lines, "Cache-Control", "max-age=0");
     return lines;
 }
 

@@ -1,5 +1,7 @@
 #include "http/RetryAfter.h"
 
+#include "base/UtcTime.h"
+
 #include <cstddef>
 
 namespace {
@@ -40,23 +42,15 @@ bool TakeNumber(const std::string& text, std::size_t& pos, int count, int& value
     return true;
 }
 
-struct Moment {
-    int year = 0;
-    int month = 0;  // 0 for January
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-};
 
-bool TakeClock(const std::string& text, std::size_t& pos, Moment& moment)
+bool TakeClock(const std::string& text, std::size_t& pos, UtcMoment& moment)
 {
     return TakeNumber(text, pos, 2, moment.hour) && Take(text, pos, ":") && TakeNumber(text, pos, 2, moment.minute) &&
            Take(text, pos, ":") && TakeNumber(text, pos, 2, moment.second);
 }
 
 // "Sun, 06 Nov 1994 08:49:37 GMT"
-bool ParseImfFixdate(const std::string& text, Moment& moment)
+bool ParseImfFixdate(const std::string& text, UtcMoment& moment)
 {
     std::size_t pos = 0;
     int weekday = 0;
@@ -68,7 +62,7 @@ bool ParseImfFixdate(const std::string& text, Moment& moment)
 
 // "Sunday, 06-Nov-94 08:49:37 GMT": the two-digit year is taken as the one
 // of the last hundred years or the next few, where every real date lies.
-bool ParseRfc850(const std::string& text, Moment& moment)
+bool ParseRfc850(const std::string& text, UtcMoment& moment)
 {
     std::size_t pos = 0;
     int weekday = 0;
@@ -82,7 +76,7 @@ bool ParseRfc850(const std::string& text, Moment& moment)
 }
 
 // "Sun Nov  6 08:49:37 1994"
-bool ParseAsctime(const std::string& text, Moment& moment)
+bool ParseAsctime(const std::string& text, UtcMoment& moment)
 {
     std::size_t pos = 0;
     int weekday = 0;
@@ -93,30 +87,6 @@ bool ParseAsctime(const std::string& text, Moment& moment)
         return false;
     return Take(text, pos, " ") && TakeClock(text, pos, moment) && Take(text, pos, " ") &&
            TakeNumber(text, pos, 4, moment.year) && pos == text.size();
-}
-
-bool IsLeap(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-// Seconds since 1970 of a valid moment; false for one that names no time.
-bool UnixSeconds(const Moment& moment, std::int64_t& seconds)
-{
-    static const int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const int monthDays = kMonthDays[moment.month] + (moment.month == 1 && IsLeap(moment.year) ? 1 : 0);
-    if (moment.day < 1 || moment.day > monthDays || moment.hour > 23 || moment.minute > 59 || moment.second > 60)
-        return false;
-    // Days from the civil date, counted in 400-year eras from March 0000.
-    const std::int64_t y = moment.year - (moment.month < 2 ? 1 : 0);
-    const std::int64_t era = y / 400;
-    const std::int64_t yearOfEra = y - era * 400;
-    const std::int64_t shiftedMonth = (moment.month + 10) % 12;  // March is 0
-    const std::int64_t dayOfYear = (153 * shiftedMonth + 2) / 5 + moment.day - 1;
-    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    const std::int64_t days = era * 146097 + dayOfEra - 719468;
-    seconds = days * 86400 + moment.hour * 3600 + moment.minute * 60 + moment.second;
-    return true;
 }
 
 std::int64_t Capped(std::int64_t seconds)
@@ -143,10 +113,10 @@ std::int64_t RetryAfterSeconds(const std::string& value, std::int64_t now)
         }
         return seconds;
     }
-    Moment moment;
+    UtcMoment moment;
     std::int64_t at = 0;
     if ((ParseImfFixdate(text, moment) || ParseRfc850(text, moment) || ParseAsctime(text, moment)) &&
-        UnixSeconds(moment, at))
+        UnixSecondsOf(moment, at))
         return Capped(at - now);
     return -1;
 }

@@ -58,12 +58,3 @@ bool ReadHandleSecurity(HANDLE file, SecurityFacts& facts, unsigned long& error)
         GetSecurityInfo(file, SE_FILE_OBJECT, kWhoMayChange, nullptr, nullptr, nullptr, nullptr, &descriptor);
     return ReadDescriptor(status, descriptor, facts, error);
 }
-
-std::string NonAdminWritersNotice(const std::string& fileName)
-{
-    SecurityFacts facts;
-    unsigned long error = 0;
-    if (!ReadFileSecurity(fileName, facts, error))
-        return "Who can change " + fileName + " cannot be read, error " + std::to_string(error);
-    return NonAdminWritersNotice(fileName, NonAdminWriters(facts));
-}

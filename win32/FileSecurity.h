@@ -11,9 +11,3 @@
 bool ReadFileSecurity(const std::string& fileName, SecurityFacts& facts, unsigned long& error);
 // The same of an open file, so that the file judged is the one held.
 bool ReadHandleSecurity(HANDLE file, SecurityFacts& facts, unsigned long& error);
-
-// A line for the log when accounts other than administrators can change the
-// file or folder, whose launcher then runs with the service's rights: who
-// they are, or why the rights could not be read. Empty when only
-// administrators can.
-std::string NonAdminWritersNotice(const std::string& fileName);

@@ -123,7 +123,7 @@ UniqueHandle FolderContainment::OpenToReadSharing(const std::string& fileName, D
     return file;
 }
 
-DWORD FolderContainment::RenameInside(const std::string& fileName, const std::string& newName) const
+DWORD FolderContainment::RenameInside(HANDLE file, const std::string& fileName, const std::string& newName) const
 {
     const std::string subfolder = fileName.substr(0, fileName.rfind('\\'));
     // Not shared for deletion: neither the folder nor the subfolder can be
@@ -140,12 +140,11 @@ DWORD FolderContainment::RenameInside(const std::string& fileName, const std::st
         throw PlatformError(refusal);
     if (!directory)
         return GetLastError();
-    const UniqueHandle file =
-        OpenChecked(fileName, DELETE | SYNCHRONIZE, FILE_SHARE_READ, FILE_FLAG_OPEN_REPARSE_POINT, refusal);
+    // Checked again now that nothing on its way can change: the file held
+    // still lies where its name says.
+    refusal = HandleRefusal(file, fileName);
     if (!refusal.empty())
         throw PlatformError(refusal);
-    if (!file)
-        return GetLastError();
 
     // The file that was checked moves, not whatever its name leads to now.
     const std::string target = subfolder + "\\" + newName;
@@ -155,7 +154,7 @@ DWORD FolderContainment::RenameInside(const std::string& fileName, const std::st
     FILE_RENAME_INFO* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     rename->FileNameLength = static_cast<DWORD>(bytes);
     std::memcpy(rename->FileName, wideTarget.data(), bytes);
-    if (!SetFileInformationByHandle(file.get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size())))
+    if (!SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size())))
         return GetLastError();
     return 0;
 }

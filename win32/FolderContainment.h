@@ -35,13 +35,14 @@ public:
     // OpenToRead.
     UniqueHandle OpenToHold(const std::string& fileName) const;
     // Gives a file in a subfolder of the folder a new name in that same
-    // subfolder: the file checked is the one moved, and the folder and the
-    // subfolder are held open meanwhile, so that neither can be swapped for
-    // a link after the checks. An existing newName is not replaced. Throws
+    // subfolder, through file, the caller's handle of it opened with DELETE
+    // rights: the file held is the one moved, checked again once the folder
+    // and the subfolder are held open, so that neither can be swapped for a
+    // link meanwhile. An existing newName is not replaced. Throws
     // PlatformError with a refusal, or when the new path cannot be converted
     // to UTF-16; returns the system's error when the rename fails, 0 when it
     // is done.
-    DWORD RenameInside(const std::string& fileName, const std::string& newName) const;
+    DWORD RenameInside(HANDLE file, const std::string& fileName, const std::string& newName) const;
 
 private:
     UniqueHandle OpenToReadSharing(const std::string& fileName, DWORD share) const;

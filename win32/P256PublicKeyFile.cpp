@@ -7,7 +7,7 @@
 
 #include <istream>
 
-P256PublicKey ReadP256PublicKeyFile(const std::string& fileName)
+std::vector<P256PublicKey> ReadP256PublicKeyFile(const std::string& fileName)
 {
     const std::size_t slash = fileName.rfind('\\');
     if (slash == std::string::npos)
@@ -21,9 +21,9 @@ P256PublicKey ReadP256PublicKeyFile(const std::string& fileName)
     std::string text(kMaxPemText + 1, '\0');
     in.read(&text[0], static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
-    P256PublicKey key;
-    const std::string refusal = ReadP256PublicKeyPem(text, key);
+    std::vector<P256PublicKey> keys;
+    const std::string refusal = ReadP256PublicKeysPem(text, keys);
     if (!refusal.empty())
         throw PlatformError("the key file " + fileName + " holds no P-256 public key: " + refusal);
-    return key;
+    return keys;
 }

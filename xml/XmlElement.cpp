@@ -1,36 +1,36 @@
 #include "xml/XmlElement.h"
 
 #include "xml/XmlException.h"
+#include "xml/XmlNodeArena.h"
 
 #include <fstream>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
-namespace {
-
-bool isBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-} // namespace
-
 XmlElement::XmlElement()
     : closeMark('/'), anyValue(true), isAttribute(false),
-      parent(nullptr), first(nullptr), last(nullptr), next(nullptr), cursor(nullptr)
+      parent(nullptr), first(nullptr), last(nullptr), next(nullptr), cursor(nullptr), inArena(false)
 {
 }
 
 XmlElement::XmlElement(XmlElement* parent_, const std::string& name_, const std::string& value_, bool anyValue_)
     : name(name_), value(value_), closeMark('/'), anyValue(anyValue_), isAttribute(false),
-      parent(parent_), first(nullptr), last(nullptr), next(nullptr), cursor(nullptr)
+      parent(parent_), first(nullptr), last(nullptr), next(nullptr), cursor(nullptr), inArena(false)
+{
+}
+
+XmlElement::XmlElement(XmlElement* parent_, const char* nameBegin, const char* nameEnd, const char* valueBegin,
+                       const char* valueEnd, bool inArena_)
+    : name(nameBegin, nameEnd), value(valueBegin, valueEnd), closeMark('/'), anyValue(false), isAttribute(false),
+      parent(parent_), first(nullptr), last(nullptr), next(nullptr), cursor(nullptr), inArena(inArena_)
 {
 }
 
 XmlElement::XmlElement(const XmlElement& source)
     : name(source.name), value(source.value), closeMark(source.closeMark), anyValue(source.anyValue),
       isAttribute(source.isAttribute), parent(source.parent), first(nullptr), last(nullptr), next(nullptr),
-      cursor(nullptr)
+      cursor(nullptr), inArena(false)
 {
     try {
         copyChildrenFrom(source);
@@ -126,8 +126,19 @@ XmlElement::~XmlElement()
     clearChildren();
 }
 
+void XmlElement::destroy(XmlElement* node)
+{
+    if (node->inArena)
+        node->~XmlElement();
+    else
+        delete node;
+}
+
 // Destroys the subtree without recursion and without allocating: each doomed
-// node's children are spliced into the list of nodes still to destroy.
+// node's children are spliced into the list of nodes still to destroy. The
+// arena goes last, with the nodes in it. Only a top element has one, and
+// nothing moves nodes from one tree into another, so none of them lies
+// outside this subtree.
 void XmlElement::clearChildren()
 {
     XmlElement* doomed = first;
@@ -143,8 +154,9 @@ void XmlElement::clearChildren()
             node->first = nullptr;
             node->last = nullptr;
         }
-        delete node;
+        destroy(node);
     }
+    nodes.reset();
 }
 
 bool XmlElement::removeChild(const std::string& childName)
@@ -163,7 +175,7 @@ bool XmlElement::removeChild(const std::string& childName)
             last = before;
         // Its own destructor frees the subtree without recursion.
         removed->next = nullptr;
-        delete removed;
+        destroy(removed);
         return true;
     }
     return false;
@@ -221,17 +233,38 @@ XmlElement* XmlElement::findChild(const std::string& childName)
     return nullptr;
 }
 
+void XmlElement::throwMissing(std::string_view childName) const
+{
+#if defined(VELMOR_XML_NAME_ONLY_MESSAGES) && VELMOR_XML_NAME_ONLY_MESSAGES
+    throw XmlException(0, std::string(childName));
+#else
+    throw XmlException(0, "<" + std::string(childName) + "> not in <" + name + ">");
+#endif
+}
+
 XmlElement* XmlElement::getChild(const std::string& childName)
 {
-    XmlElement* child = findChild(childName);
-    if (child == nullptr) {
-#if defined(VELMOR_XML_NAME_ONLY_MESSAGES) && VELMOR_XML_NAME_ONLY_MESSAGES
-        throw XmlException(0, childName);
-#else
-        throw XmlException(0, "<" + childName + "> not in <" + name + ">");
-#endif
+    XmlElement* found = findChild(childName);
+    if (found == nullptr)
+        throwMissing(childName);
+    return found;
+}
+
+const XmlElement* XmlElement::child(std::string_view childName) const
+{
+    for (const XmlElement* at = first; at != nullptr; at = at->next) {
+        if (at->name == childName)
+            return at;
     }
-    return child;
+    return nullptr;
+}
+
+const XmlElement& XmlElement::requiredChild(std::string_view childName) const
+{
+    const XmlElement* found = child(childName);
+    if (found == nullptr)
+        throwMissing(childName);
+    return *found;
 }
 
 void XmlElement::setCursorTo(const XmlElement* child)
@@ -268,14 +301,6 @@ unsigned XmlElement::getValueLength() const
     return static_cast<unsigned>(value.size());
 }
 
-void XmlElement::trimBounds(const char*& begin, const char*& end)
-{
-    while (begin != end && isBlank(*begin))
-        ++begin;
-    while (end != begin && isBlank(end[-1]))
-        --end;
-}
-
 std::string XmlElement::trim(const std::string& text)
 {
     const char* begin = text.data();
@@ -285,20 +310,18 @@ std::string XmlElement::trim(const std::string& text)
 }
 
 XmlElement* XmlElement::appendChild(const char* childName, std::size_t nameLength,
-                                    const char* childValue, std::size_t valueLength)
+                                    const char* childValue, std::size_t valueLength, XmlNodeArena* storage)
 {
     const char* nameEnd = childName + nameLength;
     const char* valueEnd = childValue + valueLength;
     trimBounds(childName, nameEnd);
     trimBounds(childValue, valueEnd);
-    XmlElement* child = new XmlElement;
+    XmlElement* child =
+        storage != nullptr
+            ? new (storage->take()) XmlElement(this, childName, nameEnd, childValue, valueEnd, true)
+            : new XmlElement(this, childName, nameEnd, childValue, valueEnd, false);
     link(child);
     cursor = child;
-    child->parent = this;
-    child->anyValue = false;
-    child->name.assign(childName, nameEnd);
-    if (childValue != valueEnd)
-        child->value.assign(childValue, valueEnd);
     return child;
 }
 
@@ -330,27 +353,27 @@ XmlElement& XmlElement::load(const std::string& fileName, std::size_t limit)
 
 XmlElement& XmlElement::load(std::istream& file, std::size_t limit)
 {
-    // The first block decides: a small file is read at once; a larger one is
-    // sized by its length and read straight into the text. The block loop
-    // picks up whatever the length did not tell (a file that grew), and
-    // stops once the text is past the limit.
-    char block[65536];
-    file.read(block, sizeof block);
-    const std::streamsize got = file.gcount();
-    std::string text(block, static_cast<std::size_t>(got));
-    if (got == static_cast<std::streamsize>(sizeof block)) {
-        const std::streamoff size = file.seekg(0, std::ios::end).tellg();
-        // A stream without a length (a pipe) reads on in blocks from where it is.
-        if (!file.seekg(got))
-            file.clear();
-        if (size > got && static_cast<unsigned long long>(size) <= limit) {
-            text.resize(static_cast<std::size_t>(size));
-            file.read(&text[static_cast<std::size_t>(got)], size - got);
-            text.resize(static_cast<std::size_t>(got + file.gcount()));
-        }
-        while (text.size() <= limit && (file.read(block, sizeof block), file.gcount() > 0))
-            text.append(block, static_cast<std::size_t>(file.gcount()));
+    // A stream that tells a length within the limit is read at once into a
+    // buffer of that length and one byte more, which shows whether the file
+    // grew. Any other (a pipe, a file past the limit, one that grew or told
+    // too little) is read on in blocks, and stops once the text is past the
+    // limit.
+    const std::streamoff size = file.seekg(0, std::ios::end).tellg();
+    if (!file.seekg(0))
+        file.clear();
+    std::string text;
+    if (size >= 0 && static_cast<unsigned long long>(size) <= limit) {
+        const std::size_t told = static_cast<std::size_t>(size);
+        std::unique_ptr<char[]> whole(new char[told + 1]);
+        file.read(whole.get(), static_cast<std::streamsize>(told + 1));
+        const std::size_t got = static_cast<std::size_t>(file.gcount());
+        if (got <= told && !file.bad())
+            return parse(whole.get(), got);
+        text.assign(whole.get(), got);
     }
+    char block[65536];
+    while (text.size() <= limit && (file.read(block, sizeof block), file.gcount() > 0))
+        text.append(block, static_cast<std::size_t>(file.gcount()));
     // A file that opens but cannot be read (a directory, on some systems)
     // counts as one that cannot be opened.
     if (file.bad())

@@ -3,14 +3,20 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <string_view>
+
+class XmlNodeArena;
 
 // One node of an XML tree. A document is an element with an empty name; an
 // attribute is a child element with isAttribute set, so a field reads alike
 // whether it is written as an attribute or as a child element.
 //
-// An element owns its children. Lookups return borrowed pointers and move the
-// element's child cursor. Text is 8-bit and compared byte for byte.
+// An element owns its children. The cursor lookups (getChild, getFirst, find,
+// query...) return borrowed pointers and move the element's child cursor;
+// child and requiredChild leave the element as it is. Text is 8-bit and
+// compared byte for byte.
 //
 // Every walk over a whole tree (copy, assignment, destruction, writing,
 // pattern search) is iterative: documents come from the network and may nest
@@ -34,6 +40,10 @@ public:
 
     // First child (attribute or element) of that name; throws XmlException.
     XmlElement* getChild(const std::string& name);
+    // The same without moving the cursor: child answers null for a name
+    // that is not there, requiredChild throws getChild's XmlException.
+    const XmlElement* child(std::string_view name) const;
+    const XmlElement& requiredChild(std::string_view name) const;
     // The element n levels up (n < 0: until it throws); leaves the cursors
     // of the elements passed on the child the walk came from.
     XmlElement* getParent(int n = 1);
@@ -102,12 +112,26 @@ private:
     friend class XmlParser;
     friend class XmlQuery;
 
-    // Narrows [begin, end) to the text trim would return.
-    static void trimBounds(const char*& begin, const char*& end);
+    // Narrows [begin, end) to the text trim would return. Inline: the parser
+    // calls it several times a tag.
+    static bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+    static void trimBounds(const char*& begin, const char*& end)
+    {
+        while (begin != end && isBlank(*begin))
+            ++begin;
+        while (end != begin && isBlank(end[-1]))
+            --end;
+    }
+    // A child of parent with the name and value given, as appendChild makes it.
+    XmlElement(XmlElement* parent, const char* nameBegin, const char* nameEnd, const char* valueBegin,
+               const char* valueEnd, bool inArena);
+    // The new children come from storage when given, from the heap when not.
     XmlElement* appendChild(const char* childName, std::size_t nameLength,
-                            const char* childValue, std::size_t valueLength);
-    void appendAttributes(const char* text, std::size_t length);
+                            const char* childValue, std::size_t valueLength, XmlNodeArena* storage = nullptr);
+    void appendAttributes(const char* text, std::size_t length, XmlNodeArena* storage = nullptr);
+    static void destroy(XmlElement* node);
     XmlElement* findChild(const std::string& childName);
+    [[noreturn]] void throwMissing(std::string_view childName) const;
     XmlElement* underCursor();
     bool holdsBelow(const XmlElement* node) const;
     void link(XmlElement* child);
@@ -121,6 +145,11 @@ private:
     XmlElement* next;
     // The child under the cursor, or null at the end.
     XmlElement* cursor;
+    // Where the elements the last parse of this top element made live;
+    // gone once they are.
+    std::unique_ptr<XmlNodeArena> nodes;
+    // Whether this element lives in an arena rather than on its own.
+    bool inArena;
 };
 
 std::ostream& operator<<(std::ostream& stream, const XmlElement& element);

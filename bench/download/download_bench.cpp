@@ -10,6 +10,7 @@
 #include "http/HttpClient.h"
 #include "base/SystemInfo.h"
 #include "service/core/DownloadProgress.h"
+#include "service/core/PatchDownload.h"
 #include "service/core/PatchFileSink.h"
 #include "service/core/Schedule.h"
 #include "service/win/WinGameFolder.h"
@@ -44,8 +45,8 @@ long long OursDownload(const std::string& url, const std::string& file)
 {
     const std::string folderName = file.substr(0, file.find_last_of('\\'));
     WinGameFolder folder(folderName);
-    std::unique_ptr<UpdateRun::OpenFile> out = folder.Create(file);
-    const UnixTime ends = CurrentUnixTime() + UpdateRun::kDownloadSecondsPerRun;
+    std::unique_ptr<FolderFile> out = folder.Create(file);
+    const UnixTime ends = CurrentUnixTime() + PatchDownload::kDownloadSecondsPerRun;
     PatchFileSink::Hooks hooks;
     hooks.keep = [&folder, &file](const ResumeRecord& record) {
         const std::string text = record.Text();

@@ -7,8 +7,10 @@
 
 DefinitionsSignature::DefinitionsSignature(WebClient& http, PublisherKey& key) : http_(http), key_(key) {}
 
-std::string DefinitionsSignature::Refusal(const std::string& definitionsUrl, const std::string& definitions)
+std::string DefinitionsSignature::Refusal(const std::string& definitionsUrl, const std::string& definitions,
+                                          std::string& kept)
 {
+    kept.clear();
     if (!key_.Installed())
         return std::string();
     BoundedTextSink der(kMaxSignatureBytes);
@@ -28,5 +30,6 @@ std::string DefinitionsSignature::Refusal(const std::string& definitionsUrl, con
     } catch (const PlatformError& error) {
         return std::string("the definitions' signature cannot be checked: ") + error.what();
     }
+    kept = der.Text();
     return std::string();
 }

@@ -17,8 +17,10 @@ public:
     DefinitionsSignature(WebClient& http, PublisherKey& key);
 
     // Empty when the definitions may be kept; otherwise why not, naming the
-    // signature.
-    std::string Refusal(const std::string& definitionsUrl, const std::string& definitions);
+    // signature. signature gets the signature that verified, to be kept
+    // beside the definitions (the service checks it again before it uses
+    // them); empty without a key.
+    std::string Refusal(const std::string& definitionsUrl, const std::string& definitions, std::string& signature);
 
 private:
     WebClient& http_;

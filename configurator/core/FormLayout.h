@@ -27,12 +27,16 @@ inline bool IsMemo(ComponentKind kind)
 }
 
 // Which edges of the form a component keeps its distance to when the form is
-// resized.
+// resized. With AnchorMiddle two panes above each other share the height the
+// form gains: one anchored top and middle grows by the upper half, one
+// anchored middle and bottom moves by that half and grows by the rest, and
+// one anchored only to the middle moves with it.
 enum Anchor : unsigned {
     AnchorLeft = 1,
     AnchorTop = 2,
     AnchorRight = 4,
     AnchorBottom = 8,
+    AnchorMiddle = 16,
     AnchorTopLeft = AnchorLeft | AnchorTop,
     AnchorAll = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom,
 };

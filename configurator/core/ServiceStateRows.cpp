@@ -35,7 +35,7 @@ std::int64_t Count(const XmlElement& game, const char* field)
 
 }  // namespace
 
-std::vector<std::string> ServiceStateRows::Read(const std::string& fileName)
+std::vector<std::string> ServiceStateRows::Read(const std::string& fileName, const LocaleDates& dates)
 {
     std::vector<std::string> rows;
     std::string text;
@@ -65,8 +65,8 @@ std::vector<std::string> ServiceStateRows::Read(const std::string& fileName)
             downloading ? ProgressText(held, size, Count(*game, "rate"), Count(*game, "time_left"))
                         : Cell(*game, "detail");
         rows.push_back(Cell(*game, "name") + "\t" + Cell(*game, "version") + "\t" +
-                       LocalTime(Cell(*game, "last_check")) + "\t" + outcome + "\t" +
-                       LocalTime(Cell(*game, "next_check")) + "\t" + details);
+                       LocalTime(Cell(*game, "last_check"), dates) + "\t" + outcome + "\t" +
+                       LocalTime(Cell(*game, "next_check"), dates) + "\t" + details);
     }
     return rows;
 }
@@ -110,7 +110,7 @@ std::string ServiceStateRows::ProgressText(std::int64_t held, std::int64_t size,
     return progress;
 }
 
-std::string ServiceStateRows::LocalTime(const std::string& unixTime)
+std::string ServiceStateRows::LocalTime(const std::string& unixTime, const LocaleDates& dates)
 {
     const std::time_t seconds = static_cast<std::time_t>(ReadNumber64(unixTime.c_str()));
     if (seconds <= 0)
@@ -119,8 +119,12 @@ std::string ServiceStateRows::LocalTime(const std::string& unixTime)
     const std::tm* local = std::localtime(&seconds);
     if (local == nullptr)
         return std::string();
+    const std::string date = dates.ShortDate(*local);
+    const std::string time = dates.ShortTime(*local);
+    if (!date.empty() && !time.empty())
+        return date + " " + time;
     char text[32];
-    if (std::strftime(text, sizeof text, "%m-%d %H:%M", local) == 0)
+    if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local) == 0)
         return std::string();
     return text;
 }

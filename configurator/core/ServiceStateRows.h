@@ -1,5 +1,7 @@
 #pragma once
 
+#include "configurator/core/LocaleDates.h"
+
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -17,12 +19,12 @@ public:
     static constexpr std::size_t MaxFileBytes = 256 * 1024;
     static constexpr std::size_t MaxRows = 256;
 
-    static std::vector<std::string> Read(const std::string& fileName);
+    static std::vector<std::string> Read(const std::string& fileName, const LocaleDates& dates);
 
-    // A time of the state file as local time, "MM-DD HH:MM": checks lie at
-    // most a week apart, and the list must show both times without a scroll
-    // bar. Empty for "never" (0) and for what is no time.
-    static std::string LocalTime(const std::string& unixTime);
+    // A time of the state file as local time, date with its year and time in
+    // the user's locale; "YYYY-MM-DD HH:MM" where the locale writes none.
+    // Empty for "never" (0) and for what is no time.
+    static std::string LocalTime(const std::string& unixTime, const LocaleDates& dates);
 
     // A download's outcome cell: "Downloading 45 %" when its size is known.
     static std::string DownloadingText(std::int64_t held, std::int64_t size);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "game/LauncherTrust.h"
+
 #include <string>
+#include <vector>
 
 class XmlElement;
 
@@ -19,7 +22,8 @@ public:
     virtual bool BrowseForFolder(const std::string& title, XmlElement& game,
                                  const std::string& launcherName, std::string& folder) = 0;
 
-    // A line saying which accounts other than administrators can change the
-    // file or folder (or why that cannot be read); empty when none can.
-    virtual std::string NonAdminWritersNotice(const std::string& fileName) = 0;
+    // Reads who may change each file or folder the launcher rests on.
+    virtual void ReadRights(std::vector<LauncherTrust::Guard>& guards) = 0;
+    // What the system's account database names a SID.
+    virtual AccountLookup LookupAccount(const std::string& sid) = 0;
 };

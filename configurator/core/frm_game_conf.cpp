@@ -1,5 +1,7 @@
 #include "configurator/core/frm_game_conf.h"
 
+#include "game/LauncherTrust.h"
+
 #include "base/AsciiText.h"
 #include "base/NumberText.h"
 #include "base/ProgramDir.h"
@@ -10,9 +12,9 @@
 #include <sstream>
 #include <vector>
 
-TfrmGameConf::TfrmGameConf(FormView& view_, WebClient& http_, Shell& shell_, TfrmMain& frmMain_,
+TfrmGameConf::TfrmGameConf(FormView& view_, WebClient& http_, Shell& shell_, StoreGameConfig storeGameConfig_,
                            const ConfiguratorSettings& settings_)
-    : view(view_), http(http_), shell(shell_), frmMain(frmMain_), settings(settings_),
+    : view(view_), http(http_), shell(shell_), storeGameConfig(std::move(storeGameConfig_)), settings(settings_),
       interval(view_, seInterval, IntervalMinimum, IntervalMaximum)
 {
     view.Connect(Handlers());
@@ -66,9 +68,8 @@ void TfrmGameConf::ConfigureGame(const XmlElement& entry, const std::string& lau
     }
 
     try {
-        view.SetText(FormView::form,
-                     std::string(TfrmMain::ApplicationTitle) + " - " + ::GameEntry::Requiring(Game, {"name"}).name +
-                         " configurator");
+        view.SetText(FormView::form, std::string(TfrmMain::ApplicationTitle) + " - " +
+                                         ::GameEntry::Requiring(Game, {GameField::Name}).name + " configurator");
     } catch (const XmlException&) {
         std::ostringstream text;
         text << Game;
@@ -131,18 +132,17 @@ void TfrmGameConf::LoadLauncherSettings()
     try {
         XmlElement launcherConfig;
         launcherConfig.load(launcherConfigPath);
-        XmlElement* info = launcherConfig.getChild("info");
+        const XmlElement& info = launcherConfig.requiredChild("info");
 
-        XmlElement fields(*info);
-        for (XmlElement* child = fields.getFirst(); !fields.atEnd(); child = fields.getNext()) {
+        for (const XmlElement* child = info.firstChild(); child != nullptr; child = child->nextSibling()) {
             if (child->getValueLength() != 0)
                 view.AddLine(memLauncher, child->name + "=" + child->getValue());
         }
 
-        XmlElement urls(*info->getChild("patch_info_urls"));
+        const XmlElement& urls = info.requiredChild("patch_info_urls");
         view.AddLine(memLauncher, "patch_info_urls:");
         std::vector<std::string> servers;
-        for (XmlElement* item = urls.getFirst(); !urls.atEnd(); item = urls.getNext()) {
+        for (const XmlElement* item = urls.firstChild(); item != nullptr; item = item->nextSibling()) {
             if (item->name != "item")
                 continue;
             const std::string address = item->getValue();
@@ -181,10 +181,10 @@ void TfrmGameConf::LoadLauncherSettings()
         try {
             XmlElement feed;
             feed.parse(http.GetText(feedUrl));
-            XmlElement channel(*feed.getChild("rss")->getChild("channel"));
-            for (XmlElement* child = channel.getFirst(); !channel.atEnd(); child = channel.getNext()) {
+            const XmlElement& channel = feed.requiredChild("rss").requiredChild("channel");
+            for (const XmlElement* child = channel.firstChild(); child != nullptr; child = child->nextSibling()) {
                 if (child->name == "item")
-                    view.AddLine(memLog, child->getChild("link")->getValue());
+                    view.AddLine(memLog, child->requiredChild("link").getValue());
             }
             view.SetEnabled(btnOK, true);
         } catch (...) {
@@ -194,13 +194,14 @@ void TfrmGameConf::LoadLauncherSettings()
         view.AddLine(memLog, launcherConfigPath + ": " + error.message);
     }
 
-    // The service runs the launcher with its own rights: whoever can change
-    // the launcher or its folder can act with them.
-    for (const std::string& changeable : {LauncherPath(), gameDir}) {
-        const std::string notice = shell.NonAdminWritersNotice(changeable);
-        if (!notice.empty())
-            view.AddLine(memLog, notice);
-    }
+    // Judged by the service's own rule: what the launcher rests on and what
+    // it applies.
+    std::vector<LauncherTrust::Guard> guards = LauncherTrust::GuardsOf(gameDir, LauncherPath());
+    shell.ReadRights(guards);
+    // A player reads these: accounts by name, not by SID.
+    const LauncherTrust trust(guards, true, [this](const std::string& sid) { return shell.LookupAccount(sid); });
+    for (const std::string& notice : trust.Notices())
+        view.AddLine(memLog, notice);
     if (view.IsChecked(cbTrustLauncher))
         AddTrustLine();
 }
@@ -214,11 +215,13 @@ void TfrmGameConf::AddTrustLine()
 {
     if (view.IsChecked(cbTrustLauncher))
         view.AddLine(memLog, "Anyone who can change " + LauncherPath() +
-                                 " or a folder above it can then act with the system's rights.");
+                                 ", a folder above it or what it applies from Updates can then act with the "
+                                 "system's rights.");
     else
         view.AddLine(memLog, LauncherPath() +
-                                 " is not started while accounts other than administrators can change it or a "
-                                 "folder above it.");
+                                 " runs as the player at the console, with the player's rights, while accounts "
+                                 "other than administrators can change it, a folder above it or what it applies "
+                                 "from Updates.");
 }
 
 void TfrmGameConf::cbTrustLauncherClick()
@@ -259,7 +262,7 @@ void TfrmGameConf::btnPathClick()
 
 void TfrmGameConf::btnOKClick()
 {
-    frmMain.StoreGameConfig(Game);
+    storeGameConfig(Game);
     view.Close();
 }
 
@@ -286,7 +289,7 @@ const FormDesign& TfrmGameConf::Layout()
         {memLauncher, ComponentKind::ScrollingMemo, "memLauncher", "", nullptr, true, 16, 178, 284, 222, AnchorLeft | AnchorTop | AnchorBottom},
         {memLog, ComponentKind::ScrollingMemo, "memLog", "", nullptr, true, 316, 166, 300, 242, AnchorAll},
         {cbTrustLauncher, ComponentKind::CheckBox, "cbTrustLauncher",
-         "Start the launcher with the system's rights although others can change it", nullptr, false, 8, 416, 608, 20,
+         "Start the launcher with the system's rights although others can change it (else: as the player)", nullptr, false, 8, 416, 608, 20,
          AnchorLeft | AnchorRight | AnchorBottom},
     };
     static const FormDesign design = {"Velmor - Game configurator", TfrmMain::ApplicationTitle, 624, 442, true, components,

@@ -3,8 +3,10 @@
 #include "configurator/core/ConfiguratorSettings.h"
 #include "configurator/core/FormLayout.h"
 #include "configurator/core/FormView.h"
+#include "configurator/core/LocaleDates.h"
 #include "configurator/core/PublisherKey.h"
 #include "configurator/core/ServiceControl.h"
+#include "configurator/core/ServicePanel.h"
 #include "configurator/core/SpinEdit.h"
 #include "configurator/core/Shell.h"
 #include "configurator/core/WebClient.h"
@@ -14,8 +16,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-class TfrmGameConf;
 
 // The configurator's main window: the service control box, the game selector
 // and the saved configuration. It decides; its view draws.
@@ -60,9 +60,11 @@ public:
     // downloads and lists the game definitions (checked by the publisher's
     // key when one is installed), and checks the service.
     TfrmMain(FormView& view, ServiceControl& scm, WebClient& http, PublisherKey& publisherKey, Shell& shell,
-             const ConfiguratorSettings& settings, const std::string& modulePath);
+             const LocaleDates& dates, const ConfiguratorSettings& settings, const std::string& modulePath);
 
-    void SetGameConf(TfrmGameConf* gameConf) { frmGameConf = gameConf; }
+    // What Setup does with the chosen game's entry: the game dialog shows it.
+    using ConfigureGame = std::function<void(const XmlElement& entry, const std::string& launcherName)>;
+    void OnConfigureGame(ConfigureGame configure) { configureGame = std::move(configure); }
 
     void FormShow();
     void CheckServiceStatus();
@@ -81,10 +83,7 @@ public:
     // configuration, to be saved with Save.
     void DownloadWhenChange();
     void StoreGameConfig(XmlElement& entry);
-    void OnServiceNotify();
-    void ShowFailMessage(const std::string& caption, const std::string& text);
 
-    static std::string ServiceStateName(std::uint32_t state);
     // Drive and directory of a module path, without a trailing backslash.
     static std::string ProgramDirOf(const std::string& modulePath);
 
@@ -105,19 +104,6 @@ private:
     void DownloadGameDefs();
     void FillGameSelector();
     std::string FilePath(const char* name) const;
-    bool SavedConfigHasGames() const;
-    void ControlService(bool start);
-    // Opens the service with access and runs the request on it; a failure
-    // shows its box, named after the call that failed. True when all went through.
-    bool RequestService(std::uint32_t access, const char* call,
-                        const std::function<bool(ServiceControl::Handle)>& request);
-    void CheckUntilSettled(ServiceControl::Handle manager);
-    std::uint32_t CheckServiceOnce(ServiceControl::Handle manager);
-    void ShowNotInstalled();
-    void ShowInstallationState(ServiceControl::Handle service);
-    void ShowDeliveredNotification();
-    void ShowMarkedForDeletion();
-    std::uint32_t ShowServiceState(const ServiceControl::Status& status);
     void ShowGameStates();
 
     FormView& view;
@@ -125,9 +111,11 @@ private:
     WebClient& http;
     PublisherKey& publisherKey;
     Shell& shell;
+    const LocaleDates& dates;
     ConfiguratorSettings settings;
     std::string programDir;
-    TfrmGameConf* frmGameConf = nullptr;
+    ServicePanel servicePanel;
+    ConfigureGame configureGame;
 
     SpinEdit downloadLimit;
     SpinEdit playingLimit;

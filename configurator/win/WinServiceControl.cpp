@@ -1,6 +1,30 @@
 #include "configurator/win/WinServiceControl.h"
 
+#include "configurator/core/ServiceManagerValues.h"
+
 namespace {
+
+// The deciding code's copies of the manager's numbers, held to the system's.
+namespace Scm = ServiceManagerValues;
+static_assert(Scm::kScManagerQueryLockStatus == SC_MANAGER_QUERY_LOCK_STATUS);
+static_assert(Scm::kScManagerModifyBootConfig == SC_MANAGER_MODIFY_BOOT_CONFIG);
+static_assert(Scm::kServiceQueryStatusAndInterrogate == (SERVICE_QUERY_STATUS | SERVICE_INTERROGATE));
+static_assert(Scm::kServiceStart == SERVICE_START);
+static_assert(Scm::kServiceStop == SERVICE_STOP);
+static_assert(Scm::kServiceUserDefinedControl == SERVICE_USER_DEFINED_CONTROL);
+static_assert(Scm::kNotifyEveryState ==
+              (SERVICE_NOTIFY_STOPPED | SERVICE_NOTIFY_START_PENDING | SERVICE_NOTIFY_STOP_PENDING |
+               SERVICE_NOTIFY_RUNNING | SERVICE_NOTIFY_CONTINUE_PENDING | SERVICE_NOTIFY_PAUSE_PENDING |
+               SERVICE_NOTIFY_PAUSED | SERVICE_NOTIFY_DELETE_PENDING));
+static_assert(Scm::kWaitIoCompletion == WAIT_IO_COMPLETION);
+static_assert(Scm::kErrorServiceMarkedForDelete == ERROR_SERVICE_MARKED_FOR_DELETE);
+static_assert(Scm::kServiceStopped == SERVICE_STOPPED);
+static_assert(Scm::kServiceStartPending == SERVICE_START_PENDING);
+static_assert(Scm::kServiceStopPending == SERVICE_STOP_PENDING);
+static_assert(Scm::kServiceRunning == SERVICE_RUNNING);
+static_assert(Scm::kServiceContinuePending == SERVICE_CONTINUE_PENDING);
+static_assert(Scm::kServicePausePending == SERVICE_PAUSE_PENDING);
+static_assert(Scm::kServicePaused == SERVICE_PAUSED);
 
 SC_HANDLE AsScHandle(ServiceControl::Handle handle)
 {

@@ -8,5 +8,6 @@ public:
     bool ShellRun(const std::string& program, const std::string& parameters, bool wait) override;
     bool BrowseForFolder(const std::string& title, XmlElement& game, const std::string& launcherName,
                          std::string& folder) override;
-    std::string NonAdminWritersNotice(const std::string& fileName) override;
+    void ReadRights(std::vector<LauncherTrust::Guard>& guards) override;
+    AccountLookup LookupAccount(const std::string& sid) override;
 };

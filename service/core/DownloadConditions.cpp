@@ -43,9 +43,9 @@ DownloadConditions::Signal DownloadConditions::MeteredFrom(bool read, unsigned l
 }
 
 DownloadConditions::DownloadConditions(const Configured& configured, Signals& signals, bool playerAsked, Told& told,
-                                       std::function<std::uint64_t()> steadyMs)
+                                       std::function<std::uint64_t()> steadyMs, std::function<std::int64_t()> now)
     : configured_(configured), signals_(signals), playerAsked_(playerAsked), told_(told),
-      steadyMs_(std::move(steadyMs))
+      steadyMs_(std::move(steadyMs)), now_(std::move(now))
 {
     if (!configured_.hoursUnread.empty() && configured_.hoursUnread != told_.hoursUnread) {
         told_.hoursUnread = configured_.hoursUnread;
@@ -112,7 +112,7 @@ std::string DownloadConditions::Reason(Hold hold) const
     return std::string();
 }
 
-int DownloadConditions::SecondsUntilHours()
+std::int64_t DownloadConditions::HoursBegin()
 {
-    return configured_.hours.SecondsUntilStart(signals_.LocalSecondOfDay());
+    return now_() + configured_.hours.SecondsUntilStart(signals_.LocalSecondOfDay());
 }

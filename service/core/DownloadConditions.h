@@ -59,8 +59,9 @@ public:
     static constexpr std::uint64_t kCheckEveryMs = 5000;
 
     // Logs, once per service run, what could not be read.
+    // now: the schedule's clock, for when the hours begin.
     DownloadConditions(const Configured& configured, Signals& signals, bool playerAsked, Told& told,
-                       std::function<std::uint64_t()> steadyMs);
+                       std::function<std::uint64_t()> steadyMs, std::function<std::int64_t()> now);
 
     // What holds a download back now, reading the signals; Hours first.
     Hold ForDownload();
@@ -71,10 +72,8 @@ public:
     Hold ForLauncher();
     // Why, in the player's words: "the download hours begin at 01:00".
     std::string Reason(Hold hold) const;
-    // Seconds until the hours begin: 0 within them, or without hours.
-    int SecondsUntilHours();
-    bool HasHours() const { return !configured_.hours.Always(); }
-    const Configured& Settings() const { return configured_; }
+    // When the hours begin next, on the schedule's clock: now within them.
+    std::int64_t HoursBegin();
 
 private:
     bool OutsideHours();
@@ -85,6 +84,7 @@ private:
     bool playerAsked_;
     Told& told_;
     std::function<std::uint64_t()> steadyMs_;
+    std::function<std::int64_t()> now_;
     bool checked_ = false;
     std::uint64_t checkedMs_ = 0;
     Hold lastHold_ = Hold::None;

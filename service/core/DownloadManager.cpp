@@ -62,7 +62,7 @@ void TDownloadManager::Execute()
 
 void TDownloadManager::RunIfDue(XmlElement& game)
 {
-    GameEntry entry = GameEntry::Requiring(game, {"time"});
+    GameEntry entry = GameEntry::Requiring(game, {GameField::Time});
     UnixTime due = ReadNumber64(entry.time.c_str());
     const UnixTime now = settings_.now();
     // Counted from now, the next check follows one interval after this one;
@@ -72,35 +72,22 @@ void TDownloadManager::RunIfDue(XmlElement& game)
         due = now;
     if (!Schedule::IsDue(due, now))
         return;
-    entry = GameEntry::Requiring(game, {"name"});
+    entry = GameEntry::Requiring(game, {GameField::Name});
     WRITE_LOG(kExecute, entry.name);
-    entry = GameEntry::Requiring(game, {"interval"});
+    entry = GameEntry::Requiring(game, {GameField::Interval});
     // Advanced before the run starts, so a failing run is retried one
     // interval later rather than at every cycle.
     const UnixTime advanced = Schedule::Advance(due, ReadNumber(entry.interval.c_str()));
     entry.time = std::to_string(advanced);
     entry.WriteInto(game);
-    std::unique_ptr<Thread> run = makeUpdateRun_(wakeEvent, game);
+    std::unique_ptr<Thread> run = makeUpdateRun_(wakeEvent, game, advanced, settings_.now);
     wakeEvent.Wait(kInfiniteWait);
     run.reset();
-    // Waiting for the download hours, the game is checked as they begin.
-    const UnixTime begins = settings_.hoursBegin(entry.name);
-    UnixTime next = advanced;
-    if (begins > 0 && begins < advanced) {
-        next = begins;
-        entry.time = std::to_string(begins);
-        entry.WriteInto(game);
-    }
-    // A server shedding load asked for time: not asked again before then.
     const UnixTime asked = settings_.serverWait(entry.name);
-    if (asked > next) {
-        entry.time = std::to_string(asked);
-        entry.WriteInto(game);
-    }
-    // The games after it in the list come first, and the next pass finds
-    // it due.
-    if (settings_.dueAgain(entry.name)) {
-        entry.time = std::to_string(settings_.now());
+    const bool paused = settings_.dueAgain(entry.name);
+    const UnixTime next = Schedule::NextCheck(advanced, asked, paused, settings_.hoursBegin(entry.name), settings_.now());
+    if (next != advanced) {
+        entry.time = std::to_string(next);
         entry.WriteInto(game);
     }
 }
@@ -112,7 +99,8 @@ void TDownloadManager::ComputeNextWait()
     try {
         for (Games.getFirst(); !Games.atEnd(); Games.getNext()) {
             try {
-                next.Consider(ReadNumber64(GameEntry::Requiring(*Games.getNext(0), {"time"}).time.c_str()), now);
+                next.Consider(
+                    ReadNumber64(GameEntry::Requiring(*Games.getNext(0), {GameField::Time}).time.c_str()), now);
             } catch (...) {
                 // An entry without a time (it did not merge) has no due time.
             }

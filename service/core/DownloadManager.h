@@ -11,10 +11,11 @@
 #include <memory>
 
 // Makes the update run of one due game, already running. It copies the game
-// entry and sets doneEvent when its body has returned; its destructor stops
-// it and waits for it. Throws when the run cannot be constructed.
-using UpdateRunFactory =
-    std::function<std::unique_ptr<Thread>(AutoResetEvent& doneEvent, const XmlElement& game)>;
+// entry, takes its advanced due time and the schedule's clock, and sets
+// doneEvent when its body has returned; its destructor stops it and waits
+// for it. Throws when the run cannot be constructed.
+using UpdateRunFactory = std::function<std::unique_ptr<Thread>(AutoResetEvent& doneEvent, const XmlElement& game,
+                                                               UnixTime due, const UnixClock& now)>;
 
 // One pass over the merged game list: runs the update of every due game, one
 // after another, then works out how long the worker may sleep. Serves one

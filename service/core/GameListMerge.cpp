@@ -1,6 +1,8 @@
 #include "service/core/GameListMerge.h"
 
+#include "base/FileReplace.h"
 #include "base/NumberText.h"
+#include "base/PlatformError.h"
 #include "base/ProgramDir.h"
 #include "base/PrintableText.h"
 #include "game/GameDefinition.h"
@@ -18,14 +20,14 @@ UnixTime PreviousTime(XmlElement& previous, const std::string& name, UnixTime no
 {
     for (XmlElement* entry = previous.getFirst(); !previous.atEnd(); entry = previous.getNext()) {
         try {
-            if (GameEntry::Requiring(*entry, {"name"}).name != name)
+            if (GameEntry::Requiring(*entry, {GameField::Name}).name != name)
                 continue;
         } catch (const std::exception&) {
             // An entry without a name must not hide the entries after it.
             continue;
         }
         try {
-            return ReadNumber64(GameEntry::Requiring(*entry, {"time"}).time.c_str());
+            return ReadNumber64(GameEntry::Requiring(*entry, {GameField::Time}).time.c_str());
         } catch (const std::exception&) {
             return now;
         }
@@ -47,12 +49,36 @@ void LoadListFile(XmlElement& document, const std::string& fileName)
     }
 }
 
+// The definitions as the configurator kept them, parsed only once their
+// kept signature verifies with the key.
+void LoadSignedDefinitions(XmlElement& document, const std::string& fileName, PublisherSignature& key)
+{
+    std::string bytes;
+    std::string signature;
+    std::string refusal;
+    if (!ReadReplaceableFile(fileName, XmlElement::defaultLoadLimit, bytes)) {
+        refusal = "it cannot be read or is too large";
+    } else if (!ReadReplaceableFile(fileName + ".sig", PublisherSignature::kMaxSignatureBytes, signature)) {
+        refusal = "its kept signature " + fileName + ".sig cannot be read";
+    } else {
+        try {
+            if (!key.Verify(bytes, signature))
+                refusal = "its kept signature does not verify with the publisher's key";
+        } catch (const PlatformError& error) {
+            refusal = std::string("its kept signature could not be checked: ") + error.what();
+        }
+    }
+    if (!refusal.empty())
+        throw XmlException(0, WRITE_LOG("MergeGameList", fileName + " is not used: " + refusal));
+    document.parse(bytes);
+}
+
 // Returns whether the entry merged.
 bool MergeEntry(XmlElement& element, XmlElement& definitions, XmlElement& previous, UnixTime now)
 {
-    GameEntry entry = GameEntry::Requiring(element, {"name"});
+    GameEntry entry = GameEntry::Requiring(element, {GameField::Name});
     const GameDefinition definition =
-        GameDefinition::Requiring(GameDefinition::Find(definitions, entry.name), {"launcher", "exe"});
+        GameDefinition::Requiring(GameDefinition::Find(definitions, entry.name), {GameField::Launcher, GameField::Exe});
     // Both become paths and process searches: a name that could leave the
     // game's folder or name a device fails like a missing definition.
     const std::string fault = definition.FileNameFault();
@@ -69,7 +95,7 @@ bool MergeEntry(XmlElement& element, XmlElement& definitions, XmlElement& previo
 
 }
 
-int MergeGameList(const std::string& directory, XmlElement& gameList, UnixTime now)
+int MergeGameList(const std::string& directory, XmlElement& gameList, UnixTime now, PublisherSignature* key)
 {
     XmlElement previous(gameList);
 
@@ -81,7 +107,10 @@ int MergeGameList(const std::string& directory, XmlElement& gameList, UnixTime n
     gameList = configuration;
 
     XmlElement definitionsFile;
-    LoadListFile(definitionsFile, JoinPath(directory, "Velmorcfg.cfg"));
+    if (key)
+        LoadSignedDefinitions(definitionsFile, JoinPath(directory, "Velmorcfg.cfg"), *key);
+    else
+        LoadListFile(definitionsFile, JoinPath(directory, "Velmorcfg.cfg"));
     XmlElement& definitions = *definitionsFile.getChild("velmorcfg")->getChild("games");
 
     int count = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/core/PublisherSignature.h"
 #include "service/core/Schedule.h"
 #include "xml/XmlElement.h"
 
@@ -14,7 +15,14 @@
 // `time` taken from the previous list or, for a new game, now. Returns the
 // number of entries that merged. A broken entry is skipped on its own.
 //
+// With the publisher's key, the definitions merge only when the signature
+// the configurator kept beside them (Velmorcfg.cfg.sig) verifies over their
+// bytes: the file lies in the program folder, but the bytes came from the
+// maker's server.
+//
 // Throws XmlException when either file cannot be loaded or lacks its
-// `games` element; gameList is then already replaced if only the
-// definitions failed. Neither file is ever written.
-int MergeGameList(const std::string& directory, XmlElement& gameList, UnixTime now);
+// `games` element, or the definitions' signature does not hold; gameList is
+// then already replaced if only the definitions failed. Neither file is ever
+// written.
+int MergeGameList(const std::string& directory, XmlElement& gameList, UnixTime now,
+                  PublisherSignature* key = nullptr);

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-PatchFileSink::PatchFileSink(UpdateRun::GameFolder& folder, std::unique_ptr<UpdateRun::OpenFile>& file,
+PatchFileSink::PatchFileSink(GameFolder& folder, std::unique_ptr<FolderFile>& file,
                              const std::string& fileName, const std::string& updatesDir, long long held,
                              const ResumeRecord& kept, long long expectedSize, PatchDigest* digest, Hooks hooks)
     : folder_(folder), file_(file), fileName_(fileName), updatesDir_(updatesDir), transfer_(held), held_(held),

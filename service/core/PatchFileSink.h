@@ -4,7 +4,7 @@
 #include "service/core/PatchDigest.h"
 #include "service/core/PatchTransfer.h"
 #include "service/core/ResumeRecord.h"
-#include "service/core/UpdateRun.h"
+#include "service/core/GameFolder.h"
 
 #include <cstddef>
 #include <functional>
@@ -37,7 +37,7 @@ public:
     // expectedSize is the size a signed feed names, -1 for none; digest,
     // when there is one, has taken the held bytes and takes every byte
     // written, starting over with the file.
-    PatchFileSink(UpdateRun::GameFolder& folder, std::unique_ptr<UpdateRun::OpenFile>& file,
+    PatchFileSink(GameFolder& folder, std::unique_ptr<FolderFile>& file,
                   const std::string& fileName, const std::string& updatesDir, long long held,
                   const ResumeRecord& kept, long long expectedSize, PatchDigest* digest, Hooks hooks);
 
@@ -65,8 +65,8 @@ public:
 private:
     [[noreturn]] void RefuseChanged();
 
-    UpdateRun::GameFolder& folder_;
-    std::unique_ptr<UpdateRun::OpenFile>& file_;
+    GameFolder& folder_;
+    std::unique_ptr<FolderFile>& file_;
     const std::string& fileName_;
     const std::string& updatesDir_;
     PatchTransfer transfer_;

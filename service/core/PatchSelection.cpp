@@ -6,7 +6,6 @@
 #include "base/Sha256Digest.h"
 #include "http/HttpUrl.h"
 #include "service/core/VersionRules.h"
-#include "xml/XmlException.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,19 +37,18 @@ struct Candidate {
     PatchExpected expected;
 };
 
-bool ChildText(XmlElement& item, const char* name, std::string& text)
+bool ChildText(const XmlElement& item, const char* name, std::string& text)
 {
-    try {
-        text = item.getChild(name)->getValue();
-        return true;
-    } catch (const XmlException&) {
+    const XmlElement* field = item.child(name);
+    if (field == nullptr)
         return false;
-    }
+    text = field->getValue();
+    return true;
 }
 
 // Why an item of a signed feed does not name its patch's size and digest in
 // a form that reads; empty when it does, with expected filled.
-std::string ExpectedRefusal(XmlElement& item, PatchExpected& expected)
+std::string ExpectedRefusal(const XmlElement& item, PatchExpected& expected)
 {
     std::string text;
     if (!ChildText(item, "size", text))
@@ -74,12 +72,14 @@ std::string ExpectedRefusal(XmlElement& item, PatchExpected& expected)
 // not be written safely, or a link that is not https in a feed read over
 // https, or an item of a signed feed without its patch's size and digest,
 // passes the item over as if it were not there.
-void TakeItem(Candidate& candidate, const std::string& target, XmlElement& item, const std::string& title,
+void TakeItem(Candidate& candidate, const std::string& target, const XmlElement& item, const std::string& title,
               bool feedOverHttps, bool signedFeed, PatchSelection& selection)
 {
     const std::string previous = candidate.version;
     candidate.version = target;
-    const std::string link = item.getChild("link")->getValue();
+    std::string link;
+    if (!ChildText(item, "link", link))
+        return;
     const std::string url = PatchDownloadUrl(link, title);
     // With a "/" in the link the title is the file name; a "/" in the title
     // itself must not hide a bad name behind the URL's last "/".
@@ -105,31 +105,29 @@ void TakeItem(Candidate& candidate, const std::string& target, XmlElement& item,
 
 }
 
-PatchSelection SelectPatches(XmlElement& feed, const std::string& clientVer, bool feedOverHttps, bool signedFeed)
+PatchSelection SelectPatches(const XmlElement& feed, const std::string& clientVer, bool feedOverHttps,
+                             bool signedFeed)
 {
-    XmlElement* channel = feed.getChild("rss")->getChild("channel");
+    const XmlElement& channel = feed.requiredChild("rss").requiredChild("channel");
     const std::string fullBase = normalizeVersion("0.0");
     Candidate step;
     Candidate full;
     PatchSelection selection;
 
-    for (XmlElement* item = channel->getFirst(); !channel->atEnd(); item = channel->getNext()) {
-        if (item->name != "item")
+    for (const XmlElement* item = channel.firstChild(); item != nullptr; item = item->nextSibling()) {
+        std::string title;
+        // An item without title or link is no patch of ours.
+        if (item->name != "item" || !ChildText(*item, "title", title))
             continue;
-        try {
-            const std::string title = item->getChild("title")->getValue();
-            const PatchTitle patch = ParsePatchTitle(title);
-            if (!patch.isPatch)
-                continue;
-            // A step must lead forward too: one back to an older version
-            // would be undone by the next full patch, again and again.
-            if (patch.base == clientVer && patch.target > clientVer && patch.target > step.version)
-                TakeItem(step, patch.target, *item, title, feedOverHttps, signedFeed, selection);
-            else if (patch.target > clientVer && patch.base == fullBase && patch.target > full.version)
-                TakeItem(full, patch.target, *item, title, feedOverHttps, signedFeed, selection);
-        } catch (const XmlException&) {
-            // An item without title or link is no patch of ours.
-        }
+        const PatchTitle patch = ParsePatchTitle(title);
+        if (!patch.isPatch)
+            continue;
+        // A step must lead forward too: one back to an older version
+        // would be undone by the next full patch, again and again.
+        if (patch.base == clientVer && patch.target > clientVer && patch.target > step.version)
+            TakeItem(step, patch.target, *item, title, feedOverHttps, signedFeed, selection);
+        else if (patch.target > clientVer && patch.base == fullBase && patch.target > full.version)
+            TakeItem(full, patch.target, *item, title, feedOverHttps, signedFeed, selection);
     }
 
     const Candidate& chosen = step.url.empty() ? full : step;

@@ -45,5 +45,6 @@ struct PatchSelection {
 // patches must too, or they would travel in the clear and be applied with the
 // service's rights. signedFeed tells that the publisher signed the feed: each
 // item must name its patch's <size> and <sha256>, which the download is held
-// to. Moves the cursors of the elements it reads.
-PatchSelection SelectPatches(XmlElement& feed, const std::string& clientVer, bool feedOverHttps, bool signedFeed);
+// to.
+PatchSelection SelectPatches(const XmlElement& feed, const std::string& clientVer, bool feedOverHttps,
+                             bool signedFeed);

@@ -5,6 +5,7 @@ const char* RunOutcomeText(RunOutcome outcome)
     switch (outcome) {
     case RunOutcome::NoNewPatch: return "No new patch";
     case RunOutcome::FeedNotRead: return "Feed not read";
+    case RunOutcome::FeedOutOfDate: return "Feed out of date";
     case RunOutcome::DownloadFailed: return "Download failed";
     case RunOutcome::Downloading: return "Downloading";
     case RunOutcome::DownloadPaused: return "Download paused";

@@ -5,6 +5,8 @@
 enum class RunOutcome {
     NoNewPatch,
     FeedNotRead,
+    // The signed feed expired, or is older than one accepted before.
+    FeedOutOfDate,
     DownloadFailed,
     // Not an end: the state file's word while the patch downloads.
     Downloading,

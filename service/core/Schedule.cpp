@@ -41,6 +41,15 @@ UnixTime Schedule::Advance(UnixTime due, std::int32_t intervalMinutes)
     return SaturatingDifference(due, -minutes * 60);
 }
 
+UnixTime Schedule::NextCheck(UnixTime advanced, UnixTime serverWait, bool downloadPaused, UnixTime hoursBegin,
+                             UnixTime now)
+{
+    if (downloadPaused)
+        return now;
+    const UnixTime next = hoursBegin > 0 && hoursBegin < advanced ? hoursBegin : advanced;
+    return serverWait > next ? serverWait : next;
+}
+
 Schedule::NextWait::NextWait(const ScheduleSettings& settings)
     : seconds_(settings.maxWaitSeconds), minSeconds_(settings.minWaitSeconds)
 {

@@ -50,6 +50,15 @@ public:
     // bound: a wrapped time would make the game due at every cycle.
     static UnixTime Advance(UnixTime due, std::int32_t intervalMinutes);
 
+    // When a game that ran is next due: at its advanced time, or as the
+    // download hours begin when its patch waits for them and that comes
+    // sooner (0: it waits for none), or at the later time its server asked
+    // for (0: it asked none), or now when its download paused, which goes on
+    // once the other games had their turn. The download manager keeps it and
+    // the state file shows it.
+    static UnixTime NextCheck(UnixTime advanced, UnixTime serverWait, bool downloadPaused, UnixTime hoursBegin,
+                              UnixTime now);
+
     // The time until the earliest due time of a list, within the bounds.
     class NextWait {
     public:

@@ -18,8 +18,8 @@ namespace {
 const char* const kExecute = "TServThread::Execute";
 }
 
-TServThread::TServThread(UpdateRunFactory makeUpdateRun, ScheduleSettings settings)
-    : makeUpdateRun_(std::move(makeUpdateRun)), settings_(std::move(settings)),
+TServThread::TServThread(UpdateRunFactory makeUpdateRun, ScheduleSettings settings, PublisherKeyReader readKey)
+    : makeUpdateRun_(std::move(makeUpdateRun)), settings_(std::move(settings)), readKey_(std::move(readKey)),
       checkNowGate_(settings_.checkNowSpacingMs)
 {
     Start();
@@ -113,7 +113,9 @@ std::uint32_t TServThread::StartCycle(XmlElement& gameList)
             checkNowGate_.PassStarted(SystemInfo::SteadyMs());
         int count = 0;
         try {
-            count = MergeGameList(ProgramDir, gameList, settings_.now());
+            // The key as installed now, as each update run reads it too.
+            const std::unique_ptr<PublisherSignature> key = readKey_ ? readKey_() : nullptr;
+            count = MergeGameList(ProgramDir, gameList, settings_.now(), key.get());
         } catch (const std::exception&) {
             // A missing or broken file: no valid games in this cycle.
         }

@@ -3,6 +3,7 @@
 #include "base/AutoResetEvent.h"
 #include "service/core/CheckNowGate.h"
 #include "service/core/DownloadManager.h"
+#include "service/core/PublisherSignature.h"
 #include "service/core/Schedule.h"
 #include "service/core/Thread.h"
 
@@ -16,7 +17,10 @@
 // update run have ended.
 class TServThread : public Thread {
 public:
-    explicit TServThread(UpdateRunFactory makeUpdateRun, ScheduleSettings settings = ScheduleSettings());
+    // readKey reads the publisher's key at each cycle, for the definitions'
+    // signature; empty for none.
+    explicit TServThread(UpdateRunFactory makeUpdateRun, ScheduleSettings settings = ScheduleSettings(),
+                         PublisherKeyReader readKey = PublisherKeyReader());
     ~TServThread() override;
 
     // Makes every game due in the next pass and wakes the worker for it. Safe
@@ -42,6 +46,7 @@ private:
     std::unique_ptr<TDownloadManager> manager;
     UpdateRunFactory makeUpdateRun_;
     ScheduleSettings settings_;
+    PublisherKeyReader readKey_;
     // Only the worker's thread touches these two.
     CheckNowGate checkNowGate_;
     // When the schedule's own wait ends, on the steady clock.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/core/DownloadConditions.h"
+#include "service/core/FeedSequences.h"
 #include "service/core/GameStateBook.h"
 #include "service/core/KeptMessages.h"
 #include "service/core/KeptFeeds.h"
@@ -20,12 +21,22 @@ struct UpdateRunMemory {
     long long launcherLogReadPos = 0;
     // The last feed of each game, for asking whether it changed.
     KeptFeeds keptFeeds;
+    // The highest sequence of each game's signed feed accepted, read from
+    // its file as the service starts.
+    FeedSequences feedSequences;
+    // The games whose signed feed was refused as out of date and the player
+    // told so: told once per game.
+    std::set<std::string> staleFeedsTold;
     // The patches held back after failing again and again.
     RepeatedFailures repeatedFailures;
     // The game and patch, a line apart, of every launcher the player was
     // asked to start because it was not started with the service's rights:
     // asked once per patch.
     std::set<std::string> untrustedLaunchersTold;
+    // The game and patch, a line apart, of every patch that waits in Updates
+    // for a player to log on at the console, whose rights its launcher runs
+    // with: applied at the next check that finds one.
+    std::set<std::string> waitingForPlayer;
     // The game and patch, a line apart, of every download refused for lack
     // of space that the player was told of: told once per patch.
     std::set<std::string> lowSpaceTold;

@@ -2,7 +2,7 @@
 
 #include "base/ProgramDir.h"
 #include "base/SystemInfo.h"
-#include "service/core/Schedule.h"
+#include "base/UserMessage.h"
 #include "service/core/WriteLog.h"
 #include "service/win/WinPatchDigest.h"
 #include "service/win/WinWrappers.h"
@@ -12,7 +12,8 @@
 #include <string>
 #include <utility>
 
-TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, UpdateRunMemory& memory)
+TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, UnixTime due, const UnixClock& now,
+                         UpdateRunMemory& memory)
     : doneEvent(doneEvent_), webClient(new HttpClient)
 {
     WRITE_LOG("TDownloader::TDownloader", "");
@@ -34,24 +35,28 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Up
         };
     rateLimits.reset(new DownloadRateLimits(
         configured.limits, [playing] { return playing(std::string()); }, SystemInfo::SteadyMs));
-    // Only administrators may change the program's folder.
-    publisherKey = WinPublisherSignature::Installed(JoinPath(ProgramDir, "publisher.pem"));
+    publisherKey = WinPublisherSignature::OfProgram();
     conditions.reset(new DownloadConditions(DownloadConditions::Read(ProgramDir), signals, memory.playerAsked,
-                                            memory.conditionsTold, SystemInfo::SteadyMs));
-    const UpdateRun::Sides sides{*webClient,
-                                 *folder,
-                                 *launcher,
-                                 [this] { return Terminated(); },
-                                 CurrentUnixTime,
-                                 SystemInfo::SteadyMs,
-                                 JoinPath(ProgramDir, "Velmor.state"),
-                                 [this] { return rateLimits->BytesPerSecond(); },
-                                 publisherKey.get(),
-                                 [] { return std::unique_ptr<PatchDigest>(new WinPatchDigest); },
-                                 conditions.get(),
-                                 [](bool awake) { KeepSystemAwake(awake); },
-                                 playing};
-    run.reset(new UpdateRun(game, memory, sides));
+                                            memory.conditionsTold, SystemInfo::SteadyMs, now));
+    // Kept while a game is played: no box over it.
+    messages.reset(new RunMessages(game.name, memory.keptMessages, playing,
+                                   [](const std::string& caption, const std::string& text) {
+                                       SendUserMessage(caption, text, false);
+                                   }));
+    const RunSides sides{*webClient,
+                         *folder,
+                         *launcher,
+                         [this] { return Terminated(); },
+                         SystemInfo::SteadyMs,
+                         JoinPath(ProgramDir, "Velmor.state"),
+                         [this] { return rateLimits->BytesPerSecond(); },
+                         publisherKey.get(),
+                         [] { return std::unique_ptr<PatchDigest>(new WinPatchDigest); },
+                         [this](const std::string& caption, const std::string& text) { messages->Tell(caption, text); },
+                         conditions.get(),
+                         [](bool awake) { KeepSystemAwake(awake); },
+                         [this](const std::string& launcherExe) { messages->Following(launcherExe); }};
+    run.reset(new UpdateRun(game, due, now, memory, sides));
     Start();
 }
 

@@ -4,7 +4,9 @@
 #include "game/GameEntry.h"
 #include "http/HttpClient.h"
 #include "service/core/DownloadRateLimits.h"
+#include "service/core/Schedule.h"
 #include "service/core/Thread.h"
+#include "service/core/RunMessages.h"
 #include "service/core/UpdateRun.h"
 #include "service/core/UpdateRunMemory.h"
 #include "service/win/WinDownloadSignals.h"
@@ -21,12 +23,14 @@
 // constructor returns; destroying the object stops the run and waits for it.
 class TDownloader : public Thread {
 public:
-    // doneEvent stays the caller's; it is set once the run has ended. memory
-    // is the caller's too, kept from run to run by whoever makes the runs;
-    // this run writes the state file from its game states as it ends.
+    // doneEvent stays the caller's; it is set once the run has ended. due
+    // and now are the schedule's, as UpdateRun takes them. memory is the
+    // caller's too, kept from run to run by whoever makes the runs; this run
+    // writes the state file from its game states as it ends.
     // Throws XmlException when the game entry or the launcher's
     // configuration lacks something the run needs.
-    TDownloader(AutoResetEvent& doneEvent, const XmlElement& game, UpdateRunMemory& memory);
+    TDownloader(AutoResetEvent& doneEvent, const XmlElement& game, UnixTime due, const UnixClock& now,
+                UpdateRunMemory& memory);
     ~TDownloader() override;
 
     // Stops the run at once (a running transfer is broken off) and waits for
@@ -47,5 +51,6 @@ private:
     std::unique_ptr<WinPublisherSignature> publisherKey;
     WinDownloadSignals signals;
     std::unique_ptr<DownloadConditions> conditions;
+    std::unique_ptr<RunMessages> messages;
     std::unique_ptr<UpdateRun> run;
 };

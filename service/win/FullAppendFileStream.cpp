@@ -26,7 +26,7 @@ bool MarkForDeletion(HANDLE file)
 
 TFullAppendFileStream::TFullAppendFileStream(const std::string& fileName, OpenMode mode,
                                              const FolderContainment& containment)
-    : fileName_(fileName)
+    : fileName_(fileName), containment_(containment)
 {
     std::string refusal = containment.LinkRefusal(fileName);
     if (!refusal.empty())
@@ -86,6 +86,32 @@ long long TFullAppendFileStream::Size() const
     if (!GetFileSizeEx(file_.get(), &size))
         ThrowFileError("Measuring", fileName_, GetLastError());
     return size.QuadPart;
+}
+
+std::size_t TFullAppendFileStream::ReadAt(long long offset, char* data, std::size_t size)
+{
+    LARGE_INTEGER from;
+    from.QuadPart = offset;
+    if (!SetFilePointerEx(file_.get(), from, nullptr, FILE_BEGIN))
+        ThrowFileError("Seeking in", fileName_, GetLastError());
+    DWORD read = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    const bool done = ReadFile(file_.get(), data, chunk, &read, nullptr) != 0;
+    const DWORD error = GetLastError();
+    const LARGE_INTEGER none = {};
+    if (!SetFilePointerEx(file_.get(), none, nullptr, FILE_END))
+        ThrowFileError("Seeking in", fileName_, GetLastError());
+    if (!done)
+        ThrowFileError("Reading", fileName_, error);
+    return read;
+}
+
+DWORD TFullAppendFileStream::RenameInside(const std::string& newName)
+{
+    const DWORD error = containment_.RenameInside(file_.get(), fileName_, newName);
+    if (error == 0)
+        fileName_ = fileName_.substr(0, fileName_.rfind('\\') + 1) + newName;
+    return error;
 }
 
 void TFullAppendFileStream::Discard()

@@ -29,10 +29,16 @@ public:
     // Writes everything at the file's end; throws PlatformError.
     void Write(const char* data, std::size_t size);
     long long Size() const;
+    // Reads from offset through this handle, then goes back to the end for
+    // the next write; fewer bytes only at the end. Throws PlatformError.
+    std::size_t ReadAt(long long offset, char* data, std::size_t size);
     // The file goes when the stream is destroyed; throws PlatformError.
     void Discard();
+    // This very file gets newName beside it (FolderContainment::RenameInside).
+    DWORD RenameInside(const std::string& newName);
 
 private:
     std::string fileName_;
+    const FolderContainment& containment_;
     UniqueHandle file_;
 };

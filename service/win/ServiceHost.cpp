@@ -1,5 +1,7 @@
 #include "service/win/ServiceHost.h"
 
+#include "service/core/ConsoleArrival.h"
+
 #include "service/core/ExceptionText.h"
 #include "base/AsciiText.h"
 #include "base/PlatformError.h"
@@ -140,7 +142,8 @@ void WINAPI ServiceHost::ServiceMain(DWORD, LPSTR*)
 
 void ServiceHost::ServiceThread()
 {
-    SERVICE_STATUS_HANDLE handle = RegisterServiceCtrlHandlerA(name_.c_str(), GetServiceController());
+    controller_ = GetServiceController();
+    SERVICE_STATUS_HANDLE handle = RegisterServiceCtrlHandlerExA(name_.c_str(), ControlHandlerEx, this);
     if (!handle) {
         const DWORD error = GetLastError();
         WRITE_LOG("ServiceHost::ServiceThread", "RegisterServiceCtrlHandler=" + std::to_string(error));
@@ -154,6 +157,21 @@ void ServiceHost::ServiceThread()
         statusHandle_ = handle;
     }
     RunHandlers();
+}
+
+DWORD WINAPI ServiceHost::ControlHandlerEx(DWORD code, DWORD eventType, LPVOID, LPVOID context)
+{
+    ServiceHost& host = *static_cast<ServiceHost*>(context);
+    if (code != SERVICE_CONTROL_SESSIONCHANGE) {
+        host.controller_(code);
+        return NO_ERROR;
+    }
+    if (BringsAPlayerToTheConsole(eventType)) {
+        std::lock_guard<std::mutex> lock(host.mutex_);
+        host.controls_.push_back(code);
+        host.controlArrived_.notify_one();
+    }
+    return NO_ERROR;
 }
 
 void ServiceHost::RunHandlers()
@@ -189,6 +207,13 @@ void ServiceHost::RunHandlers()
             ReportStatus(SERVICE_STOP_PENDING);
             ReportStatus(SERVICE_STOPPED);
             return;
+        case SERVICE_CONTROL_SESSIONCHANGE:
+            try {
+                ServicePlayerArrived();
+            } catch (...) {
+                LOG_EXCEPTION("ServiceHost::RunHandlers", "ServicePlayerArrived failed: ");
+            }
+            break;
         default:
             RunUserControl(code);
             break;
@@ -273,7 +298,8 @@ void ServiceHost::ReportStatusLocked(DWORD state, DWORD exitCode)
     const bool pending = state == SERVICE_START_PENDING || state == SERVICE_STOP_PENDING;
     status_.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
     status_.dwCurrentState = state;
-    status_.dwControlsAccepted = state == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN : 0;
+    status_.dwControlsAccepted =
+        state == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN | SERVICE_ACCEPT_SESSIONCHANGE : 0;
     status_.dwWin32ExitCode = exitCode;
     status_.dwServiceSpecificExitCode = exitCode == ERROR_SERVICE_SPECIFIC_ERROR ? 1 : 0;
     status_.dwCheckPoint = pending ? status_.dwCheckPoint + 1 : 0;

@@ -46,6 +46,9 @@ public:
     // A control code from 128 to 255, run on the service thread between the
     // start and stop handlers. Codes it does not know it ignores.
     virtual void ServiceUserControl(DWORD) {}
+    // A session change that may bring a player to the console, run on the
+    // service thread like the codes above.
+    virtual void ServicePlayerArrived() {}
 
     // The state last reported to the service control manager.
     DWORD CurrentState();
@@ -66,6 +69,9 @@ protected:
 
 private:
     static void WINAPI ServiceMain(DWORD argc, LPSTR* argv);
+    // Session changes come with their event, which the plain handler lacks;
+    // every other code goes on to it.
+    static DWORD WINAPI ControlHandlerEx(DWORD code, DWORD eventType, LPVOID eventData, LPVOID context);
     void Serve();
     void Install(bool silent);
     void Uninstall(bool silent);
@@ -87,6 +93,7 @@ private:
     std::condition_variable stopHandlerEnded_;
     bool stopHandlerRunning_ = false;
     SERVICE_STATUS_HANDLE statusHandle_ = nullptr;
+    LPHANDLER_FUNCTION controller_ = nullptr;
     SERVICE_STATUS status_{};
 
     static ServiceHost* instance_;

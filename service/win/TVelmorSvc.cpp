@@ -1,12 +1,14 @@
 #include "service/win/TVelmorSvc.h"
 
 #include "base/ServiceSecurity.h"
+#include "service/core/ConsoleArrival.h"
 #include "service/core/DownloadConditions.h"
 #include "service/core/DownloadManager.h"
 #include "service/core/DownloadRateLimits.h"
 #include "service/core/KeptMessageRelay.h"
 #include "service/win/WinWrappers.h"
 #include "service/win/Downloader.h"
+#include "service/win/WinPublisherSignature.h"
 #include "base/PlatformError.h"
 #include "base/ProgramDir.h"
 #include "base/ServiceControlCodes.h"
@@ -78,7 +80,7 @@ void WINAPI ServiceController(DWORD CtrlCode)
     VelmorSvc->Controller(CtrlCode);
 }
 
-TVelmorSvc::TVelmorSvc() : ServiceHost("VelmorSvc", "Quorvane games Updater")
+TVelmorSvc::TVelmorSvc() : ServiceHost("VelmorSvc", "Velmor")
 {
     WRITE_LOG("TVelmorSvc::TVelmorSvc", "");
 }
@@ -97,6 +99,12 @@ void TVelmorSvc::ServiceStart(bool& started)
         throw PlatformError(WRITE_LOG("TVelmorSvc::ServiceStart", "The service is already running"));
     WRITE_LOG("TVelmorSvc::ServiceStart", "");
     ReportChangeableProgram();
+    // Once for the process: what a run accepted since is in memory already.
+    if (runMemory.feedSequences.FileName().empty()) {
+        const std::string unread = runMemory.feedSequences.Load(JoinPath(ProgramDir, "Velmor.sequences"));
+        if (!unread.empty())
+            WRITE_LOG("TVelmorSvc::ServiceStart", unread + ": every game's signed feed starts a sequence afresh");
+    }
     ScheduleSettings settings;
     // Read by the manager only once the game's run has ended.
     settings.serverWait = [this](const std::string& game) { return runMemory.ServerWait(game); };
@@ -114,10 +122,13 @@ void TVelmorSvc::ServiceStart(bool& started)
                                             }));
     settings.dueAgain = [this](const std::string& game) { return runMemory.TakePausedDownload(game); };
     workerThread.reset(new TServThread(
-        [this](AutoResetEvent& doneEvent, const XmlElement& game) {
-            return std::unique_ptr<Thread>(new TDownloader(doneEvent, game, runMemory));
+        [this](AutoResetEvent& doneEvent, const XmlElement& game, UnixTime due, const UnixClock& now) {
+            return std::unique_ptr<Thread>(new TDownloader(doneEvent, game, due, now, runMemory));
         },
-        settings));
+        settings,
+        [] {
+            return std::unique_ptr<PublisherSignature>(WinPublisherSignature::OfProgram());
+        }));
     started = true;
 }
 
@@ -153,6 +164,20 @@ void TVelmorSvc::WakeForHours(UnixTime begins)
 void TVelmorSvc::ServiceUserControl(DWORD code)
 {
     if (code == ServiceControlCodes::kCheckEveryGameNow && workerThread)
+        workerThread->CheckEveryGameNow();
+}
+
+static_assert(SessionEvent::kConsoleConnect == WTS_CONSOLE_CONNECT && SessionEvent::kSessionLogon == WTS_SESSION_LOGON &&
+                  SessionEvent::kConsoleDisconnect == WTS_CONSOLE_DISCONNECT &&
+                  SessionEvent::kRemoteConnect == WTS_REMOTE_CONNECT &&
+                  SessionEvent::kRemoteDisconnect == WTS_REMOTE_DISCONNECT &&
+                  SessionEvent::kSessionLogoff == WTS_SESSION_LOGOFF && SessionEvent::kSessionLock == WTS_SESSION_LOCK &&
+                  SessionEvent::kSessionUnlock == WTS_SESSION_UNLOCK,
+              "the session events are the system's");
+
+void TVelmorSvc::ServicePlayerArrived()
+{
+    if (workerThread)
         workerThread->CheckEveryGameNow();
 }
 

@@ -24,6 +24,8 @@ public:
     void ServiceStop(bool& stopped) override;
     // The configurator's "Check now": every game is checked in the next pass.
     void ServiceUserControl(DWORD code) override;
+    // A player at the console: a patch waiting for one is applied now.
+    void ServicePlayerArrived() override;
 
 protected:
     LPHANDLER_FUNCTION GetServiceController() override;

@@ -4,12 +4,14 @@
 #include "base/ProgramDir.h"
 #include "service/win/ServiceHost.h"
 #include "service/win/TVelmorSvc.h"
+#include "service/win/WinWrappers.h"
 #include "base/UserMessage.h"
 #include "service/core/WriteLog.h"
 
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -37,6 +39,10 @@ void ShowException(const PlatformError& error)
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    // The close helper, started by the service as the player: nothing else
+    // of the service's start, not even its log.
+    if (__argc == 3 && std::strcmp(__argv[1], kCloseWindowsSwitch) == 0)
+        return static_cast<int>(CloseWindowsHelper(__argv[2]));
     FindProgramDir();
     WRITE_LOG("WinMain", std::string("Start: ") + GetCommandLineA());
     try {

@@ -13,7 +13,7 @@
 
 namespace {
 
-class AppendFile : public UpdateRun::OpenFile {
+class AppendFile : public FolderFile {
 public:
     AppendFile(const std::string& file, TFullAppendFileStream::OpenMode mode, const FolderContainment& containment)
         : stream_(file, mode, containment)
@@ -21,7 +21,12 @@ public:
     }
     void Write(const char* data, std::size_t size) override { stream_.Write(data, size); }
     long long Size() const override { return stream_.Size(); }
+    std::size_t ReadAt(long long offset, char* data, std::size_t size) override
+    {
+        return stream_.ReadAt(offset, data, size);
+    }
     void Discard() override { stream_.Discard(); }
+    unsigned long RenameInside(const std::string& newName) override { return stream_.RenameInside(newName); }
 
 private:
     TFullAppendFileStream stream_;
@@ -45,15 +50,15 @@ bool WinGameFolder::Exists(const std::string& file)
     return GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::unique_ptr<UpdateRun::OpenFile> WinGameFolder::Create(const std::string& file)
+std::unique_ptr<FolderFile> WinGameFolder::Create(const std::string& file)
 {
-    return std::unique_ptr<UpdateRun::OpenFile>(
+    return std::unique_ptr<FolderFile>(
         new AppendFile(file, TFullAppendFileStream::OpenMode::Create, containment_));
 }
 
-std::unique_ptr<UpdateRun::OpenFile> WinGameFolder::Resume(const std::string& file)
+std::unique_ptr<FolderFile> WinGameFolder::Resume(const std::string& file)
 {
-    return std::unique_ptr<UpdateRun::OpenFile>(
+    return std::unique_ptr<FolderFile>(
         new AppendFile(file, TFullAppendFileStream::OpenMode::Resume, containment_));
 }
 
@@ -68,11 +73,6 @@ std::unique_ptr<std::istream> WinGameFolder::OpenToRead(const std::string& file)
 std::string WinGameFolder::ExistingRefusal(const std::string& file)
 {
     return containment_.ExistingRefusal(file);
-}
-
-unsigned long WinGameFolder::RenameInside(const std::string& file, const std::string& newName)
-{
-    return containment_.RenameInside(file, newName);
 }
 
 long long WinGameFolder::FreeBytes(const std::string& folder)

@@ -6,13 +6,22 @@
 
 namespace {
 
-BOOL CALLBACK CloseAllWindowsCallback(HWND window, LPARAM processId)
+struct CloseRequest {
+    DWORD processId;
+    bool logged;
+    DWORD posted;
+};
+
+BOOL CALLBACK CloseAllWindowsCallback(HWND window, LPARAM data)
 {
+    CloseRequest& request = *reinterpret_cast<CloseRequest*>(data);
     DWORD dwWinPid = 0;
     GetWindowThreadProcessId(window, &dwWinPid);
-    if (dwWinPid == static_cast<DWORD>(processId)) {
-        WRITE_LOG("CloseAllWindowsCallback", "Closing dwWinPid=" + std::to_string(dwWinPid));
+    if (dwWinPid == request.processId) {
+        if (request.logged)
+            WRITE_LOG("CloseAllWindowsCallback", "Closing dwWinPid=" + std::to_string(dwWinPid));
         PostMessageA(window, WM_CLOSE, 0, 0);
+        ++request.posted;
     }
     return TRUE;
 }
@@ -28,8 +37,22 @@ bool ProgramRunningNamed(const std::string& fileName)
 
 void CloseProcessWindows(HANDLE process)
 {
-    const DWORD processId = GetProcessId(process);
-    EnumWindows(CloseAllWindowsCallback, static_cast<LPARAM>(processId));
+    CloseRequest request{GetProcessId(process), true, 0};
+    EnumWindows(CloseAllWindowsCallback, reinterpret_cast<LPARAM>(&request));
+}
+
+DWORD CloseWindowsHelper(const char* processId)
+{
+    // Our own switch's argument, yet checked like any text from outside.
+    unsigned long long id = 0;
+    const char* digit = processId;
+    for (; *digit >= '0' && *digit <= '9' && digit - processId < 10; ++digit)
+        id = id * 10 + static_cast<unsigned>(*digit - '0');
+    if (digit == processId || *digit != '\0' || id == 0 || id > 0xFFFFFFFFull)
+        return kCloseHelperRefused;
+    CloseRequest request{static_cast<DWORD>(id), false, 0};
+    EnumWindows(CloseAllWindowsCallback, reinterpret_cast<LPARAM>(&request));
+    return request.posted < kCloseHelperRefused ? request.posted : kCloseHelperRefused - 1;
 }
 
 ShellRunResult ShellRun(const std::string& program, const std::string& parameters, HWND owner)

@@ -19,6 +19,13 @@ const char kP256Pem[] =
     "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEVSQwVNKu69BPqRDhDhFylAbKbjDq\n"
     "FnB2E3EwYfIECnvlfZtL36Mr4/MpIjdcB4qGQO55nm+OulHHGcTbA1eh3g==\n"
     "-----END PUBLIC KEY-----\n";
+// A second key, as a publisher rolling its key ships it beside the first.
+const char kNextP256Pem[] =
+    "-----BEGIN PUBLIC KEY-----\n"
+    "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAETdqSPu5jYymCl43HUYLp8BHdWVDY\n"
+    "qU7TCb4KSXCiHlMPW0+EaVsubt5Vdggi3qY91d4EqGz7zgL9VAO9VdWTQA==\n"
+    "-----END PUBLIC KEY-----\n";
+const char kNextP256X[] = "4dda923eee63632982978dc75182e9f011dd5950d8a94ed309be0a4970a21e53";
 const char kP256X[] = "55243054d2aeebd04fa910e10e11729406ca6e30ea16707613713061f2040a7b";
 const char kP256Y[] = "e57d9b4bdfa32be3f32922375c078a8640ee799e6f8eba51c719c4db0357a1de";
 // The same key's DER bytes.
@@ -128,8 +135,49 @@ TEST(P256PublicKey, PemTextGivesThePointOrTheReasonItIsNotOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        P256PublicKey key;
-        ExpectOutcome(ReadP256PublicKeyPem(c.pem, key), key, c.refusal);
+        std::vector<P256PublicKey> keys;
+        const std::string refusal = ReadP256PublicKeysPem(c.pem, keys);
+        ExpectOutcome(refusal, keys.empty() ? P256PublicKey() : keys.front(), c.refusal);
+        EXPECT_EQ(keys.size(), *c.refusal == '\0' ? 1u : 0u);
+    }
+}
+
+TEST(P256PublicKey, AKeyFileHoldsOneKeyOrTwoWhileTheKeyRolls)
+{
+    const std::string first = kP256Pem;
+    const std::string next = kNextP256Pem;
+    struct Case {
+        const char* what;
+        std::string pem;
+        std::vector<const char*> xs;  // each key's X, in order; empty: refused
+        const char* refusal;          // a part of the reason
+    };
+    const std::vector<Case> cases = {
+        {"two keys", first + next, {kP256X, kNextP256X}, ""},
+        {"two keys, blank lines between", first + "\r\n\r\n" + next, {kP256X, kNextP256X}, ""},
+        {"the new key first", next + first, {kNextP256X, kP256X}, ""},
+        {"three keys", first + next + first, {}, "more than 2"},
+        {"a key and an RSA key", first + kRsaPem, {}, "key 2: not an elliptic curve public key"},
+        {"a compressed key first", kCompressedPem + next, {}, "key 1: not an uncompressed curve point"},
+        {"text between the keys", first + "and\n" + next, {}, "text after the \"-----END PUBLIC KEY-----\" line"},
+        {"a private key after the key",
+         first + "-----BEGIN PRIVATE KEY-----\nMFkw\n-----END PRIVATE KEY-----\n", {}, "text after"},
+        {"the second armour sharing the first's end line",
+         first.substr(0, first.size() - 1) + next, {}, "share a line"},
+        {"the second without its end", first + next.substr(0, next.find("-----END")), {}, "END PUBLIC KEY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<P256PublicKey> keys;
+        const std::string refusal = ReadP256PublicKeysPem(c.pem, keys);
+        ASSERT_EQ(keys.size(), c.xs.size()) << refusal;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(std::vector<std::uint8_t>(keys[i].x.begin(), keys[i].x.end()), HexBytes(c.xs[i]));
+        if (c.xs.empty()) {
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+        } else {
+            EXPECT_EQ(refusal, "");
+        }
     }
 }
 

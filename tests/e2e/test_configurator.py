@@ -8,9 +8,11 @@ its OK button, so the configurator's BrowseCallback decides about that
 button and the chosen folder comes back through SHBrowseForFolderA.
 """
 
+import getpass
 import os
 import pathlib
 import re
+import socket
 import subprocess
 import time
 import xml.etree.ElementTree as ElementTree
@@ -18,9 +20,9 @@ import xml.etree.ElementTree as ElementTree
 import pytest
 
 from conftest import REPO, RUNNING, STOP_PENDING, STOPPED, wait_until
-from configurator_bed import (IDCANCEL, IDOK, BTN_CANCEL, BTN_CHECK_NOW, BTN_CONFIG, BTN_INSTALL, BTN_OK, BTN_PATH, BTN_SAVE, BTN_START,
+from configurator_bed import (IDCANCEL, IDOK, IDRETRY, BTN_CANCEL, BTN_CHECK_NOW, BTN_CONFIG, BTN_INSTALL, BTN_OK, BTN_PATH, BTN_SAVE, BTN_START,
                               BTN_STOP, BTN_UNINSTALL, CB_GAME, CB_REGION, CB_TRUST_LAUNCHER, CFG_DRIVER, DLG_LOG,
-                              EDT_GAME_DIR, LV_STATES, MEM_LAUNCHER, SE_INTERVAL, VELMORCFG_EXE, configurator,  # noqa: F401
+                              EDT_GAME_DIR, LV_STATES, MEM_LAUNCHER, MEM_LOG, SE_INTERVAL, VELMORCFG_EXE, configurator,  # noqa: F401
                               self_drawn_frames)  # noqa: F401
 from configurator_bed import (CB_DOWNLOAD_HOURS, CB_ON_BATTERY, CB_ON_METERED, CB_WAKE_FOR_DOWNLOAD,
                               EDT_HOURS_END, EDT_HOURS_START)
@@ -117,7 +119,7 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert tool.text(CB_GAME) == "Ashes of Quorvane"
     assert tool.text(BTN_CONFIG) == "Setup Ashes of Quorvane"
     assert not tool.enabled(BTN_SAVE)
-    assert not tool.enabled(BTN_INSTALL)
+    assert tool.enabled(BTN_INSTALL)
     assert [tool.panel(i) for i in range(6)] == ["Velmor", "Not installed", "Status", "", "PID", ""]
     assert tool.driver("rect", tool.main).split("\t")[:2] == ["760", "437"]
     ua = [line for line in nginx.access_log() if "Velmorcfg.cfg" in line]
@@ -143,13 +145,23 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert tool.items(CB_REGION, dialog) == [base + "na/", base + "Eu/", base + "asia/"]
     assert tool.text(CB_REGION, dialog) == base + "Eu/"
     # Wine makes every file's owner the user whose rights the configurator
-    # has, so the launcher and its folder are always named as changeable.
-    changeable = (" can be changed by accounts that are not administrators (S-1-5-21-0-0-0-1000), and the game's "
+    # has, so what the launcher rests on is always named as changeable: the
+    # launcher, its folder, Updates and each folder above, as the service
+    # names them, by the account's name, which Wine makes of the computer's
+    # and the user's.
+    account = socket.gethostname().split(".")[0].upper()[:15] + "\\" + getpass.getuser()
+    changeable = (f" can be changed by accounts that are not administrators ({account}), and the game's "
                   "launcher runs with the service's rights")
+    renamable = f" lets accounts that are not administrators rename or remove it or what it holds ({account}"
     game_dir = tool.wine.win_path(folder)
-    assert sorted(tool.log(dialog, DLG_LOG)) == sorted([
+    parts = game_dir.split("\\")
+    above = ["\\".join(parts[:count]) + ("\\" if count == 1 else "") for count in range(len(parts) - 1, 0, -1)]
+    shown = tool.log(dialog, DLG_LOG)
+    # A folder above may also be everyone's to write (/tmp is).
+    assert [line.split(" lets ")[0] for line in shown if renamable in line] == above
+    assert sorted(line for line in shown if renamable not in line) == sorted([
         base + "Eu/files/q0.pkg", base + "Eu/files/q1.pkg",
-        game_dir + "\\QLauncher.exe" + changeable, game_dir + changeable])
+        game_dir + "\\QLauncher.exe" + changeable, game_dir + changeable, game_dir + "\\Updates" + changeable])
     assert tool.log(dialog, MEM_LAUNCHER) == ["client_ver=0.9", "region=eu", "patch_info_urls:",
                                               " " + base + "na/", " " + base + "Eu", " " + base + "asia/"]
     assert tool.enabled(BTN_OK, dialog)
@@ -217,6 +229,23 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
         time.sleep(2)  # the list follows the file with the status check, once a second
         tool.screenshot(tool.main, SCREENSHOTS / "main-window.png")
 
+    # Maximised, the state list and the log share the height gained, and
+    # widen with the window.
+    def placed(component):
+        return [int(v) for v in tool.driver("childrect", tool.main, component).split("\t")]
+    before = {c: placed(c) for c in (LV_STATES, MEM_LOG)}
+    tool.driver("maximize", tool.main)
+    wait_until(lambda: int(tool.driver("rect", tool.main).split("\t")[0]) > 760, 10, 0.1, "the window maximised")
+    after = {c: placed(c) for c in (LV_STATES, MEM_LOG)}
+    client = [int(v) for v in tool.driver("rect", tool.main).split("\t")[:2]]
+    for c in (LV_STATES, MEM_LOG):
+        assert after[c][2] == before[c][2] + client[0] - 760, (c, before[c], after[c], client)
+        assert after[c][3] > before[c][3] + 100, (c, before[c], after[c], client)
+    assert after[LV_STATES][1] + after[LV_STATES][3] < after[MEM_LOG][1]
+    if os.environ.get("VELMOR_SCREENSHOTS"):
+        time.sleep(2)  # the maximised window's first paint
+        tool.screenshot(tool.main, SCREENSHOTS / "main-window-maximised.png")
+
     # Stop. Our service stops within the first check under Wine, so the
     # pending display ("Stopping...", 250 ms passes) is covered by the unit
     # tests; here the end state counts.
@@ -248,13 +277,18 @@ def test_definitions_server_down_shows_one_box(configurator, velmor, old):
     tool.set_host("127.0.0.1:9")
     tool.launch()
     caption = "Failed downloading game definitions"
-    assert tool.message(caption) == "Couldn't download game definitions from 127.0.0.1:9"
+    box = tool.message(caption)
+    # Why, in the client's words, and what to do.
+    assert box.startswith("Couldn't download game definitions from 127.0.0.1:9: "), box
+    assert "\r\n\r\nCheck that this computer is online and can reach 127.0.0.1:9, then choose Retry. " in box
+    assert box.endswith("Cancel goes on with the games downloaded before." if old else
+                        "Cancel goes on without games: none can be set up until they are downloaded.")
     # The status timer runs from the window's creation: its ticks come while
     # the box is open.
     time.sleep(3.5)
     boxes = [w for w in tool.top_level(tool.driver("find", caption, "#32770")) if w[0] == "#32770"]
     assert boxes == [("#32770", caption, True)]
-    tool.press(caption)
+    tool.press(caption, IDCANCEL)
     tool.wait_main()
     assert tool.panel(1) == "Not installed"
     if old:
@@ -267,6 +301,26 @@ def test_definitions_server_down_shows_one_box(configurator, velmor, old):
         assert not (velmor.dir / "Velmorcfg.cfg").exists()
     assert not (velmor.dir / "Velmorcfg.tmp").exists()
     assert [w[0] for w in tool.top_level(tool.main) if w[2]] == ["VelmorForm"]
+    assert tool.close() == 0
+
+
+def test_retry_after_a_failed_definitions_download_lists_the_games(configurator, velmor, nginx):
+    tool = configurator
+    # The server answers, but has no definitions yet.
+    tool.launch()
+    caption = "Failed downloading game definitions"
+    box = tool.message(caption)
+    assert box.startswith(f"Couldn't download game definitions from {nginx.url('').split('/')[2]}: "
+                          "HTTP/1.1 404 Not Found."), box
+    if os.environ.get("VELMOR_SCREENSHOTS"):
+        tool.screenshot(tool.driver("find", caption, "#32770"), SCREENSHOTS / "definitions-failed.png")
+    # They come; Retry takes them.
+    serve(nginx, "software/Velmor/Velmorcfg.cfg", DEFINITIONS)
+    tool.press(caption, IDRETRY)
+    tool.wait_main()
+    assert tool.items(CB_GAME) == ["Ashes of Quorvane", "Tides of Quorvane"]
+    assert (velmor.dir / "Velmorcfg.cfg").read_text() == DEFINITIONS
+    assert not tool.driver("find", caption, "#32770")
     assert tool.close() == 0
 
 
@@ -286,6 +340,8 @@ def test_with_the_publishers_key_only_signed_definitions_are_kept(configurator, 
 
     tool.start()
     assert (velmor.dir / "Velmorcfg.cfg").read_bytes() == signed.encode("latin-1")
+    # Kept beside them, for the service to check before it merges them.
+    assert (velmor.dir / "Velmorcfg.cfg.sig").read_bytes() == (tmp_path / "Velmorcfg.cfg.sig").read_bytes()
     assert tool.items(CB_GAME)[0] == "Ashes of Quorvane"
     assert tool.close() == 0
 
@@ -293,11 +349,12 @@ def test_with_the_publishers_key_only_signed_definitions_are_kept(configurator, 
     serve(nginx, "software/Velmor/Velmorcfg.cfg", signed.replace("Ashes", "Ashe5"))
     tool.launch()
     caption = "Failed downloading game definitions"
-    assert tool.message(caption) == (f"Couldn't download game definitions from {nginx.url('').split('/')[2]}: "
-                                     "the definitions' signature does not verify with the publisher's key")
-    tool.press(caption)
+    assert tool.message(caption).startswith(f"Couldn't download game definitions from {nginx.url('').split('/')[2]}: "
+                                            "the definitions' signature does not verify with the publisher's key.")
+    tool.press(caption, IDCANCEL)
     tool.wait_main()
     assert (velmor.dir / "Velmorcfg.cfg").read_bytes() == signed.encode("latin-1")
+    assert (velmor.dir / "Velmorcfg.cfg.sig").read_bytes() == (tmp_path / "Velmorcfg.cfg.sig").read_bytes()
     assert tool.items(CB_GAME)[0] == "Ashes of Quorvane"
     assert tool.close() == 0
 
@@ -394,7 +451,7 @@ def test_hostile_definitions_and_configuration(configurator, velmor, nginx):
     assert not tool.enabled(CB_GAME)
     assert tool.text(BTN_CONFIG) == "No game definitions loaded"
     assert tool.panel(1) == "Not installed"
-    assert not tool.enabled(BTN_INSTALL)
+    assert tool.enabled(BTN_INSTALL)
     assert (velmor.dir / "Velmor.cfg").read_bytes() == broken
     assert sorted(p.name for p in velmor.dir.iterdir() if p.suffix in (".cfg", ".tmp")) == \
         ["Velmor.cfg", "Velmorcfg.cfg"]
@@ -443,8 +500,11 @@ def test_the_allowance_to_start_a_launcher_others_can_change_is_saved_and_taken_
     serve(nginx, "na/rss/index.xml", feed(base + "na/"))
     folder = game_folder(velmor, [base + "na/"])
     config = configuration(velmor, base, f"<path>{tool.wine.win_path(folder)}</path><note>kept</note>")
-    warning = (f"Anyone who can change {tool.wine.win_path(folder)}\\QLauncher.exe or a folder above it can then "
-               "act with the system's rights.")
+    launcher = f"{tool.wine.win_path(folder)}\\QLauncher.exe"
+    warning = (f"Anyone who can change {launcher}, a folder above it or what it applies from Updates can then act "
+               "with the system's rights.")
+    as_player = (f"{launcher} runs as the player at the console, with the player's rights, while accounts other "
+                 "than administrators can change it, a folder above it or what it applies from Updates.")
 
     def confirm_and_save(dialog, count):
         tool.click(BTN_OK, dialog)
@@ -457,8 +517,16 @@ def test_the_allowance_to_start_a_launcher_others_can_change_is_saved_and_taken_
     dialog = open_dialog(tool, "Ashes of Quorvane")
     wait_until(lambda: tool.enabled(BTN_OK, dialog), 30, 0.1, "OK")
     assert tool.enabled(CB_TRUST_LAUNCHER, dialog)
+    assert tool.text(CB_TRUST_LAUNCHER, dialog) == ("Start the launcher with the system's rights although others can "
+                                                    "change it (else: as the player)")
     assert not tool.ticked(CB_TRUST_LAUNCHER, dialog)
     assert warning not in tool.log(dialog, DLG_LOG)
+    # Warned by the service's rule: Updates counts, and the folders above.
+    shown = tool.log(dialog, DLG_LOG)
+    assert any(line.startswith(f"{tool.wine.win_path(folder)}\\Updates can be changed by accounts that are not "
+                               "administrators") for line in shown), shown
+    assert any(line.startswith(f"{tool.wine.win_path(folder.parent)} lets accounts that are not administrators "
+                               "rename or remove it") for line in shown), shown
     tool.tick(CB_TRUST_LAUNCHER, dialog)
     tool.wait_log(warning, window=dialog, component=DLG_LOG)
     assert tool.ticked(CB_TRUST_LAUNCHER, dialog)
@@ -477,6 +545,7 @@ def test_the_allowance_to_start_a_launcher_others_can_change_is_saved_and_taken_
     assert warning in tool.log(dialog, DLG_LOG)
     tool.tick(CB_TRUST_LAUNCHER, dialog)
     wait_until(lambda: not tool.ticked(CB_TRUST_LAUNCHER, dialog), 30, 0.1, "the box unticked")
+    tool.wait_log(as_player, window=dialog, component=DLG_LOG)
     confirm_and_save(dialog, 2)
     assert b"trust_launcher" not in config.read_bytes()
     assert saved_games(config)["Ashes of Quorvane"]["note"] == "kept"

@@ -278,39 +278,6 @@ def test_no_patching_while_the_game_or_its_launcher_runs(bed, velmor, wine):
     assert states["Open Launcher"]["detail"].startswith("OpenLauncher.exe was running")
 
 
-def test_a_launcher_others_can_change_is_not_started_with_the_systems_rights(bed, velmor):
-    # Wine makes the user's own account the owner of every file, as a player
-    # owns a folder made under a drive's root: without the administrator's
-    # allowance the service never starts such a launcher.
-    game = bed.add_game(interval=1, trust_launcher=False)
-    patch = bed.region("eu").add_patch("demo_0.10_0.9_client.pkg", 1000)
-    bed.run()
-
-    told = bed.wait_message("Start DemoLauncher.exe by hand", timeout=60)
-    launcher = game.windows_dir + "\\DemoLauncher.exe"
-    assert told.text == (f"{patch.name} for Demo Game is downloaded, but Velmor did not start {launcher}: accounts "
-                         "that are not administrators can change it or a folder it lies in, and it would run with "
-                         "the system's rights. Please start DemoLauncher.exe yourself to patch Demo Game.")
-    bed.wait_for_cycle_end()
-    refusal = ("Velmor did not start " + launcher + ": accounts that are not administrators can change it or a "
-               "folder it lies in (" + launcher + " (S-1-5-21-0-0-0-1000); " + game.windows_dir)
-    assert [m for m in bed.log_messages(APPLY)][0].startswith(refusal)
-    assert len(bed.log_messages(APPLY)) == 1
-    # The patch waits in Updates; the launcher never ran, its log untouched.
-    assert same_bytes(game.updates_dir / patch.name, patch)
-    assert not game.log_path.exists() and not game.applied_dir.exists()
-    assert game.client_ver() == "0.9"
-    assert game_states(velmor)["Demo Game"]["outcome"] == "Launcher not trusted"
-
-    # The player deletes the patch; the next check fetches it again and
-    # refuses again, without asking the player a second time.
-    (game.updates_dir / patch.name).unlink()
-    wait_until(lambda: len(bed.log_messages(APPLY)) == 2, 120, 0.5, "the second refusal")
-    assert bed.log_messages(APPLY)[1].startswith(refusal)
-    assert len(bed.messages("Start DemoLauncher.exe by hand")) == 1
-    assert not game.log_path.exists()
-
-
 def test_a_launcher_that_restarts_itself_is_followed(bed, velmor):
     # The restarted copy patches well after the service has read the restart.
     game = bed.add_game(restart=1, patch_delay=2, restarted_delay=8)
@@ -463,11 +430,16 @@ def test_a_launcher_that_ignores_close_requests_is_left_running_when_the_service
         game.windows_dir + " can be changed by accounts that are not administrators"
         " (S-1-5-21-0-0-0-1000, Everyone)" + notice,
     ]
+    # What it applies: Updates, and the patch itself, last.
+    assert noticed[2] == (game.windows_dir + "\\Updates can be changed by accounts that are not administrators"
+                          " (S-1-5-21-0-0-0-1000)" + notice)
+    assert noticed[-1] == (game.windows_dir + "\\Updates\\demo_0.10_0.9_client.pkg can be changed by accounts "
+                           "that are not administrators (S-1-5-21-0-0-0-1000)" + notice)
     # Each folder above, up to the drive's root.
     above = game.windows_dir.rsplit("\\", 1)[0]
-    assert noticed[2] == (above + " lets accounts that are not administrators rename or remove it or what it holds"
+    assert noticed[3] == (above + " lets accounts that are not administrators rename or remove it or what it holds"
                           " (S-1-5-21-0-0-0-1000)" + notice)
-    assert noticed[-1].startswith("Z:\\ lets accounts") and len(noticed) == game.windows_dir.count("\\") + 2
+    assert noticed[-2].startswith("Z:\\ lets accounts") and len(noticed) == game.windows_dir.count("\\") + 4
 
     try:
         began = time.monotonic()

@@ -60,7 +60,7 @@ def test_registration_has_every_setting(velmor, wine):
         "tag": 0,
         "dependencies": "",
         "account": "LocalSystem",
-        "display": "Quorvane games Updater",
+        "display": "Velmor",
         "description": "Keeps Quorvane games updated while you sleep",
     }
 
@@ -121,11 +121,14 @@ def test_first_cycle_without_configuration_then_stop_during_the_sleep(velmor):
         ("TVelmorSvc::ServiceStart", ""),
     ]
     # Wine's files belong to the user's own account, no administrator's: the
-    # service says so once as it starts (there is no Velmor.cfg to name).
-    changeable = [e.message for e in served[start:] if e.function == "TVelmorSvc::ServiceStart" and e.message]
-    assert changeable == [
+    # service says so once as it starts (there is no Velmor.cfg to name); and
+    # no signed feed was accepted before.
+    started = [e.message for e in served[start:] if e.function == "TVelmorSvc::ServiceStart" and e.message]
+    assert started == [
         f"Accounts that are not administrators can change {velmor.win_dir} (S-1-5-21-0-0-0-1000); "
-        f"{velmor.win_dir}\\Velmor.exe (S-1-5-21-0-0-0-1000): they can act with the system's rights through Velmor"]
+        f"{velmor.win_dir}\\Velmor.exe (S-1-5-21-0-0-0-1000): they can act with the system's rights through Velmor",
+        f"{velmor.win_dir}\\Velmor.sequences does not exist yet: no signed feed has been accepted before: every "
+        "game's signed feed starts a sequence afresh"]
     no_games = velmor.wait_for_log("TServThread::Execute", r"No valid games")
     assert no_games.message == "No valid games - Won't start DownloadManager"
     assert velmor.messages() == [("Velmor - No valid games", "No valid games", MB_OK_SYSTEMMODAL_TOPMOST, False)]

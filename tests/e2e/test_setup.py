@@ -8,6 +8,7 @@ import os
 import pathlib
 import re
 import shutil
+import socket
 import subprocess
 
 import pytest
@@ -28,7 +29,7 @@ HOLDOPEN = pathlib.Path(os.environ.get("VELMOR_HOLDOPEN", BUILD / "tests" / "e2e
 INSTALL_WIN_DIR = r"C:\Program Files\Velmor"
 ELSEWHERE_WIN_DIR = r"C:\Games\Velmor"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmor"
-SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/Velmor Configuration.lnk"
+SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/Velmor.lnk"
 VERSION = re.search(r"project\(Velmor VERSION (\S+)", (REPO / "CMakeLists.txt").read_text())
 SERVICE_CONFIG = ('<?xml version="1.0" encoding="UTF-8"?><velmor><velmorurl>http://127.0.0.1:9/software/Velmor/'
                   '</velmorurl><games/></velmor>')
@@ -387,7 +388,7 @@ def test_interactive_install_upgrade_and_uninstall(setup, wine):
         # The finish page starts the configurator; without the maker's server
         # it says so and opens.
         page_shows("Failed downloading game definitions", "Couldn't download game definitions")
-        press("Failed downloading game definitions", IDOK)
+        press("Failed downloading game definitions", IDCANCEL)
         main = configurator_window()
         assert setup.uninstall_entry()["DisplayName"] == "Velmor"
 
@@ -406,7 +407,7 @@ def test_interactive_install_upgrade_and_uninstall(setup, wine):
         assert (setup.dir / "Velmor.exe").stat().st_ctime_ns != installed
         press(SETUP_TITLE, IDOK)
         page_shows("Failed downloading game definitions", "Couldn't download game definitions")
-        press("Failed downloading game definitions", IDOK)
+        press("Failed downloading game definitions", IDCANCEL)
         close_configurator(configurator_window())
 
         # Uninstalled from its entry, answering that nothing is kept.
@@ -424,3 +425,44 @@ def test_interactive_install_upgrade_and_uninstall(setup, wine):
         assert not setup.shortcut.exists()
     finally:
         wizard.close()
+
+
+EXIT_FOLDER_NOT_PROTECTED = 6
+
+
+def test_everything_a_player_placed_in_the_folder_gets_the_folders_permissions(setup, wine):
+    """Wine stores no access list, only mode bits: a file or folder that every
+    user could change shows it by its world-write bit, which the folder's
+    permissions take away. Who owns them, and the descriptors asked for, are
+    checked natively."""
+    setup.elsewhere.mkdir(parents=True)
+    placed = [setup.elsewhere / "Velmorcfg.ini", setup.elsewhere / "publisher.pem",
+              setup.elsewhere / "old" / "Velmor.exe"]
+    (setup.elsewhere / "old").mkdir()
+    for path in placed:
+        path.write_text("placed by a player\n")
+    for path in [setup.elsewhere, setup.elsewhere / "old", *placed]:
+        path.chmod(0o777)
+
+    setup.run("/D=" + ELSEWHERE_WIN_DIR)
+
+    for path in [setup.elsewhere, setup.elsewhere / "old", *placed]:
+        assert path.stat().st_mode & 0o002 == 0, path
+    assert "PublisherKeyInstalled" not in setup.uninstall_entry()
+
+
+def test_a_folder_whose_permissions_cannot_be_set_ends_with_code_6_and_no_program(setup, wine):
+    """Under Wine, a Unix socket in the folder is a file that cannot be
+    opened, so its permissions cannot be set: the failure an administrator
+    meets on Windows with a file that even the ownership privileges cannot
+    reach."""
+    setup.elsewhere.mkdir(parents=True)
+    (setup.elsewhere / "Velmorcfg.ini").write_text("[Velmorcfg]\nHost=placed.example\n")
+    unreachable = socket.socket(socket.AF_UNIX)
+    unreachable.bind(str(setup.elsewhere / "gone"))
+
+    setup.run("/D=" + ELSEWHERE_WIN_DIR, code=EXIT_FOLDER_NOT_PROTECTED)
+
+    assert sorted(p.name for p in setup.elsewhere.iterdir()) == ["Velmorcfg.ini", "gone"]
+    assert (setup.elsewhere / "Velmorcfg.ini").read_text() == "[Velmorcfg]\nHost=placed.example\n"
+    assert setup.uninstall_entry() is None

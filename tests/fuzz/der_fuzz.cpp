@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     CheckSignature(data, size);
     CheckKey(data, size);
-    P256PublicKey key;
-    ReadP256PublicKeyPem(std::string(reinterpret_cast<const char*>(data), size), key);
+    std::vector<P256PublicKey> keys;
+    ReadP256PublicKeysPem(std::string(reinterpret_cast<const char*>(data), size), keys);
     return 0;
 }

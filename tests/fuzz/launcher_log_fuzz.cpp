@@ -18,6 +18,8 @@
 // control character other than the line feed, which ends a line by the rule.
 #include "service/core/LauncherLogWatch.h"
 
+#include "tests/support/TempDir.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +27,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -40,22 +40,8 @@ namespace {
 // other users of the machine never meet.
 std::string LogFileName()
 {
-    static const std::string fileName = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/launcher-log-fuzz-XXXXXX";
-        if (mkdtemp(&pattern[0]) == nullptr) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        static std::string directory;
-        directory = pattern;
-        std::atexit([] {
-            std::remove((directory + "/launcher.log").c_str());
-            rmdir(directory.c_str());
-        });
-        return pattern + "/launcher.log";
-    }();
-    return fileName;
+    static const TempDir directory;
+    return directory.file("launcher.log");
 }
 
 void WriteLog(const std::string& fileName, const std::string& bytes, const char* mode)

@@ -29,7 +29,7 @@ TEST(GameDefinition, ReadsTheFirstFieldOfEachNameWhole)
     const std::string text =
         "<game launcher=\"L\"><name>N</name><exe>" + exe + "</exe><launcher>M</launcher><name>O</name></game>";
     document.parse(text);
-    const GameDefinition definition = GameDefinition::Requiring(*document.getChild("game"), {"name"});
+    const GameDefinition definition = GameDefinition::Requiring(*document.getChild("game"), {GameField::Name});
     EXPECT_EQ("N", definition.name);
     EXPECT_EQ("L", definition.launcher.value_or("-"));
     EXPECT_EQ(exe, definition.exe.value_or("-"));
@@ -42,7 +42,7 @@ TEST(GameDefinition, ReadsTheFirstFieldOfEachNameWhole)
         expected = e.message;
     }
     try {
-        GameDefinition::Requiring(*document.getChild("game"), {"name", "time"});
+        GameDefinition::Requiring(*document.getChild("game"), {GameField::Name, GameField::Time});
     } catch (const XmlException& e) {
         message = e.message;
     }

@@ -63,8 +63,14 @@ TEST(GameEntry, RequiringFailsLikeTheLibraryForTheFirstMissingField)
         const char* missing;  // nullptr: none is
         std::function<GameEntry(const XmlElement&)> require;
     } cases[] = {
-        {nullptr, [](const XmlElement& e) { return GameEntry::Requiring(e, {"name", "path", "exe"}); }},
-        {"time", [](const XmlElement& e) { return GameEntry::Requiring(e, {"name", "time", "interval"}); }},
+        {nullptr,
+         [](const XmlElement& e) {
+             return GameEntry::Requiring(e, {GameField::Name, GameField::Path, GameField::Exe});
+         }},
+        {"time",
+         [](const XmlElement& e) {
+             return GameEntry::Requiring(e, {GameField::Name, GameField::Time, GameField::Interval});
+         }},
         {"launcher", [](const XmlElement& e) { return GameEntry::ForRun(e); }},
     };
     for (const Case& c : cases) {

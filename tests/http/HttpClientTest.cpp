@@ -3,6 +3,7 @@
 #include "http/BodySizeLimit.h"
 
 #include "tests/http/LoopbackServer.h"
+#include "tests/support/FixtureDir.h"
 #include "tests/support/NewLines.h"
 #include "tests/support/WholeFile.h"
 
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdlib>
 #include <future>
 #include <iostream>
 #include <iterator>
@@ -26,8 +26,7 @@ namespace {
 // The nginx fixture's folder, as Wine shows it.
 std::string StateDir()
 {
-    const char* dir = std::getenv("VELMOR_HTTP_STATE");
-    return dir ? dir : "";
+    return FixtureDir("VELMOR_HTTP_STATE");
 }
 
 HttpRequestOptions RangeOptions(const std::string& range, const std::string& ifRange = "")
@@ -42,6 +41,12 @@ HttpRequestOptions IfChanged(const HttpValidators& kept)
 {
     HttpRequestOptions options;
     options.ifChanged = kept;
+    return options;
+}
+
+HttpRequestOptions Revalidated(HttpRequestOptions options)
+{
+    options.revalidate = true;
     return options;
 }
 
@@ -179,9 +184,12 @@ TEST(HttpClientRequestHeaders, EachRequestSendsItsOwnOptionsAndNothingOfTheOneBe
         {"feed with a kept copy", Call::GetText, IfChanged(kept),
          {"if-none-match: \"e1\"", "if-modified-since: tue, 01 jul 2025 10:00:00 gmt"}},
         {"download after the feed", Call::Get, HttpRequestOptions(), {}},
+        {"feed through a cache", Call::GetText, Revalidated(IfChanged(kept)),
+         {"if-none-match: \"e1\"", "if-modified-since: tue, 01 jul 2025 10:00:00 gmt", "cache-control: max-age=0"}},
+        {"download after the feed through a cache", Call::Get, HttpRequestOptions(), {}},
         {"a validator without a range", Call::Get, RangeOptions("", "\"v1\""), {}},
     };
-    const char* optional[] = {"range:", "if-range:", "if-none-match:", "if-modified-since:"};
+    const char* optional[] = {"range:", "if-range:", "if-none-match:", "if-modified-since:", "cache-control:"};
     LoopbackServer server({"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok"});
     HttpClient client;
     client.SetAccept("text/html, */*");

@@ -76,8 +76,31 @@ TEST(RateLimit, HoldsOverAnyTwoSeconds)
         Reader reader(limit);
         reader.ReadUntil(20000);
         ExpectRateHeld(reader, rate, 0, 20000, 2000);
-        // Reads stay small beside the rate, and never under 1 KiB.
-        EXPECT_EQ(limit.ReadSize(kMost), std::min<long long>(std::max<long long>(rate / 16, 1024), kMost));
+    }
+}
+
+// Reads stay small beside the rate, so that it holds within a second, but a
+// slow limit does not make every read a few bytes.
+TEST(RateLimit, AReadIsASixteenthOfASecondNeverUnder1KiB)
+{
+    struct Case {
+        const char* what;
+        long long rate;
+        unsigned long most;
+        unsigned long read;
+    } const cases[] = {
+        {"1 KiB/s: the floor", 1024, kMost, 1024},
+        {"8 KiB/s: a sixteenth would be 512 bytes", 8 * 1024, kMost, 1024},
+        {"32 KiB/s: a sixteenth", 32 * 1024, kMost, 2048},
+        {"1 MiB/s: a sixteenth", 1024 * 1024, kMost, 64 * 1024},
+        {"64 MiB/s: no more than the caller takes", 64 * 1024 * 1024, kMost, kMost},
+        {"1 KiB/s into a smaller buffer", 1024, 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long long rate = c.rate;
+        RateLimit limit([rate] { return rate; }, 0);
+        EXPECT_EQ(limit.ReadSize(c.most), c.read);
     }
 }
 

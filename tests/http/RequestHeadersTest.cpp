@@ -18,6 +18,12 @@ HttpRequestOptions Options(const std::string& range, const std::string& ifRange,
     return options;
 }
 
+HttpRequestOptions Revalidated(HttpRequestOptions options)
+{
+    options.revalidate = true;
+    return options;
+}
+
 TEST(RequestHeaders, WritesOneLineForEachValueGiven)
 {
     struct Case {
@@ -38,6 +44,8 @@ TEST(RequestHeaders, WritesOneLineForEachValueGiven)
         {"everything", "*/*", Options("bytes=0-0", "W1", "\"e1\"", "d"),
          "Accept: */*\r\nRange: bytes=0-0\r\nIf-Range: W1\r\nIf-None-Match: \"e1\"\r\nIf-Modified-Since: d\r\n"},
         {"a tab inside a value", "", Options("", "", "\"a\tb\"", ""), "If-None-Match: \"a\tb\"\r\n"},
+        {"a feed that caches must revalidate", "", Revalidated(Options("", "", "\"e1\"", "")),
+         "If-None-Match: \"e1\"\r\nCache-Control: max-age=0\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -157,12 +157,27 @@ HWND CreateMainWindow(HINSTANCE instance, Launcher& self)
                          CW_USEDEFAULT, 360, 120, nullptr, nullptr, instance, &self);
 }
 
+// Where it was started: its current folder and the window station and
+// desktop its windows go to, for the tests to see whose start it was.
+std::string Surroundings()
+{
+    char folder[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    char station[256] = {};
+    char desktop[256] = {};
+    DWORD needed = 0;
+    GetUserObjectInformationA(GetProcessWindowStation(), UOI_NAME, station, sizeof station - 1, &needed);
+    GetUserObjectInformationA(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, desktop, sizeof desktop - 1, &needed);
+    return std::string("Running in ") + folder + " on " + station + "\\" + desktop;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
     Launcher self = DescribeSelf(commandLine);
     self.log.Line(self.restarted ? "Launcher restarted" : "Launcher started");
+    self.log.Line(Surroundings());
     HWND window = CreateMainWindow(instance, self);
     if (!window) {
         self.log.Line("ERROR: no window, error " + std::to_string(GetLastError()));

@@ -1,6 +1,7 @@
 #include "win32/EcdsaP256Verifier.h"
 
 #include "base/PlatformError.h"
+#include "tests/support/SignedFile.h"
 #include "tests/support/WholeFile.h"
 #include "win32/P256PublicKeyFile.h"
 
@@ -8,19 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The folder of keys and signatures that openssl wrote for these tests, as
-// Wine shows it.
-std::string SignedFile(const std::string& name)
-{
-    const char* dir = std::getenv("VELMOR_SIGNED_STATE");
-    return std::string(dir ? dir : "") + "\\" + name;
-}
 
 EcdsaP256Signature OpensslSignature()
 {
@@ -39,8 +31,8 @@ TEST(EcdsaP256Verifier, AcceptsOnlyTheSignedBytesSignedByTheKey)
     const std::string data = ReadWholeFile(SignedFile("data"));
     ASSERT_EQ(data.size(), 100000u);
     const EcdsaP256Signature signature = OpensslSignature();
-    const EcdsaP256Verifier signer(ReadP256PublicKeyFile(SignedFile("signer.pem")));
-    const EcdsaP256Verifier other(ReadP256PublicKeyFile(SignedFile("other.pem")));
+    const EcdsaP256Verifier signer(ReadP256PublicKeyFile(SignedFile("signer.pem")).at(0));
+    const EcdsaP256Verifier other(ReadP256PublicKeyFile(SignedFile("other.pem")).at(0));
 
     struct Case {
         const char* what;

@@ -77,6 +77,20 @@ TEST_F(ContainedFile, MissingFileGivesNoHandleAndForeignFileIsRefused)
     EXPECT_THROW(containment.OpenToRead("C:\\windows\\win.ini"), PlatformError);
 }
 
+namespace {
+
+// The rename through a handle of the caller's, opened as a download's file is.
+DWORD RenameHeld(const FolderContainment& containment, const std::string& file, const std::string& newName)
+{
+    const UniqueHandle held(CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!held)
+        return GetLastError();
+    return containment.RenameInside(held.get(), file, newName);
+}
+
+}
+
 TEST_F(ContainedFile, RenameInsideMovesTheFileWithinItsSubfolderOnly)
 {
     const std::string subfolder = folder + "\\velmor-rename";
@@ -87,22 +101,22 @@ TEST_F(ContainedFile, RenameInsideMovesTheFileWithinItsSubfolderOnly)
     WriteWholeFile(partial, "patch");
     const FolderContainment containment(folder);
 
-    EXPECT_EQ(containment.RenameInside(partial, "patch.pkg"), 0u);
+    EXPECT_EQ(RenameHeld(containment, partial, "patch.pkg"), 0u);
     EXPECT_EQ(ReadWholeFile(done), "patch");
     EXPECT_EQ(GetFileAttributesA(partial.c_str()), INVALID_FILE_ATTRIBUTES);
 
     // A name that is taken stays as it is; a missing file is an error too.
     WriteWholeFile(partial, "second");
-    EXPECT_NE(containment.RenameInside(partial, "patch.pkg"), 0u);
+    EXPECT_NE(RenameHeld(containment, partial, "patch.pkg"), 0u);
     EXPECT_EQ(ReadWholeFile(done), "patch");
     EXPECT_EQ(ReadWholeFile(partial), "second");
     DeleteFileA(partial.c_str());
-    EXPECT_EQ(containment.RenameInside(partial, "patch.pkg"), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(RenameHeld(containment, partial, "patch.pkg"), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 
     // A file outside the folder is not moved.
     const std::string inner = subfolder + "\\inner";
     CreateDirectoryA(inner.c_str(), nullptr);
-    EXPECT_THROW(FolderContainment(inner).RenameInside(done, "moved.pkg"), PlatformError);
+    EXPECT_THROW(RenameHeld(FolderContainment(inner), done, "moved.pkg"), PlatformError);
     EXPECT_EQ(ReadWholeFile(done), "patch");
     RemoveDirectoryA(inner.c_str());
     DeleteFileA(done.c_str());
@@ -126,7 +140,7 @@ TEST_F(ContainedFile, FileWithAnotherNameIsRefusedWhereverThatNameLies)
         EXPECT_EQ(std::string(refusal.what()), linked + " has 2 hard links and may lead out of " + inner);
     }
     EXPECT_EQ(containment.ExistingRefusal(linked), linked + " has 2 hard links and may lead out of " + inner);
-    EXPECT_THROW(containment.RenameInside(linked, "moved.log"), PlatformError);
+    EXPECT_THROW(RenameHeld(containment, linked, "moved.log"), PlatformError);
     EXPECT_EQ(ReadWholeFile(linked), content);
 
     // With its other name gone, the same file is used.

@@ -35,3 +35,12 @@ StartedProcess StartProbe(const std::string& fileName, const std::string& argume
     started.id = info.dwProcessId;
     return started;
 }
+
+DWORD ExitCodeAfter(HANDLE process, DWORD milliseconds)
+{
+    if (WaitForSingleObject(process, milliseconds) != WAIT_OBJECT_0)
+        return STILL_ACTIVE;
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    return code;
+}

@@ -22,6 +22,10 @@ struct StartedProcess {
 // with the given arguments. Throws on failure.
 StartedProcess StartProbe(const std::string& fileName, const std::string& arguments);
 
+// A process's exit code once it has ended within the wait; STILL_ACTIVE if
+// it has not.
+DWORD ExitCodeAfter(HANDLE process, DWORD milliseconds);
+
 // Ends a probe that a test left running.
 struct ProbeGuard {
     StartedProcess& probe;

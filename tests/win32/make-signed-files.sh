@@ -18,3 +18,7 @@ head -c 100000 /dev/urandom >data
 openssl dgst -sha256 -sign signer.key -out data.sig data
 # A good key followed by more blank lines than a key file may hold.
 { cat signer.pem; head -c 20000 /dev/zero | tr '\0' '\n'; } >long.pem
+# A key rolling: the new key shipped beside the old one, which signed data.
+cat other.pem signer.pem >rolled.pem
+# One key more than a key file may hold.
+cat other.pem other.pem signer.pem >three.pem

@@ -16,6 +16,12 @@ TEST(XmlCfgMessageTest, FailedGetChildNamesOnlyTheChild)
         EXPECT_EQ(e.code, 0);
         EXPECT_EQ(e.message, "client_ver");
     }
+    try {
+        document.requiredChild("info").requiredChild("client_ver");
+        FAIL() << "no exception";
+    } catch (const XmlException& e) {
+        EXPECT_EQ(e.message, "client_ver");
+    }
 }
 
 TEST(XmlCfgMessageTest, QueryStillCreatesMissingChild)

@@ -159,6 +159,47 @@ TEST_F(ThreeChildren, GetChildIsExactAndThrowsWithParentName)
     EXPECT_THROW(list.getChild(""), XmlException);
 }
 
+// The lookups that leave the element alone find what getChild finds, fail
+// with its message, and leave every cursor where it stood.
+TEST_F(ThreeChildren, ChildAndRequiredChildLeaveTheCursor)
+{
+    list.name = "info";
+    XmlElement* secondB = list.addChild("b", "4");
+    list.addAttributes("c=\"5\"");
+    b->addChild("x", "");
+    b->getFirst();
+    list.getFirst(2);
+    const XmlElement& reader = list;
+    EXPECT_EQ(reader.child("b"), b);
+    EXPECT_EQ(reader.child("c"), c);
+    EXPECT_EQ(&reader.requiredChild("a"), a);
+    EXPECT_EQ(reader.child("B"), nullptr);
+    EXPECT_EQ(reader.child("b "), nullptr);
+    EXPECT_EQ(reader.child(""), nullptr);
+    EXPECT_EQ(list.getNext(0), b);
+    EXPECT_EQ(list.getNext(), c);
+    EXPECT_EQ(list.getNext(), secondB);
+    EXPECT_EQ(b->getNext(0)->name, "x");
+
+    std::string expected;
+    try {
+        XmlElement(list).getChild("X");
+    } catch (const XmlException& e) {
+        expected = e.message;
+    }
+    try {
+        reader.requiredChild("X");
+        FAIL() << "no exception";
+    } catch (const XmlException& e) {
+        EXPECT_EQ(e.code, 0);
+        EXPECT_EQ(e.message, expected);
+        EXPECT_EQ(e.message, "<X> not in <info>");
+    }
+    list.getFirst(0);
+    EXPECT_THROW(reader.requiredChild("x"), XmlException);
+    EXPECT_TRUE(list.atEnd());
+}
+
 TEST(XmlElementTest, GetChildFindsAttributeLikeElement)
 {
     XmlElement document;

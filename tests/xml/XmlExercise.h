@@ -156,6 +156,30 @@ private:
         search(copy, document, text);
         climb(copy);
         betweenNodes(document, reread);
+        insideParsedTree(document, text);
+    }
+
+    // A parsed tree keeps its nodes in its own storage: lookups, removals, a
+    // parse of one of its nodes and assignments between its nodes, on the
+    // tree itself rather than on a copy.
+    void insideParsedTree(XmlElement& tree, const std::string& text)
+    {
+        XmlElement& probed = *pick(tree).node;
+        if (const XmlElement* child = probed.firstChild()) {
+            const std::string name = child->name;
+            const XmlElement& reader = probed;
+            expect(reader.child(name) == probed.getChild(name), "child finds another element than getChild");
+            expect(&reader.requiredChild(name) == reader.child(name), "requiredChild finds another than child");
+            probed.removeChild(name);
+            expect(linksHold(tree), "a parsed tree: an element links elsewhere after a removal");
+        }
+        // Its end tags may climb into the tree above it and add there.
+        parseForgiving(*pick(tree).node, text.substr(0, 256));
+        expect(linksHold(tree), "a parsed tree: an element links elsewhere after a parse below its top");
+        for (int round = 0; round < 2; ++round) {
+            XmlElement& target = *pick(tree).node;
+            assign(target, *pick(tree).node, "between two nodes of a parsed tree");
+        }
     }
 
     static void search(XmlElement& tree, const XmlElement& pattern, const std::string& text)

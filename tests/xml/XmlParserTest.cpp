@@ -6,7 +6,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <istream>
+#include <streambuf>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -269,6 +272,74 @@ TEST(XmlParserTest, LoadRefusesFilesLargerThanTheLimit)
             EXPECT_EQ(e.code, XmlException::FileTooLarge);
             EXPECT_EQ(e.message, "File too large (more than " + std::to_string(c.limit) + " bytes)");
             EXPECT_EQ(dumpTree(document), "{keep}");
+        }
+    }
+}
+
+// A stream whose length, asked by seeking to its end, is told or not told
+// at all (-1, a pipe); its bytes are content whatever it tells.
+class ToldStream : public std::streambuf {
+public:
+    ToldStream(std::string content_, std::streamoff told_) : content(std::move(content_)), told(told_) { rewind(); }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir way, std::ios_base::openmode) override
+    {
+        if (told < 0)
+            return pos_type(off_type(-1));
+        if (way == std::ios_base::end)
+            at = told + offset;
+        else if (way == std::ios_base::beg)
+            at = offset;
+        if (at == 0)
+            rewind();
+        return pos_type(at);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
+    {
+        return seekoff(off_type(position), std::ios_base::beg, which);
+    }
+
+private:
+    void rewind() { setg(&content[0], &content[0], &content[0] + content.size()); }
+
+    std::string content;
+    std::streamoff told;
+    std::streamoff at = 0;
+};
+
+// A player may go on writing a file while it is read, and a pipe tells no
+// length: the bytes read count, never the length told.
+TEST(XmlParserTest, LoadFromAStreamHoldsToTheLimitWhateverLengthItTells)
+{
+    const std::size_t limit = 100000;
+    struct Case {
+        const char* what;
+        std::size_t size;
+        std::streamoff told;
+        bool loads;
+    } cases[] = {
+        {"told right", 5000, 5000, true},
+        {"a pipe within the limit", 5000, -1, true},
+        {"a pipe past the limit", limit + 1, -1, false},
+        {"grown after the length was told", 70000, 10, true},
+        {"grown past the limit", 3 * limit, 10, false},
+        {"told nothing, holding bytes", 5000, 0, true},
+        {"told more than it holds", 5000, 9000, true},
+        {"told exactly the limit", limit, static_cast<std::streamoff>(limit), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToldStream buffer("<r>" + std::string(c.size - 7, 'x') + "</r>", c.told);
+        std::istream stream(&buffer);
+        XmlElement document;
+        try {
+            document.load(stream, limit);
+            EXPECT_TRUE(c.loads);
+            EXPECT_EQ(document.requiredChild("r").getValueLength(), c.size - 7);
+        } catch (const XmlException& e) {
+            EXPECT_FALSE(c.loads) << e.message;
+            EXPECT_EQ(e.code, XmlException::FileTooLarge);
         }
     }
 }

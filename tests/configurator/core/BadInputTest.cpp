@@ -36,7 +36,7 @@ TEST_F(BadInputTest, BrokenSavedConfigurationFallsBackAndIsNotTouched)
         TempDir fresh;
         WriteWholeFile(fresh.file("Velmor.cfg"), bad);
         FakeView freshView(TfrmMain::Layout());
-        TfrmMain form(freshView, scm, web, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
+        TfrmMain form(freshView, scm, web, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_EQ("Velmor.cfg ", fresh.listing());
         EXPECT_TRUE(ReadWholeFile(fresh.file("Velmor.cfg")) == bad);
         std::ostringstream text;
@@ -55,7 +55,7 @@ TEST_F(BadInputTest, BrokenDefinitionsLeaveTheSelectorDisabled)
         FakeView freshView(TfrmMain::Layout());
         FakeWebClient freshWeb;
         freshWeb.bodies[DefinitionsUrl()] = bad;
-        TfrmMain form(freshView, scm, freshWeb, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
+        TfrmMain form(freshView, scm, freshWeb, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_FALSE(freshView.IsEnabled(TfrmMain::btnConfig));
         EXPECT_EQ("No game definitions loaded", freshView.GetText(TfrmMain::btnConfig));
         EXPECT_EQ("Velmorcfg.cfg ", fresh.listing());

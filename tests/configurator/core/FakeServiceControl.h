@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configurator/core/ServiceControl.h"
+#include "configurator/core/ServiceManagerValues.h"
 
 #include <deque>
 #include <stdexcept>
@@ -17,7 +18,7 @@ public:
     // Script.
     bool managerOpens = true;
     bool installed = false;
-    Status status{1, 0};
+    Status status{ServiceManagerValues::kServiceStopped, 0};
     std::uint32_t notifyResult = 0;              // what NotifyStatusChange returns
     bool deliver = true;                         // whether a registration is answered
     std::uint32_t deliveredStatus = 0;           // notification status written on delivery
@@ -26,17 +27,24 @@ public:
     std::uint32_t stopError = 0;
     std::uint32_t controlError = 0;              // 0: a control code of the service's own goes through
     std::deque<Status> afterSleep;               // states the service passes through, one per Sleep
-    Status afterStart{4, 1234};
-    Status afterStop{3, 1234};
+    Status afterStart{ServiceManagerValues::kServiceRunning, 1234};
+    Status afterStop{ServiceManagerValues::kServiceStopPending, 1234};
 
     // Record.
     int openHandles = 0;
     std::vector<std::string> calls;
     std::vector<std::uint32_t> sleeps;
 
+    // The entries of calls that the openings write.
+    static std::string OpenManagerCall(std::uint32_t access) { return "OpenManager " + std::to_string(access); }
+    static std::string OpenServiceCall(const std::string& name, std::uint32_t access)
+    {
+        return "OpenService " + name + " " + std::to_string(access);
+    }
+
     Handle OpenManager(std::uint32_t access) override
     {
-        calls.push_back("OpenManager " + std::to_string(access));
+        calls.push_back(OpenManagerCall(access));
         if (!managerOpens) {
             lastError = 5;
             return 0;
@@ -46,7 +54,7 @@ public:
     }
     Handle OpenServiceByName(Handle manager, const std::string& name, std::uint32_t access) override
     {
-        calls.push_back("OpenService " + name + " " + std::to_string(access));
+        calls.push_back(OpenServiceCall(name, access));
         if (manager != managerHandle || !installed) {
             lastError = 1060;
             return 0;
@@ -74,7 +82,7 @@ public:
         record.status = status;
         if (handler)
             handler();
-        return 0xC0;
+        return ServiceManagerValues::kWaitIoCompletion;
     }
     void Sleep(std::uint32_t milliseconds) override
     {
@@ -100,7 +108,7 @@ public:
     bool Start(Handle) override
     {
         calls.push_back("Start");
-        if (Denied(0x10))
+        if (Denied(ServiceManagerValues::kServiceStart))
             return false;
         if (startError != 0) {
             lastError = startError;
@@ -112,7 +120,7 @@ public:
     bool Stop(Handle) override
     {
         calls.push_back("Stop");
-        if (Denied(0x20))
+        if (Denied(ServiceManagerValues::kServiceStop))
             return false;
         if (stopError != 0) {
             lastError = stopError;
@@ -125,7 +133,7 @@ public:
     bool SendControl(Handle, std::uint32_t code) override
     {
         calls.push_back("Control " + std::to_string(code));
-        if (Denied(0x100))
+        if (Denied(ServiceManagerValues::kServiceUserDefinedControl))
             return false;
         if (controlError != 0) {
             lastError = controlError;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/SecurityDescriptorText.h"
 #include "configurator/core/Shell.h"
 #include "xml/XmlElement.h"
 
@@ -36,10 +37,23 @@ public:
         return chooses;
     }
 
-    std::map<std::string, std::string> notices;  // by file name
-    std::string NonAdminWritersNotice(const std::string& fileName) override
+    // Descriptors by path, as text; administrators only for the others.
+    std::map<std::string, std::string> rights;
+    void ReadRights(std::vector<LauncherTrust::Guard>& guards) override
     {
-        const auto notice = notices.find(fileName);
-        return notice == notices.end() ? std::string() : notice->second;
+        for (LauncherTrust::Guard& guard : guards) {
+            const auto given = rights.find(guard.path);
+            guard.read = true;
+            guard.facts = ReadSecurityDescriptorText(given == rights.end() ? "O:BAG:SYD:PAI(A;;FA;;;SY)(A;;FA;;;BA)"
+                                                                          : given->second);
+        }
+    }
+    // The account database: a SID it does not hold has no name.
+    std::map<std::string, AccountLookup> accounts = {{"S-1-5-32-545", {true, "BUILTIN", "Users"}},
+                                                     {"S-1-5-21-1-2-3-1001", {true, "DESKTOP", "alice"}}};
+    AccountLookup LookupAccount(const std::string& sid) override
+    {
+        const auto found = accounts.find(sid);
+        return found == accounts.end() ? AccountLookup() : found->second;
     }
 };

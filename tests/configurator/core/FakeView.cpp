@@ -132,6 +132,12 @@ void FakeView::ShowMessage(const std::string& text, const std::string& caption)
     TicksWhileOpen();
 }
 
+bool FakeView::AskRetry(const std::string& text, const std::string& caption)
+{
+    ShowMessage(text, caption);
+    return answerRetry && answerRetry();
+}
+
 void FakeView::ShowSystemMessage(const std::string& text, const std::string& caption)
 {
     systemMessages.emplace_back(text, caption);

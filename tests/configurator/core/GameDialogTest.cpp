@@ -120,15 +120,52 @@ TEST_F(GameDialogTest, FailedProbeKeepsOkDisabled)
     EXPECT_EQ("http://Two.test/patches/", Field("patch_info_url"));
 }
 
+// The probe lists the links of the feed's items, in either form; a feed
+// without its channel, or with an item that has no link, fails the probe.
+TEST_F(GameDialogTest, AFeedThatDoesNotReadFailsTheProbe)
+{
+    struct Case {
+        const char* what;
+        const char* feed;
+        std::vector<std::string> log;
+        bool ok;
+    } cases[] = {
+        {"links of both forms",
+         "<rss><channel><item><link>a</link></item><title>t</title><item link='b'/></channel></rss>", {"a", "b"},
+         true},
+        {"no channel", "<rss><items><item><link>a</link></item></items></rss>", {"http://one.test/rss/: Failed"}, false},
+        {"an item without link",
+         "<rss><channel><item><link>a</link></item><item><title>t</title></item><item><link>c</link></item>"
+         "</channel></rss>",
+         {"a", "http://one.test/rss/: Failed"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogWeb.bodies["http://one.test/rss/"] = c.feed;
+        XmlElement entry;
+        entry.parse("<game name=\"Alpha\"><path>" + GameFolder() + "</path></game>");
+        dialog->ConfigureGame(*entry.getChild("game"), "AlphaLauncher");
+        EXPECT_EQ(c.log, DialogLog());
+        EXPECT_EQ(c.ok, dialogView.IsEnabled(TfrmGameConf::btnOK));
+    }
+}
+
 TEST_F(GameDialogTest, ALauncherOrFolderOthersCanChangeIsPointedOut)
 {
     dialogWeb.bodies["http://one.test/rss/"] = "<rss><channel /></rss>";
     const std::string folder = GameFolder();
     Entry().addChild("path", folder);
-    shell.notices[folder + "/AlphaLauncher.exe"] = "the launcher can be changed";
-    shell.notices[folder] = "the folder can be changed";
+    const char usersWrite[] = "O:BAG:SYD:PAI(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1301bf;;;BU)";
+    shell.rights[folder + "/AlphaLauncher.exe"] = usersWrite;
+    shell.rights[folder] = "O:S-1-5-21-1-2-3-1001G:SYD:PAI(A;;FA;;;SY)(A;;FA;;;BA)";
+    shell.rights[folder + "\\Updates"] = usersWrite;
     Configure();
-    EXPECT_EQ(std::vector<std::string>({"the launcher can be changed", "the folder can be changed"}), DialogLog());
+    const std::string service = "), and the game's launcher runs with the service's rights";
+    EXPECT_EQ(std::vector<std::string>(
+                  {folder + "/AlphaLauncher.exe can be changed by accounts that are not administrators (BUILTIN\\Users" + service,
+                   folder + " can be changed by accounts that are not administrators (DESKTOP\\alice" + service,
+                   folder + "\\Updates can be changed by accounts that are not administrators (BUILTIN\\Users" + service}),
+              DialogLog());
     // Only a warning: the game can still be configured.
     EXPECT_TRUE(dialogView.IsEnabled(TfrmGameConf::btnOK));
 }
@@ -159,7 +196,8 @@ TEST_F(GameDialogTest, TheAllowanceIsShownAsTheEntryHoldsIt)
     dialogWeb.bodies["http://one.test/rss/"] = "<rss><channel /></rss>";
     const std::string folder = GameFolder();
     const std::string warning = "Anyone who can change " + folder +
-                                "/AlphaLauncher.exe or a folder above it can then act with the system's rights.";
+                                "/AlphaLauncher.exe, a folder above it or what it applies from Updates can then act "
+                                "with the system's rights.";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.attributes) + c.fields);
         XmlElement entry;
@@ -184,7 +222,7 @@ TEST_F(GameDialogTest, TickingAndUntickingTheAllowanceEditsOnlyThatField)
 {
     dialogWeb.bodies["http://one.test/rss/"] = "<rss><channel /></rss>";
     const std::string folder = GameFolder();
-    shell.notices[folder + "/AlphaLauncher.exe"] = "the launcher can be changed";
+    shell.rights[folder + "\\Updates"] = "O:BAG:SYD:PAI(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1301bf;;;BU)";
     XmlElement entry;
     // Earlier fields of that name, in both forms, which the tick replaces.
     entry.parse("<game name=\"Alpha\" trust_launcher=\"0\" color=\"red\"><extra>kept</extra><path>" + folder +
@@ -203,15 +241,18 @@ TEST_F(GameDialogTest, TickingAndUntickingTheAllowanceEditsOnlyThatField)
 
     dialogView.Toggle(TfrmGameConf::cbTrustLauncher);
     EXPECT_EQ(head + "  <trust_launcher>1</trust_launcher>\n</game>\n", written());
-    EXPECT_EQ(std::vector<std::string>({"the launcher can be changed",
+    // Updates counts as the service counts it.
+    EXPECT_EQ(std::vector<std::string>({folder + "\\Updates can be changed by accounts that are not administrators "
+                                                 "(BUILTIN\\Users), and the game's launcher runs with the service's rights",
                                         "Anyone who can change " + launcher +
-                                            " or a folder above it can then act with the system's rights."}),
+                                            ", a folder above it or what it applies from Updates can then act with "
+                                            "the system's rights."}),
               DialogLog());
 
     dialogView.Toggle(TfrmGameConf::cbTrustLauncher);
     EXPECT_EQ(head + "</game>\n", written());
-    EXPECT_EQ(launcher + " is not started while accounts other than administrators can change it or a folder "
-                         "above it.",
+    EXPECT_EQ(launcher + " runs as the player at the console, with the player's rights, while accounts other than "
+                         "administrators can change it, a folder above it or what it applies from Updates.",
               DialogLog().back());
 
     // Choosing the folder again keeps what was set.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configurator/core/ConfiguratorSettings.h"
+#include "tests/configurator/core/FakeLocaleDates.h"
 #include "tests/configurator/core/FakePublisherKey.h"
 #include "tests/configurator/core/FakeServiceControl.h"
 #include "tests/configurator/core/FakeShell.h"
@@ -29,9 +30,12 @@ protected:
 
     void Start()
     {
-        main.reset(new TfrmMain(view, scm, web, publisherKey, shell, settings, dir.file("Velmorcfg.exe")));
-        dialog.reset(new TfrmGameConf(dialogView, dialogWeb, shell, *main, settings));
-        main->SetGameConf(dialog.get());
+        main.reset(new TfrmMain(view, scm, web, publisherKey, shell, dates, settings, dir.file("Velmorcfg.exe")));
+        dialog.reset(new TfrmGameConf(dialogView, dialogWeb, shell,
+                                      [this](XmlElement& entry) { main->StoreGameConfig(entry); }, settings));
+        main->OnConfigureGame([this](const XmlElement& entry, const std::string& launcherName) {
+            dialog->ConfigureGame(entry, launcherName);
+        });
     }
 
     // Velmor.cfg as Save writes it after one game was confirmed in the dialog
@@ -64,6 +68,7 @@ protected:
     FakePublisherKey publisherKey;
     FakeWebClient dialogWeb;
     FakeShell shell;
+    FakeLocaleDates dates;
     std::unique_ptr<TfrmMain> main;
     std::unique_ptr<TfrmGameConf> dialog;
 };

@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace ServiceManagerValues;
+
 const char* const OneGameConfig =
     "<velmor><velmorurl>http://x/software/Velmor/</velmorurl><games><game name=\"A\" /></games></velmor>";
 
@@ -23,16 +25,16 @@ struct Situation {
 TEST_F(ServiceStatusTest, EachSituationSetsButtonsAndPanels)
 {
     const Situation situations[] = {
-        {"not installed, no file", false, nullptr, {1, 0}, false, false, false, false, "Not installed", "", ""},
-        {"not installed, one game", false, OneGameConfig, {1, 0}, false, false, true, false, "Not installed", "", ""},
-        {"not installed, empty games", false, "<velmor><velmorurl/><games></games></velmor>", {1, 0},
-         false, false, false, false, "Not installed", "", ""},
-        {"not installed, no games element", false, "<velmor><velmorurl/></velmor>", {1, 0},
-         false, false, false, false, "Not installed", "", ""},
-        {"not installed, broken file", false, "<velmor><games><game", {1, 0},
-         false, false, false, false, "Not installed", "", ""},
-        {"running", true, nullptr, {4, 4711}, false, true, false, true, "Installed", "Running", "4711"},
-        {"stopped", true, OneGameConfig, {1, 0}, true, false, false, true, "Installed", "Not running", ""},
+        {"not installed, no file", false, nullptr, {kServiceStopped, 0}, false, false, true, false, "Not installed", "", ""},
+        {"not installed, one game", false, OneGameConfig, {kServiceStopped, 0}, false, false, true, false, "Not installed", "", ""},
+        {"not installed, empty games", false, "<velmor><velmorurl/><games></games></velmor>", {kServiceStopped, 0},
+         false, false, true, false, "Not installed", "", ""},
+        {"not installed, no games element", false, "<velmor><velmorurl/></velmor>", {kServiceStopped, 0},
+         false, false, true, false, "Not installed", "", ""},
+        {"not installed, broken file", false, "<velmor><games><game", {kServiceStopped, 0},
+         false, false, true, false, "Not installed", "", ""},
+        {"running", true, nullptr, {kServiceRunning, 4711}, false, true, false, true, "Installed", "Running", "4711"},
+        {"stopped", true, OneGameConfig, {kServiceStopped, 0}, true, false, false, true, "Installed", "Not running", ""},
     };
     for (const Situation& s : situations) {
         SCOPED_TRACE(s.what);
@@ -43,7 +45,7 @@ TEST_F(ServiceStatusTest, EachSituationSetsButtonsAndPanels)
         freshScm.status = s.status;
         if (s.savedConfig)
             WriteWholeFile(fresh.file("Velmor.cfg"), s.savedConfig);
-        TfrmMain form(freshView, freshScm, web, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
+        TfrmMain form(freshView, freshScm, web, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_EQ(s.start, freshView.IsEnabled(TfrmMain::btnStart));
         EXPECT_EQ(s.stop, freshView.IsEnabled(TfrmMain::btnStop));
         EXPECT_EQ(s.stop, freshView.IsEnabled(TfrmMain::btnCheckNow)) << "only a running service checks";
@@ -60,8 +62,8 @@ TEST_F(ServiceStatusTest, EachSituationSetsButtonsAndPanels)
 TEST_F(ServiceStatusTest, PendingStateLoopsEvery250MsWithMessagesProcessed)
 {
     scm.installed = true;
-    scm.status = {2, 0};
-    scm.afterSleep = {{2, 31}, {4, 31}};
+    scm.status = {kServiceStartPending, 0};
+    scm.afterSleep = {{kServiceStartPending, 31}, {kServiceRunning, 31}};
     std::vector<std::string> seen;
     view.onProcessMessages = [&] {
         seen.push_back(Panel(3) + "/" + (Enabled(TfrmMain::btnStart) ? "start" : "-") +
@@ -83,7 +85,7 @@ TEST_F(ServiceStatusTest, PendingStateLoopsEvery250MsWithMessagesProcessed)
 TEST_F(ServiceStatusTest, ClosingTheWindowEndsAPendingLoop)
 {
     scm.installed = true;
-    scm.status = {4, 31};
+    scm.status = {kServiceRunning, 31};
     Start();
     view.onProcessMessages = [this] { view.quit = true; };
     main->btnStopClick();
@@ -96,8 +98,8 @@ TEST_F(ServiceStatusTest, ClosingTheWindowEndsAPendingLoop)
 TEST_F(ServiceStatusTest, ServiceMarkedForDeletionIsQueriedDirectly)
 {
     scm.installed = true;
-    scm.notifyResult = 1072;
-    scm.status = {4, 77};
+    scm.notifyResult = kErrorServiceMarkedForDelete;
+    scm.status = {kServiceRunning, 77};
     Start();
     EXPECT_EQ("Marked for deletion", Panel(1));
     EXPECT_EQ("Running", Panel(3));
@@ -110,7 +112,7 @@ TEST_F(ServiceStatusTest, ServiceMarkedForDeletionIsQueriedDirectly)
     // though the registration now works.
     scm.notifyResult = 0;
     scm.deliver = false;
-    scm.status = {1, 0};
+    scm.status = {kServiceStopped, 0};
     scm.calls.clear();
     main->CheckServiceStatus();
     EXPECT_EQ("Not running", Panel(3));
@@ -121,8 +123,8 @@ TEST_F(ServiceStatusTest, ServiceMarkedForDeletionIsQueriedDirectly)
 TEST_F(ServiceStatusTest, DeliveredStatusesShowAsTheyCome)
 {
     scm.installed = true;
-    scm.deliveredStatus = 1072;
-    scm.status = {1, 0};
+    scm.deliveredStatus = kErrorServiceMarkedForDelete;
+    scm.status = {kServiceStopped, 0};
     Start();
     EXPECT_EQ("Marked for deletion", Panel(1));
     EXPECT_FALSE(Enabled(TfrmMain::btnUninstall));
@@ -148,7 +150,7 @@ TEST_F(ServiceStatusTest, FailuresShowFailBoxes)
 
     scm.managerOpens = true;
     scm.installed = true;
-    scm.notifyResult = 1072;
+    scm.notifyResult = kErrorServiceMarkedForDelete;
     scm.queryWorks = false;
     main->CheckServiceStatus();
     EXPECT_EQ("QueryServiceStatusEx=6", view.systemMessages.back().first);
@@ -158,16 +160,18 @@ TEST_F(ServiceStatusTest, FailuresShowFailBoxes)
 TEST_F(ServiceStatusTest, StartAndStopDriveTheServiceAndCheckAfter)
 {
     scm.installed = true;
-    scm.status = {1, 0};
+    scm.status = {kServiceStopped, 0};
     Start();
     main->btnStartClick();
     EXPECT_EQ("Running", Panel(3));
     EXPECT_EQ("1234", Panel(5));
-    EXPECT_NE(std::find(scm.calls.begin(), scm.calls.end(), "OpenService VelmorSvc 16"), scm.calls.end());
+    EXPECT_NE(std::find(scm.calls.begin(), scm.calls.end(),
+                        FakeServiceControl::OpenServiceCall("VelmorSvc", kServiceStart)),
+              scm.calls.end());
 
     std::vector<std::string> seen;
     view.onProcessMessages = [&] { seen.push_back(Panel(3)); };
-    scm.afterSleep = {{1, 0}};
+    scm.afterSleep = {{kServiceStopped, 0}};
     main->btnStopClick();
     EXPECT_EQ(std::vector<std::string>({"Stopping..."}), seen);
     EXPECT_EQ("Not running", Panel(3));
@@ -190,12 +194,14 @@ TEST_F(ServiceStatusTest, StartAndStopDriveTheServiceAndCheckAfter)
 TEST_F(ServiceStatusTest, CheckNowSendsTheServicesOwnCodeWithItsAccess)
 {
     scm.installed = true;
-    scm.status = {4, 31};
+    scm.status = {kServiceRunning, 31};
     Start();
     ASSERT_TRUE(Enabled(TfrmMain::btnCheckNow));
     scm.calls.clear();
     view.Click(TfrmMain::btnCheckNow);
-    EXPECT_NE(std::find(scm.calls.begin(), scm.calls.end(), "OpenService VelmorSvc 256"), scm.calls.end());
+    EXPECT_NE(std::find(scm.calls.begin(), scm.calls.end(),
+                        FakeServiceControl::OpenServiceCall("VelmorSvc", kServiceUserDefinedControl)),
+              scm.calls.end());
     EXPECT_NE(std::find(scm.calls.begin(), scm.calls.end(), "Control 200"), scm.calls.end());
     EXPECT_EQ(std::vector<std::string>({"Asked the service to check every game now"}), Log());
     EXPECT_TRUE(view.systemMessages.empty());
@@ -228,7 +234,7 @@ TEST_F(ServiceStatusTest, InstallRunsTheServiceProgramThenStartsIt)
     WriteWholeFile(dir.file("Velmor.cfg"), OneGameConfig);
     shell.onRun = [this](const std::string& parameters) {
         scm.installed = parameters == "/INSTALL /SILENT";
-        scm.status = {1, 0};
+        scm.status = {kServiceStopped, 0};
     };
     Start();
     ASSERT_TRUE(Enabled(TfrmMain::btnInstall));
@@ -239,7 +245,7 @@ TEST_F(ServiceStatusTest, InstallRunsTheServiceProgramThenStartsIt)
     EXPECT_EQ("1234", Panel(5));
     EXPECT_FALSE(Enabled(TfrmMain::btnInstall));
 
-    scm.afterSleep = {{1, 0}};
+    scm.afterSleep = {{kServiceStopped, 0}};
     main->btnUninstallClick();
     EXPECT_NE(std::find(scm.calls.begin(), scm.calls.end(), "Stop"), scm.calls.end());
     EXPECT_EQ(dir.file("Velmor.exe") + "|/UNINSTALL /SILENT|wait", shell.runs.back());
@@ -263,7 +269,7 @@ TEST(ServiceStateNameTest, MapsEveryState)
     const char* names[] = {"Unknown service state", "Not running", "Starting...", "Stopping...", "Running",
                            "About to continue...", "Pausing...", "Paused", "Unknown service state"};
     for (std::uint32_t state = 0; state <= 8; ++state)
-        EXPECT_EQ(names[state], TfrmMain::ServiceStateName(state));
+        EXPECT_EQ(names[state], ServicePanel::ServiceStateName(state));
 }
 
 TEST(ProgramDirTest, DropsTheProgramName)

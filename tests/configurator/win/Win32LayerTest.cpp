@@ -46,7 +46,9 @@ TEST_F(FormTest, MainFormStartsAsDesigned)
     GetClientRect(form.Handle(), &client);
     EXPECT_EQ(760, client.right);
     EXPECT_EQ(437, client.bottom);
-    EXPECT_EQ(0, GetWindowLongA(form.Handle(), GWL_STYLE) & WS_THICKFRAME);
+    // It can be resized and maximised.
+    EXPECT_EQ(WS_THICKFRAME | WS_MAXIMIZEBOX,
+              GetWindowLongA(form.Handle(), GWL_STYLE) & (WS_THICKFRAME | WS_MAXIMIZEBOX));
     EXPECT_EQ("Velmor - Configurator", form.GetText(FormView::form));
     EXPECT_EQ("No game definitions loaded", form.GetText(TfrmMain::btnConfig));
     EXPECT_FALSE(form.IsEnabled(TfrmMain::btnInstall));
@@ -370,7 +372,7 @@ TEST_F(FormTest, CheckBoxTicksByProgramAndByClick)
     form.Connect(events);
     EXPECT_FALSE(form.IsChecked(box));
     EXPECT_FALSE(form.IsEnabled(box));
-    EXPECT_EQ("Start the launcher with the system's rights although others can change it", form.GetText(box));
+    EXPECT_EQ("Start the launcher with the system's rights although others can change it (else: as the player)", form.GetText(box));
 
     form.SetChecked(box, true);
     EXPECT_TRUE(form.IsChecked(box));
@@ -390,9 +392,9 @@ TEST_F(FormTest, CheckBoxTicksByProgramAndByClick)
 TEST(WinServiceControlTest, MissingServiceCannotBeOpened)
 {
     WinServiceControl scm;
-    ServiceControl::Handle manager = scm.OpenManager(0x10);
+    ServiceControl::Handle manager = scm.OpenManager(SC_MANAGER_QUERY_LOCK_STATUS);
     ASSERT_NE(0u, manager);
-    EXPECT_EQ(0u, scm.OpenServiceByName(manager, "VelmorSvcThatIsNotThere", 0x84));
+    EXPECT_EQ(0u, scm.OpenServiceByName(manager, "VelmorSvcThatIsNotThere", SERVICE_QUERY_STATUS | SERVICE_INTERROGATE));
     EXPECT_EQ(static_cast<std::uint32_t>(ERROR_SERVICE_DOES_NOT_EXIST), scm.LastError());
     scm.Close(manager);
 }

@@ -67,7 +67,8 @@ TEST(DownloadConditions, VelmorCfgGivesTheHoursAndSwitchesAndABadValueIsLoggedOn
     FixedSignals signals;
     DownloadConditions::Told told;
     for (int run = 0; run < 3; ++run) {
-        DownloadConditions conditions(configured, signals, false, told, [] { return std::uint64_t(0); });
+        DownloadConditions conditions(configured, signals, false, told, [] { return std::uint64_t(0); },
+                                      [] { return std::int64_t(0); });
         EXPECT_EQ(conditions.ForDownload(), DownloadConditions::Hold::None);
     }
     EXPECT_EQ(log.Count("The download hours 9pm-6am in Velmor.cfg are not HH:MM-HH:MM: patches download at any hour"),

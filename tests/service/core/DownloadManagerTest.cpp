@@ -58,9 +58,11 @@ TEST_F(DownloadManager, RunsDueGamesInListOrderOneAtATime)
     const std::vector<RunRecorder::Run> runs = recorder.runs();
     ASSERT_EQ(2u, runs.size());
     EXPECT_EQ("A", runs[0].name);
-    EXPECT_EQ(std::to_string(kNow + 7200), runs[0].time) << "advanced before the run starts";
+    EXPECT_EQ(kNow + 7200, runs[0].due) << "advanced before the run starts";
+    EXPECT_EQ(kNow, runs[0].now) << "the run reads the schedule's clock";
     EXPECT_EQ("B", runs[1].name);
-    EXPECT_EQ(std::to_string(kNow - 10 + 7200), runs[1].time);
+    EXPECT_EQ(kNow - 10 + 7200, runs[1].due);
+    EXPECT_EQ(kNow + 30, runs[1].now);
     EXPECT_EQ(1, recorder.maxAlive());
 
     EXPECT_EQ(std::to_string(kNow + 7200), Time(0));
@@ -136,13 +138,14 @@ TEST_F(DownloadManager, EveryFailureIsLoggedAndTheNextGameStillRuns)
                                 "</time></game>" + Entry("Unconstructible", kNow, "60") +
                                 Entry("Unexpected", kNow, "60") + Entry("Fine", kNow, "60");
     UpdateRunFactory fakes = FakeRuns(recorder, RunBehaviour::Finish);
-    TDownloadManager& pass = Pass(entries, [&fakes](AutoResetEvent& doneEvent, const XmlElement& game) {
+    TDownloadManager& pass = Pass(entries, [&fakes](AutoResetEvent& doneEvent, const XmlElement& game, UnixTime due,
+                                                    const UnixClock& now) {
         const std::string name = const_cast<XmlElement&>(game).getChild("name")->value;
         if (name == "Unconstructible")
             throw XmlException(0, "<client_ver> not in <info>");
         if (name == "Unexpected")
             throw std::runtime_error("no thread");
-        return fakes(doneEvent, game);
+        return fakes(doneEvent, game, due, now);
     });
 
     const std::vector<LogLine> lines = log.Lines();

@@ -1,5 +1,6 @@
 #include "service/core/GameListMerge.h"
 
+#include "base/PlatformError.h"
 #include "tests/service/core/SchedulingTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WholeFile.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -353,4 +356,70 @@ TEST_F(GameListMerge, DeepNestingInsideAnEntryIsCarried)
     Write(Configuration(Nested("<game name=\"Alpha\">", "<x>", 100000)));
     EXPECT_EQ(1, Merge());
     EXPECT_EQ("AlphaLauncher", Field(Entry(list, 0), "launcher"));
+}
+
+namespace {
+
+// A signature only this key makes, over exactly these bytes.
+class FakeKey : public PublisherSignature {
+public:
+    static std::string Signed(const std::string& bytes) { return "signed " + std::to_string(bytes.size()) + bytes; }
+    bool Verify(const std::string& message, const std::string& derSignature) override
+    {
+        if (!refusal.empty())
+            throw PlatformError(refusal);
+        return derSignature == Signed(message);
+    }
+    std::string refusal;
+};
+
+}
+
+TEST_F(GameListMerge, WithThePublishersKeyOnlyDefinitionsWhoseKeptSignatureVerifiesMerge)
+{
+    const std::string configuration = Configuration("    <game name=\"Alpha\"/>\n");
+    const std::string definitions = kDefinitions;
+    const std::string notUsed = dir.file("Velmorcfg.cfg") + " is not used: ";
+    struct {
+        const char* what;
+        std::function<void(const std::string&, FakeKey&)> arrange;
+        int merged;
+        std::string logged;  // empty: nothing
+    } cases[] = {
+        {"signed", [](const std::string&, FakeKey&) {}, 1, ""},
+        {"a byte changed after signing",
+         [&](const std::string& file, FakeKey&) {
+             WriteWholeFile(file, std::string(definitions).replace(definitions.find("AlphaLauncher"), 1, "E"));
+         },
+         0, notUsed + "its kept signature does not verify with the publisher's key"},
+        {"no kept signature", [](const std::string& file, FakeKey&) { std::remove((file + ".sig").c_str()); }, 0,
+         notUsed + "its kept signature " + dir.file("Velmorcfg.cfg") + ".sig cannot be read"},
+        {"a signature over the bound",
+         [&](const std::string& file, FakeKey&) { WriteWholeFile(file + ".sig", std::string(1025, 's')); }, 0,
+         notUsed + "its kept signature " + dir.file("Velmorcfg.cfg") + ".sig cannot be read"},
+        {"a key that cannot be used", [](const std::string&, FakeKey& key) { key.refusal = "the key is gone"; }, 0,
+         notUsed + "its kept signature could not be checked: the key is gone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LogCursor cursor;
+        Write(configuration, definitions);
+        WriteWholeFile(dir.file("Velmorcfg.cfg.sig"), FakeKey::Signed(definitions));
+        FakeKey key;
+        c.arrange(dir.file("Velmorcfg.cfg"), key);
+        list = XmlElement();
+        int merged = -1;
+        try {
+            merged = MergeGameList(dir.path(), list, kNow, &key);
+        } catch (const XmlException&) {
+            merged = 0;
+        }
+        EXPECT_EQ(merged, c.merged);
+        if (!c.logged.empty()) {
+            EXPECT_GE(cursor.Find(c.logged, "MergeGameList"), 0) << c.logged;
+        }
+    }
+    // Without a key, the same changed bytes merge as they always did.
+    WriteWholeFile(dir.file("Velmorcfg.cfg.sig"), "not a signature");
+    EXPECT_EQ(Merge(), 1);
 }

@@ -1,11 +1,14 @@
 #include "service/core/KeptMessageRelay.h"
 #include "service/core/KeptMessages.h"
+#include "service/core/RunMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,4 +54,45 @@ TEST(KeptMessageRelay, ShowsTheKeptMessagesOnceNobodyPlaysAndNotBefore)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(shown, std::vector<std::string>{"Patching done: A is done"});
+}
+
+TEST(RunMessages, KeptWhileAGameIsPlayedButNotForTheLauncherTheRunFollowsAndAShownOneDropsTheKept)
+{
+    KeptMessages kept;
+    std::set<std::string> running;
+    std::vector<std::string> shown;
+    RunMessages messages(
+        "Demo Game", kept,
+        [&running](const std::string& except) {
+            for (const std::string& program : running)
+                if (program != except)
+                    return true;
+            return false;
+        },
+        [&shown](const std::string& caption, const std::string&) { shown.push_back(caption); });
+
+    running = {"Other.exe"};
+    messages.Tell("Downloading new patch", "a.pkg");
+    messages.Tell("Restart Demo Game", "I can't patch while Other.exe is running.");
+    EXPECT_TRUE(shown.empty()) << "no box over a game";
+
+    // The run's own launcher is no player's.
+    running = {"Demo.exe"};
+    messages.Following("Demo.exe");
+    messages.Tell("Patching", "Starting to patch Demo Game");
+    messages.Following("");
+    messages.Tell("Patching done", "done, while a launcher of that name still runs");
+    EXPECT_EQ(shown, std::vector<std::string>{"Patching"});
+    // The kept message is the newest, and the one shown above dropped the older.
+    const std::vector<KeptMessages::Message> left = kept.Take();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].caption, "Patching done");
+
+    // A process list that cannot be read tells the player as ever.
+    RunMessages failing(
+        "Demo Game", kept, [](const std::string&) -> bool { throw std::runtime_error("no snapshot"); },
+        [&shown](const std::string& caption, const std::string&) { shown.push_back(caption); });
+    failing.Tell("Download failed", "x");
+    EXPECT_EQ(shown.back(), "Download failed");
+    EXPECT_TRUE(kept.Empty());
 }

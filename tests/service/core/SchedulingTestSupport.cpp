@@ -73,10 +73,10 @@ bool LogCursor::WaitFor(const std::string& message, int count) const
     return false;
 }
 
-void RunRecorder::Constructed(const std::string& name, const std::string& time)
+void RunRecorder::Constructed(const Run& run)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    runs_.push_back({name, time});
+    runs_.push_back(run);
     if (++alive_ > maxAlive_)
         maxAlive_ = alive_;
 }
@@ -103,13 +103,13 @@ namespace {
 
 class FakeRun : public Thread {
 public:
-    FakeRun(AutoResetEvent& doneEvent, const XmlElement& game, RunRecorder& recorder,
-            RunBehaviour behaviour, std::function<void()> onRun)
+    FakeRun(AutoResetEvent& doneEvent, const XmlElement& game, UnixTime due, const UnixClock& now,
+            RunRecorder& recorder, RunBehaviour behaviour, std::function<void()> onRun)
         : doneEvent_(doneEvent), game_(game), recorder_(recorder), behaviour_(behaviour),
           onRun_(std::move(onRun))
     {
         name_ = game_.getChild("name")->value;
-        recorder_.Constructed(name_, game_.getChild("time")->value);
+        recorder_.Constructed({name_, due, now()});
         Start();
     }
 
@@ -147,8 +147,9 @@ private:
 
 UpdateRunFactory FakeRuns(RunRecorder& recorder, RunBehaviour behaviour, std::function<void()> onRun)
 {
-    return [&recorder, behaviour, onRun](AutoResetEvent& doneEvent, const XmlElement& game) {
-        return std::unique_ptr<Thread>(new FakeRun(doneEvent, game, recorder, behaviour, onRun));
+    return [&recorder, behaviour, onRun](AutoResetEvent& doneEvent, const XmlElement& game, UnixTime due,
+                                         const UnixClock& now) {
+        return std::unique_ptr<Thread>(new FakeRun(doneEvent, game, due, now, recorder, behaviour, onRun));
     };
 }
 

@@ -49,16 +49,17 @@ private:
     std::atomic<UnixTime> now_;
 };
 
-// What the fake update runs saw: which game (with the `time` it carried),
-// in which order, and how many existed at once.
+// What the fake update runs saw: which game (with the due time and the
+// clock's time handed to it), in which order, and how many existed at once.
 class RunRecorder {
 public:
     struct Run {
         std::string name;
-        std::string time;
+        UnixTime due;
+        UnixTime now;
     };
 
-    void Constructed(const std::string& name, const std::string& time);
+    void Constructed(const Run& run);
     void Destroyed();
     std::vector<Run> runs() const;
     int maxAlive() const;

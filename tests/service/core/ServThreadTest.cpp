@@ -221,7 +221,7 @@ TEST_F(ServThread, UpdateRunsThatCannotBeConstructedArePassedOver)
     Write(Configuration(Game("A", "120") + Game("B", "90")));
     {
         TServThread worker(
-            [](AutoResetEvent&, const XmlElement&) -> std::unique_ptr<Thread> {
+            [](AutoResetEvent&, const XmlElement&, UnixTime, const UnixClock&) -> std::unique_ptr<Thread> {
                 throw XmlException(0, "Could not open file");
             },
             FastSettings(clock));
@@ -256,8 +256,8 @@ TEST_F(ServThread, AdvancedTimesCarryIntoTheNextCycle)
     }
     const std::vector<RunRecorder::Run> runs = recorder.runs();
     ASSERT_EQ(2u, runs.size());
-    EXPECT_EQ(std::to_string(kNow + 60), runs[0].time);
-    EXPECT_EQ(std::to_string(kNow + 120), runs[1].time) << "taken from the list the manager handed back";
+    EXPECT_EQ(kNow + 60, runs[0].due);
+    EXPECT_EQ(kNow + 120, runs[1].due) << "taken from the list the manager handed back";
     const std::vector<std::string> expected = {
         "Sleeping 4294967 seconds", "Sleeping 0 seconds", "Sleeping 4294967 seconds",
         "Sleeping 20 seconds", "Shutting down gracefully",
@@ -336,7 +336,7 @@ TEST_F(ServThread, AskingToCheckEveryGameNowRunsEveryGameInTheNextPass)
         };
         std::vector<std::string> seen;
         for (const RunRecorder::Run& run : runs)
-            seen.push_back(run.name + " " + run.time);
+            seen.push_back(run.name + " " + std::to_string(run.due));
         EXPECT_EQ(expected, seen) << c.what;
     }
     EXPECT_EQ(2, log.Count("Asked to check every game now"));

@@ -39,15 +39,6 @@ int ProbeWindowsOf(DWORD processId)
     return count.windows;
 }
 
-DWORD ExitCodeAfter(HANDLE process, DWORD milliseconds)
-{
-    if (WaitForSingleObject(process, milliseconds) != WAIT_OBJECT_0)
-        return STILL_ACTIVE;
-    DWORD code = 0;
-    GetExitCodeProcess(process, &code);
-    return code;
-}
-
 }
 
 TEST(CloseProcessWindows, PostsCloseToEveryTopLevelWindowOfTheProcessOnly)
@@ -89,6 +80,27 @@ TEST(CloseProcessWindows, DoesNothingForAProcessWithoutWindows)
     CloseProcessWindows(quiet.process.get());
     EXPECT_EQ(LogLines().size(), before);
     EXPECT_EQ(ExitCodeAfter(quiet.process.get(), 200), static_cast<DWORD>(STILL_ACTIVE));
+}
+
+// The helper runs as the player in the player's session, where the service's
+// own enumeration finds nothing: it logs nothing, and its exit code tells.
+TEST(CloseWindowsHelper, PostsCloseToTheNamedProcessAndSaysHowManyWindows)
+{
+    StartedProcess target = StartProbe("HelperTargetProbe.exe", "windows 2");
+    ProbeGuard guard{target};
+    for (int i = 0; i < 200 && ProbeWindowsOf(target.id) < 2; ++i)
+        Sleep(50);
+    ASSERT_GE(ProbeWindowsOf(target.id), 2);
+    const std::size_t before = LogLines().size();
+    // Wine adds a hidden input-method window to each windowed process.
+    EXPECT_GE(CloseWindowsHelper(std::to_string(target.id).c_str()), 2u);
+    EXPECT_EQ(ExitCodeAfter(target.process.get(), 10000), 0u);
+    EXPECT_EQ(LogLines().size(), before);
+
+    for (const char* refused : {"", "0", "12a", "-4", "99999999999", "4294967296"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(CloseWindowsHelper(refused), kCloseHelperRefused);
+    }
 }
 
 TEST(ShellRun, StartsTheProgramWithItsParametersAndHandsOverTheProcess)

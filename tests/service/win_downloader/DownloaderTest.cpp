@@ -4,6 +4,7 @@
 #include "base/ProgramDir.h"
 #include "base/UniqueHandle.h"
 #include "service/core/ResumeRecord.h"
+#include "tests/support/FixtureDir.h"
 #include "tests/support/NewLines.h"
 #include "tests/support/PatchBytes.h"
 #include "tests/support/WholeFile.h"
@@ -14,17 +15,16 @@
 #include <windows.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
+// The nginx fixture's folder, as Wine shows it.
 std::string StateDir()
 {
-    const char* dir = std::getenv("VELMOR_DOWNLOADER_STATE");
-    return dir ? dir : "";
+    return FixtureDir("VELMOR_DOWNLOADER_STATE");
 }
 
 bool Exists(const std::string& path)
@@ -40,6 +40,8 @@ public:
 ::testing::Environment* const logEnvironment = ::testing::AddGlobalTestEnvironment(new LogInStateDir);
 
 const char* const kStep = "p_0.10_0.9_client.pkg";
+// The due time handed to each run, which only the state file shows.
+const UnixTime kDue = 1700000000;
 
 // One game installed at version 0.9 with its own folder on the patch server
 // (root\[<folder>\]<test name>\), and runs of TDownloader over it.
@@ -112,7 +114,7 @@ protected:
     void Run(const std::string& patchInfoUrl)
     {
         AutoResetEvent done;
-        TDownloader run(done, EntryFor(patchInfoUrl), memory);
+        TDownloader run(done, EntryFor(patchInfoUrl), kDue, CurrentUnixTime, memory);
         ASSERT_EQ(done.Wait(30000), WaitResult::Signaled);
     }
     void Run() { Run(serverUrl); }
@@ -417,7 +419,7 @@ TEST_F(DownloaderRun, DestroyingTheRunBreaksOffAHangingTransfer)
     ServeFeed(Item(kStep, server.BaseUrl() + "x"));
     AutoResetEvent done;
     {
-        TDownloader run(done, EntryFor(serverUrl), memory);
+        TDownloader run(done, EntryFor(serverUrl), kDue, CurrentUnixTime, memory);
         ASSERT_TRUE(server.WaitForRequest(20000));
         Sleep(300);
         const auto start = std::chrono::steady_clock::now();
@@ -438,7 +440,7 @@ TEST_F(DownloaderRun, ConstructionFailsWithoutWhatTheRunNeeds)
     noExe.parse("<game><name>g</name><launcher>Launcher</launcher><patch_info_url>u</patch_info_url><path>" +
                 gameDir + "</path></game>");
     try {
-        TDownloader run(done, *noExe.getChild("game"), memory);
+        TDownloader run(done, *noExe.getChild("game"), kDue, CurrentUnixTime, memory);
         ADD_FAILURE() << "constructed without exe";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.message, "<exe> not in <game>");
@@ -446,7 +448,7 @@ TEST_F(DownloaderRun, ConstructionFailsWithoutWhatTheRunNeeds)
 
     DeleteFileA((gameDir + "\\Launcher.cfg").c_str());
     try {
-        TDownloader run(done, EntryFor(serverUrl), memory);
+        TDownloader run(done, EntryFor(serverUrl), kDue, CurrentUnixTime, memory);
         ADD_FAILURE() << "constructed without the launcher's configuration";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.message, "Could not open file");
@@ -457,7 +459,7 @@ TEST_F(DownloaderRun, ConstructionFailsWithoutWhatTheRunNeeds)
     WriteWholeFile(gameDir + "\\Launcher.cfg", "<info><client_ver>0.9</client_ver>" +
                                                     std::string(XmlElement::defaultLoadLimit, ' ') + "</info>");
     try {
-        TDownloader run(done, EntryFor(serverUrl), memory);
+        TDownloader run(done, EntryFor(serverUrl), kDue, CurrentUnixTime, memory);
         ADD_FAILURE() << "constructed with an oversize launcher configuration";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.code, XmlException::FileTooLarge);

@@ -218,6 +218,9 @@ void Screenshot(HWND window, const std::string& file)
 {
     RECT rect;
     GetWindowRect(window, &rect);
+    // A maximised window's frame lies off the screen, where nothing can be read.
+    const RECT screenRect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    IntersectRect(&rect, &rect, &screenRect);
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     HDC screen = GetDC(nullptr);
@@ -411,6 +414,10 @@ std::string Run(const std::vector<std::string>& f)
         GetWindowRect(window, &outer);
         SetWindowPos(window, nullptr, outer.left, outer.top, std::stoi(f.at(2)), std::stoi(f.at(3)),
                      SWP_NOZORDER | SWP_NOACTIVATE);
+        return "";
+    }
+    if (command == "maximize") {  // window: as its caption's button does
+        ShowWindow(Parse(f.at(1)), SW_MAXIMIZE);
         return "";
     }
     if (command == "childrect") {  // window id: the control's rectangle in client coordinates

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "base/AccountNames.h"
 #include "base/NonAdminWriters.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 // Whether the service may start a game's launcher with its own rights: only
 // when nobody but administrators can change the launcher, put a program or
-// a library beside it, or swap its folder or a folder above for one of their
-// own making, unless an administrator allowed it for the game.
+// a library beside it, swap its folder or a folder above for one of their
+// own making, or change what it applies from Updates, unless an
+// administrator allowed it for the game. The service and the game dialog
+// judge by this one rule.
 class LauncherTrust {
 public:
     // One file or folder the launcher's integrity rests on, and what the
@@ -21,11 +25,18 @@ public:
         SecurityFacts facts;
     };
 
-    // The launcher, the game's folder and every folder above it up to its
-    // drive's or share's root, in that order, their rights not yet read.
+    // The launcher, the game's folder, its Updates folder and every folder
+    // above the game's up to its drive's or share's root, in that order,
+    // their rights not yet read. A patch in Updates is a guard of its own,
+    // added by whoever holds it.
     static std::vector<Guard> GuardsOf(const std::string& gameFolder, const std::string& launcherPath);
+    static std::string UpdatesFolder(const std::string& gameFolder);
 
-    LauncherTrust(const std::vector<Guard>& guards, bool allowedByAdministrator);
+    // With names, the notices name accounts as a player reads them
+    // ("BUILTIN\\Users"); without, as the service's log does.
+    using AccountNames = std::function<AccountLookup(const std::string& sid)>;
+    LauncherTrust(const std::vector<Guard>& guards, bool allowedByAdministrator,
+                  const AccountNames& names = AccountNames());
 
     bool MayStart() const { return mayStart_; }
     // One line for each guard others can change or whose rights could not be

@@ -1,4 +1,4 @@
-#include "service/core/LauncherTrust.h"
+#include "game/LauncherTrust.h"
 
 #include "base/SecurityDescriptorText.h"
 
@@ -39,7 +39,7 @@ const char kUsersAddFiles[] = "O:BAG:SYD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;;
 const char kNoDacl[] = "O:BAG:SYD:NO_ACCESS_CONTROL";
 const char kUnreadable[] = "";
 
-// Launcher, game folder, then the folders above up to the root.
+// Launcher, game folder, Updates, then the folders above up to the root.
 std::vector<LauncherTrust::Guard> Guards(const std::vector<const char*>& descriptors)
 {
     std::vector<LauncherTrust::Guard> guards =
@@ -56,7 +56,7 @@ std::vector<LauncherTrust::Guard> Guards(const std::vector<const char*>& descrip
 
 struct TrustCase {
     const char* what;
-    std::vector<const char*> descriptors;  // launcher, game, Quorvane, Program Files, C:\ .
+    std::vector<const char*> descriptors;  // launcher, game, Updates, Quorvane, Program Files, C:\ .
     bool mayStart;
     const char* changers;
 };
@@ -79,36 +79,40 @@ TEST_P(LauncherTrustTest, StartsOnlyWhatOnlyAdministratorsCanChange)
 
 INSTANTIATE_TEST_SUITE_P(Descriptors, LauncherTrustTest, testing::Values(
     TrustCase{"InstalledByAnAdministrator",
-              {kInstalledFile, kInstalledFolder, kInstalledFolder, kProgramFiles, kDriveRoot}, true, ""},
+              {kInstalledFile, kInstalledFolder, kInstalledFolder, kInstalledFolder, kProgramFiles, kDriveRoot}, true, ""},
     TrustCase{"UsersWriteTheLauncher",
-              {kUsersWriteFile, kInstalledFolder, kInstalledFolder, kProgramFiles, kDriveRoot}, false,
+              {kUsersWriteFile, kInstalledFolder, kInstalledFolder, kInstalledFolder, kProgramFiles, kDriveRoot}, false,
               "C:\\Program Files\\Quorvane\\Game\\Q.exe (Users)"},
     // A library put beside the launcher runs in it.
     TrustCase{"UsersAddFilesToTheGameFolder",
-              {kInstalledFile, kUsersAddFiles, kInstalledFolder, kProgramFiles, kDriveRoot}, false,
+              {kInstalledFile, kUsersAddFiles, kInstalledFolder, kInstalledFolder, kProgramFiles, kDriveRoot}, false,
               "C:\\Program Files\\Quorvane\\Game (Users)"},
+    // A patch swapped in Updates is what the launcher applies.
+    TrustCase{"UsersAddFilesToUpdates",
+              {kInstalledFile, kInstalledFolder, kUsersAddFiles, kInstalledFolder, kProgramFiles, kDriveRoot}, false,
+              "C:\\Program Files\\Quorvane\\Game\\Updates (Users)"},
     // Adding files above changes nothing below; renaming what it holds
     // swaps the game's folder.
     TrustCase{"UsersAddFilesAbove",
-              {kInstalledFile, kInstalledFolder, kUsersAddFiles, kProgramFiles, kDriveRoot}, true, ""},
+              {kInstalledFile, kInstalledFolder, kInstalledFolder, kUsersAddFiles, kProgramFiles, kDriveRoot}, true, ""},
     TrustCase{"UsersDeleteChildAbove",
-              {kInstalledFile, kInstalledFolder, kUsersDeleteChild, kProgramFiles, kDriveRoot}, false,
+              {kInstalledFile, kInstalledFolder, kInstalledFolder, kUsersDeleteChild, kProgramFiles, kDriveRoot}, false,
               "C:\\Program Files\\Quorvane (Users)"},
     // Installed where players may write: C:\Games and all below it.
     TrustCase{"FolderMadeByAPlayer",
-              {kInstalledFile, kInstalledFolder, kGamesByPlayer, kProgramFiles, kDriveRoot}, false,
+              {kInstalledFile, kInstalledFolder, kInstalledFolder, kGamesByPlayer, kProgramFiles, kDriveRoot}, false,
               "C:\\Program Files\\Quorvane (S-1-5-21-1004336348-1177238915-682003330-1001, Authenticated Users)"},
-    TrustCase{"NoDaclOnTheRoot", {kInstalledFile, kInstalledFolder, kInstalledFolder, kProgramFiles, kNoDacl},
+    TrustCase{"NoDaclOnTheRoot", {kInstalledFile, kInstalledFolder, kInstalledFolder, kInstalledFolder, kProgramFiles, kNoDacl},
               false, "C:\\ (Everyone)"},
     TrustCase{"RightsThatCannotBeRead",
-              {kUnreadable, kInstalledFolder, kInstalledFolder, kProgramFiles, kDriveRoot}, false,
+              {kUnreadable, kInstalledFolder, kInstalledFolder, kInstalledFolder, kProgramFiles, kDriveRoot}, false,
               "C:\\Program Files\\Quorvane\\Game\\Q.exe (unknown)"}),
     [](const testing::TestParamInfo<TrustCase>& param) { return std::string(param.param.what); });
 
 TEST(LauncherTrust, NoticesSayWhoCanChangeWhat)
 {
     const LauncherTrust trust(
-        Guards({kUsersWriteFile, kInstalledFolder, kUsersDeleteChild, kProgramFiles, kUnreadable}), true);
+        Guards({kUsersWriteFile, kInstalledFolder, kInstalledFolder, kUsersDeleteChild, kProgramFiles, kUnreadable}), true);
     const std::string service = "), and the game's launcher runs with the service's rights";
     EXPECT_EQ(trust.Notices(),
               (std::vector<std::string>{
@@ -136,14 +140,16 @@ TEST(LauncherTrust, GuardsReachUpToTheRoot)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         const std::vector<LauncherTrust::Guard> guards = LauncherTrust::GuardsOf(c.folder, "L.exe");
-        ASSERT_EQ(guards.size(), c.above.size() + 2);
+        ASSERT_EQ(guards.size(), c.above.size() + 3);
         EXPECT_EQ(guards[0].path, "L.exe");
         EXPECT_EQ(guards[0].reach, WriterReach::Object);
         EXPECT_EQ(guards[1].path, c.folder);
         EXPECT_EQ(guards[1].reach, WriterReach::Object);
+        EXPECT_EQ(guards[2].path, std::string(c.folder) + "\\Updates");
+        EXPECT_EQ(guards[2].reach, WriterReach::Object);
         for (std::size_t i = 0; i < c.above.size(); ++i) {
-            EXPECT_EQ(guards[i + 2].path, c.above[i]);
-            EXPECT_EQ(guards[i + 2].reach, WriterReach::Above);
+            EXPECT_EQ(guards[i + 3].path, c.above[i]);
+            EXPECT_EQ(guards[i + 3].reach, WriterReach::Above);
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "service/core/LauncherTrust.h"
+#include "game/LauncherTrust.h"
 
 #include "base/WindowsPathParts.h"
 
@@ -17,9 +17,10 @@ std::string Joined(const std::vector<std::string>& parts, std::size_t count, con
 std::vector<LauncherTrust::Guard> LauncherTrust::GuardsOf(const std::string& gameFolder,
                                                           const std::string& launcherPath)
 {
-    std::vector<Guard> guards(2);
+    std::vector<Guard> guards(3);
     guards[0].path = launcherPath;
     guards[1].path = gameFolder;
+    guards[2].path = UpdatesFolder(gameFolder);
     const WindowsPathParts<char> parts(gameFolder);
     const std::vector<std::string>& components = parts.Components();
     // A drive's root is "c:\", a share's "\\server\share\": nothing above
@@ -40,7 +41,12 @@ std::vector<LauncherTrust::Guard> LauncherTrust::GuardsOf(const std::string& gam
     return guards;
 }
 
-LauncherTrust::LauncherTrust(const std::vector<Guard>& guards, bool allowedByAdministrator)
+std::string LauncherTrust::UpdatesFolder(const std::string& gameFolder)
+{
+    return gameFolder + "\\Updates";
+}
+
+LauncherTrust::LauncherTrust(const std::vector<Guard>& guards, bool allowedByAdministrator, const AccountNames& names)
 {
     for (const Guard& guard : guards) {
         std::string who;
@@ -49,7 +55,9 @@ LauncherTrust::LauncherTrust(const std::vector<Guard>& guards, bool allowedByAdm
                                std::to_string(guard.error));
             who = "unknown";
         } else {
-            const std::vector<std::string> writers = NonAdminWriters(guard.facts, guard.reach);
+            const std::vector<std::string> writers =
+                names ? AccountLabels(NonAdminWriterSids(guard.facts, guard.reach), names)
+                      : NonAdminWriters(guard.facts, guard.reach);
             if (writers.empty())
                 continue;
             who = Joined(writers, writers.size(), ", ");
