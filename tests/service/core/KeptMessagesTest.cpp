@@ -80,10 +80,11 @@ TEST(RunMessages, KeptWhileAGameIsPlayedButNotForTheLauncherTheRunFollowsAndASho
     running = {"Demo.exe"};
     messages.Following("Demo.exe");
     messages.Tell("Patching", "Starting to patch Demo Game");
+    EXPECT_TRUE(kept.Empty()) << "the message shown made the kept one stale";
     messages.Following("");
     messages.Tell("Patching done", "done, while a launcher of that name still runs");
     EXPECT_EQ(shown, std::vector<std::string>{"Patching"});
-    // The kept message is the newest, and the one shown above dropped the older.
+    // A launcher of that name that the run does not follow is a player's.
     const std::vector<KeptMessages::Message> left = kept.Take();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].caption, "Patching done");
