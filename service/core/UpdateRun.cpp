@@ -54,6 +54,10 @@ void UpdateRun::Execute()
             report_.Decided(RunOutcome::PatchWaiting,
                             "Downloaded in an earlier check: the launcher applies it when you start the game");
             break;
+        case PatchDownload::Download::Held:
+            report_.Decided(fetched.heldPaused ? RunOutcome::DownloadPaused : RunOutcome::PatchWaiting,
+                            fetched.failure);
+            break;
         case PatchDownload::Download::None: break;
         }
     }

@@ -7,8 +7,10 @@
 #include "service/core/Schedule.h"
 #include "service/core/ServiceEvents.h"
 #include "service/core/Thread.h"
+#include "service/core/RunMessages.h"
 #include "service/core/UpdateRun.h"
 #include "service/core/UpdateRunMemory.h"
+#include "service/win/WinDownloadSignals.h"
 #include "service/win/WinGameFolder.h"
 #include "service/win/WinPublisherSignature.h"
 #include "service/win/WinLauncher.h"
@@ -49,5 +51,8 @@ private:
     std::unique_ptr<WinLauncher> launcher;
     std::unique_ptr<DownloadRateLimits> rateLimits;
     std::unique_ptr<WinPublisherSignature> publisherKey;
+    WinDownloadSignals signals;
+    std::unique_ptr<DownloadConditions> conditions;
+    std::unique_ptr<RunMessages> messages;
     std::unique_ptr<UpdateRun> run;
 };

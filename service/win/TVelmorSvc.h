@@ -2,8 +2,10 @@
 
 #include "service/core/ServiceEvents.h"
 #include "service/core/UpdateRunMemory.h"
+#include "service/core/KeptMessageRelay.h"
 #include "service/win/ServiceHost.h"
 #include "service/win/WinEventSource.h"
+#include "win32/WakeTimer.h"
 
 #include <memory>
 
@@ -38,8 +40,15 @@ private:
     // The administrators' events, before the worker that reports to them.
     WinEventSource eventSource;
     ServiceEvents events{eventSource, CurrentUnixTime};
+    // Sets the wake timer for the hours' start, when the configuration asks
+    // for it. On the manager's thread, between two runs.
+    void WakeForHours(UnixTime begins);
+
     std::unique_ptr<TServThread> workerThread;
     UpdateRunMemory runMemory;
+    std::unique_ptr<KeptMessageRelay> messageRelay;
+    WakeTimer wakeTimer;
+    bool wakeRefusalTold = false;
 };
 
 // The one service object. It lives until the program ends: a worker thread

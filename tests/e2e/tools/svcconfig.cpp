@@ -4,7 +4,9 @@
 //   svcconfig config NAME        registration, description, delayed start and
 //                                failure actions ("restart:60000,none:0")
 //   svcconfig status NAME        state, process id, accepted controls, exit codes
-//   svcconfig control NAME CODE  sends a control code, prints the answer
+//   svcconfig control NAME CODE [COUNT [GAP_MS]]
+//                                sends a control code (COUNT times, GAP_MS
+//                                apart), prints the last answer
 #include "base/UniqueHandle.h"
 
 #include <windows.h>
@@ -124,10 +126,16 @@ int main(int argc, char** argv)
     if (command == "status")
         return Status(service.get());
     if (command == "control" && argc > 3) {
+        const unsigned long count = argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1;
+        const unsigned long gapMs = argc > 5 ? std::strtoul(argv[5], nullptr, 10) : 0;
         SERVICE_STATUS status;
-        std::memset(&status, 0, sizeof status);
-        if (!ControlService(service.get(), std::strtoul(argv[3], nullptr, 10), &status))
-            return Fail("ControlService");
+        for (unsigned long sent = 0; sent < count; ++sent) {
+            if (sent > 0)
+                Sleep(gapMs);
+            std::memset(&status, 0, sizeof status);
+            if (!ControlService(service.get(), std::strtoul(argv[3], nullptr, 10), &status))
+                return Fail("ControlService");
+        }
         PrintStatus(status);
         return 0;
     }

@@ -109,8 +109,7 @@ TEST_F(FeedCheckTest, ABusyServerSetsTheGamesNextCheck)
         // The state file shows the next check as the schedule will keep it.
         const std::string written = ReadWholeFile(state.file("Velmor.state"));
         EXPECT_NE(written.find("next_check=\"" + std::to_string(c.next) + "\""), std::string::npos) << written;
-        EXPECT_EQ(memory.TakeServerWait("Demo Game"), c.wait);
-        EXPECT_EQ(memory.TakeServerWait("Demo Game"), 0);
+        EXPECT_EQ(memory.ServerWait("Demo Game"), c.wait);
         const int logged = cursor.Find("The server asks Velmor to wait: the next check of Demo Game is in " +
                                            std::to_string(c.wait - 1700000000) + " seconds",
                                        "TDownloader::Execute");

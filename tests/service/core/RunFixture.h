@@ -64,6 +64,12 @@ public:
     std::string channelClaims;
     FakeKey key;
     std::vector<Told> told;
+    // What holds the download back; null for nothing.
+    DownloadConditions* conditions = nullptr;
+    // Each request to keep the machine awake (true) and its end (false).
+    std::vector<bool> awakeTrace;
+    // The launchers the run said it follows, and "" as it stops.
+    std::vector<std::string> followed;
     TempDir state;
     LogCursor log;
     ServiceEvents::RunEnd runEnd;
