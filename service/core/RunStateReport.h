@@ -29,7 +29,6 @@ public:
         detail_ = detail;
     }
     RunOutcome Outcome() const { return outcome_; }
-    const std::string& Patch() const { return patch_; }
 
     // A download starts: its rate counts from its first report.
     void DownloadStarts() { progress_.reset(); }
