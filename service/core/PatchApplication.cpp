@@ -140,7 +140,7 @@ PatchApplication::Result PatchApplication::ApplyPatches(std::vector<HeldPatch> p
     if (sides_.following)
         sides_.following(game_.LauncherExe());
     // As the player it was looked for once; what it applies comes now.
-    memory_.waitingForPlayer.erase(game_.name + "\n" + patch_);
+    memory_.waitingForPlayer.erase(UpdateRunMemory::PatchKey(game_.name, patch_));
     if (!start.started && asPlayer_ && start.error == GameLauncher::kElevationRequired) {
         RUN_LOG(kApplyPatches, launcherPath_ + " asks for an administrator's rights, which Velmor does not give it: "
                                                "the patch waits for the player to start it");
@@ -239,13 +239,13 @@ std::optional<PatchApplication::Result> PatchApplication::LauncherMayStart()
     RUN_LOG(kApplyPatches, line);
     if (way.Decided() != LaunchWay::Way::WaitForPlayer)
         return Result(RunOutcome::LauncherNotTrusted, way.Detail());
-    memory_.waitingForPlayer.insert(game_.name + "\n" + patch_);
+    memory_.waitingForPlayer.insert(UpdateRunMemory::PatchKey(game_.name, patch_));
     return Result(RunOutcome::PatchWaiting, way.Detail());
 }
 
 void PatchApplication::TellToStartByHand()
 {
-    if (memory_.untrustedLaunchersTold.insert(game_.name + "\n" + patch_).second)
+    if (memory_.untrustedLaunchersTold.insert(UpdateRunMemory::PatchKey(game_.name, patch_)).second)
         sides_.tell("Start " + game_.LauncherExe() + " by hand",
                     patch_ + " for " + game_.name + " is downloaded, but Velmor did not start " + launcherPath_ +
                         ": accounts that are not administrators can change it or a folder it lies in, and it would run "

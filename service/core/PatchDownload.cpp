@@ -84,7 +84,7 @@ PatchDownload::Result PatchDownload::DownloadPatch(const std::string& url, const
         RUN_LOG(kExecute, std::string("Download failed: ") + error.what());
         // A full disk stays full for a while: the player hears of it once
         // per patch, not at every check.
-        if (!lacksSpace || memory_.lowSpaceTold.insert(game_.name + "\n" + fileName).second)
+        if (!lacksSpace || memory_.lowSpaceTold.insert(UpdateRunMemory::PatchKey(game_.name, fileName)).second)
             sides_.tell("Download failed", fileName + "\r\n" + error.what());
         return {lacksSpace ? Download::NoSpace : Download::Failed, error.what()};
     }
@@ -258,7 +258,7 @@ void PatchDownload::DigestHeld(PatchDigest& digest, FolderFile& file, long long 
 PatchDownload::Result PatchDownload::HoldWaitingPatch(const std::string& fileName, const std::string& finalFile,
                                                       const PatchExpected& expected)
 {
-    if (memory_.waitingForPlayer.count(game_.name + "\n" + fileName) == 0)
+    if (memory_.waitingForPlayer.count(UpdateRunMemory::PatchKey(game_.name, fileName)) == 0)
         return {Download::Waiting, ""};
     try {
         std::unique_ptr<FolderFile> file = sides_.folder.Resume(finalFile);

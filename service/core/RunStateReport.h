@@ -30,7 +30,6 @@ public:
     }
     RunOutcome Outcome() const { return outcome_; }
     const std::string& Detail() const { return detail_; }
-    const std::string& Patch() const { return patch_; }
     // Whether the state file refused a write of this run.
     bool StateUnwritable() const { return stateUnwritable_; }
 

@@ -40,6 +40,8 @@ struct UpdateRunMemory {
     // The game and patch, a line apart, of every download refused for lack
     // of space that the player was told of: told once per patch.
     std::set<std::string> lowSpaceTold;
+    // A game's patch as the three sets above hold it.
+    static std::string PatchKey(const std::string& game, const std::string& patch) { return game + "\n" + patch; }
     // Per game, the time before which its server asked not to be asked
     // again; the schedule takes it after the run.
     std::map<std::string, UnixTime> serverWaits;

@@ -519,3 +519,26 @@ def test_a_folder_whose_permissions_cannot_be_set_ends_with_code_6_and_no_progra
     assert sorted(p.name for p in setup.elsewhere.iterdir()) == ["Velmorcfg.ini", "gone"]
     assert (setup.elsewhere / "Velmorcfg.ini").read_text() == "[Velmorcfg]\nHost=placed.example\n"
     assert setup.uninstall_entry() is None
+
+
+def test_a_link_in_the_folder_ends_with_code_6_and_nothing_behind_it_changed(setup, wine):
+    """A player who made the folder can put a junction in it, to a folder the
+    setup program must not touch: the folder's owner and permissions would
+    follow it. Under Wine a Unix symlink to a folder is such a link, and the
+    permissions show by the world-write bit."""
+    outside = wine.prefix / "drive_c" / "Outside"
+    (outside / "deeper").mkdir(parents=True)
+    behind = [outside / "kept.txt", outside / "deeper" / "kept.txt"]
+    for path in behind:
+        path.write_text("not the setup program's\n")
+    for path in [outside, outside / "deeper", *behind]:
+        path.chmod(0o777)
+    setup.elsewhere.mkdir(parents=True)
+    (setup.elsewhere / "link").symlink_to(outside, target_is_directory=True)
+
+    setup.run("/D=" + ELSEWHERE_WIN_DIR, code=EXIT_FOLDER_NOT_PROTECTED)
+
+    for path in [outside, outside / "deeper", *behind]:
+        assert path.stat().st_mode & 0o777 == 0o777, path
+    assert sorted(p.name for p in setup.elsewhere.iterdir()) == ["link"]
+    assert setup.uninstall_entry() is None
