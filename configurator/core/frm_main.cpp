@@ -37,7 +37,7 @@ std::string WithCrLf(const std::string& text)
 TfrmMain::TfrmMain(FormView& view_, ServiceControl& scm_, WebClient& http_, PublisherKey& publisherKey_,
                    Shell& shell_, const LocaleDates& dates_, const ConfiguratorSettings& settings_,
                    const std::string& modulePath)
-    : view(view_), scm(scm_), http(http_), publisherKey(publisherKey_), shell(shell_), dates(dates_),
+    : view(view_), http(http_), publisherKey(publisherKey_), shell(shell_), dates(dates_),
       settings(settings_),
       programDir(ProgramDirOf(modulePath)), servicePanel(view_, scm_, shell_, programDir, [this] { CheckServiceStatus(); }),
       downloadLimit(view_, seDownloadLimit, 0, static_cast<int>(DownloadLimits::kMostKiB)),
@@ -45,7 +45,6 @@ TfrmMain::TfrmMain(FormView& view_, ServiceControl& scm_, WebClient& http_, Publ
 {
     // The start-up's message box pumps the window's messages, the timer's too.
     view.Connect(Handlers());
-    scm.SetNotifyHandler([this] { servicePanel.OnServiceNotify(); });
     LoadServiceConfig();
     ShowDownloadLimits();
     DownloadGameDefs();

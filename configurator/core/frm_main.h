@@ -93,7 +93,6 @@ private:
     void ShowGameStates();
 
     FormView& view;
-    ServiceControl& scm;
     WebClient& http;
     PublisherKey& publisherKey;
     Shell& shell;

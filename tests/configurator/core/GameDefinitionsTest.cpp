@@ -326,9 +326,8 @@ TEST_F(GameDefinitionsTest, TimerTicksWhileTheDownloadBoxIsOpen)
     Start();
     EXPECT_EQ(1u, view.messages.size());
     EXPECT_TRUE(view.systemMessages.empty());
-    // Each status check opens the manager with the right to query its lock status.
-    EXPECT_EQ(4, std::count(scm.calls.begin(), scm.calls.end(),
-                            FakeServiceControl::OpenManagerCall(ServiceManagerValues::kScManagerQueryLockStatus)));
+    // Each status check looks at the service once.
+    EXPECT_EQ(4, std::count(scm.calls.begin(), scm.calls.end(), "Look"));
     EXPECT_EQ("Not installed", Panel(1));
     EXPECT_EQ("Setup Old", view.GetText(TfrmMain::btnConfig));
     EXPECT_TRUE(Enabled(TfrmMain::timCheckStatus));
