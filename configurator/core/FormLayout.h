@@ -15,7 +15,8 @@ enum class ComponentKind {
     ReportList,     // rows of columns with a header; the caption names the
                     // columns, "Title=width" separated by tabs
     Label,
-    Edit,
+    Edit,           // one read-only line, which a click acts on
+    TextEdit,       // one line the user types, at most 16 characters
     SpinEdit,
     Timer,
 };

@@ -5,7 +5,10 @@
 #include "base/FileReplace.h"
 #include "base/ProgramDir.h"
 #include "base/PlatformError.h"
+#include "base/ServiceControlCodes.h"
+#include "game/DownloadHours.h"
 #include "game/DownloadLimits.h"
+#include "game/DownloadSwitches.h"
 #include "game/GameDefinition.h"
 #include "game/GameEntry.h"
 #include "xml/XmlException.h"
@@ -13,7 +16,7 @@
 #include <fstream>
 #include <sstream>
 
-const char* const TfrmMain::ServiceName = "VelmorSvc";
+const char* const TfrmMain::ServiceName = ServiceControlCodes::kServiceName;
 const char* const TfrmMain::ApplicationTitle = "Velmor - Configuration";
 
 namespace {
@@ -47,6 +50,7 @@ TfrmMain::TfrmMain(FormView& view_, ServiceControl& scm_, WebClient& http_, Publ
     view.Connect(Handlers());
     LoadServiceConfig();
     ShowDownloadLimits();
+    ShowDownloadWhen();
     DownloadGameDefs();
     FillGameSelector();
     CheckServiceStatus();
@@ -64,7 +68,10 @@ FormView::Events TfrmMain::Handlers()
         case btnCheckNow: btnCheckNowClick(); break;
         case btnConfig: btnConfigClick(); break;
         case btnSave: btnSaveClick(); break;
-        default: break;
+        default:
+            if (IsDownloadWhenField(id))
+                DownloadWhenChange();
+            break;
         }
     };
     events.select = [this](int id) {
@@ -74,6 +81,8 @@ FormView::Events TfrmMain::Handlers()
     events.change = [this](int id) {
         if (SpinEditOf(id))
             seDownloadLimitsChange();
+        else if (IsDownloadWhenField(id))
+            DownloadWhenChange();
     };
     events.leave = [this](int id) {
         if (SpinEdit* edit = SpinEditOf(id))
@@ -216,6 +225,80 @@ void TfrmMain::seDownloadLimitsChange()
     }
 }
 
+bool TfrmMain::IsDownloadWhenField(int id)
+{
+    return id == cbDownloadHours || id == edtHoursStart || id == edtHoursEnd || id == cbOnBattery ||
+           id == cbOnMetered || id == cbWakeForDownload;
+}
+
+void TfrmMain::ShowDownloadWhen()
+{
+    try {
+        const XmlElement& velmor = *ServiceConfig.getChild("velmor");
+        std::string unread;
+        const DownloadHours hours = DownloadHours::From(velmor, unread);
+        const DownloadSwitches switches = DownloadSwitches::From(velmor);
+        // Setting the fields is no change of the user's.
+        showingWhen = true;
+        view.SetChecked(cbDownloadHours, !hours.Always());
+        if (!hours.Always()) {
+            view.SetText(edtHoursStart, hours.StartText());
+            view.SetText(edtHoursEnd, hours.EndText());
+        }
+        view.SetChecked(cbOnBattery, switches.onBattery);
+        view.SetChecked(cbOnMetered, switches.onMetered);
+        view.SetChecked(cbWakeForDownload, switches.wakeForDownload);
+        showingWhen = false;
+    } catch (const XmlException&) {
+        // No configuration: the fields keep their design's state.
+        showingWhen = false;
+    }
+    EnableHoursFields();
+}
+
+// The times and the wake mean something only with the hours.
+bool TfrmMain::EnableHoursFields()
+{
+    const bool hoursSet = view.IsChecked(cbDownloadHours);
+    for (int id : {edtHoursStart, edtHoursEnd, cbWakeForDownload})
+        view.SetEnabled(id, hoursSet);
+    return hoursSet;
+}
+
+void TfrmMain::DownloadWhenChange()
+{
+    if (showingWhen)
+        return;
+    const bool hoursSet = EnableHoursFields();
+    try {
+        XmlElement& velmor = *ServiceConfig.getChild("velmor");
+        // Times being typed that do not read yet leave the saved window.
+        DownloadHours hours;
+        const bool hoursRead =
+            !hoursSet || DownloadHours::Parse(view.GetText(edtHoursStart) + "-" + view.GetText(edtHoursEnd), hours);
+        DownloadSwitches switches;
+        switches.onBattery = view.IsChecked(cbOnBattery);
+        switches.onMetered = view.IsChecked(cbOnMetered);
+        switches.wakeForDownload = view.IsChecked(cbWakeForDownload);
+        // Showing the values read is no change: a configuration that names
+        // none of them stays as it is until the user sets one.
+        std::string unread;
+        bool changed = false;
+        if (hoursRead && hours.Text() != DownloadHours::From(velmor, unread).Text()) {
+            hours.WriteInto(velmor);
+            changed = true;
+        }
+        if (!(switches == DownloadSwitches::From(velmor))) {
+            switches.WriteInto(velmor);
+            changed = true;
+        }
+        if (changed)
+            view.SetEnabled(btnSave, true);
+    } catch (const XmlException&) {
+        // No configuration to hold the values.
+    }
+}
+
 // A failed download says why and offers another try: on a first start
 // without network the game list would otherwise stay empty until the next
 // start.
@@ -325,7 +408,7 @@ void TfrmMain::btnSaveClick()
 const FormDesign& TfrmMain::Layout()
 {
     static const ComponentDesign components[] = {
-        {FormView::form, ComponentKind::Form, "frmMain", "Velmor - Configurator", nullptr, true, 0, 0, 760, 381, AnchorTopLeft},
+        {FormView::form, ComponentKind::Form, "frmMain", "Velmor - Configurator", nullptr, true, 0, 0, 760, 437, AnchorTopLeft},
         {gbService, ComponentKind::GroupBox, "gbService", "Service control box", nullptr, true, 8, 4, 184, 120, AnchorTopLeft},
         {btnStart, ComponentKind::Button, "btnStart", "Start", nullptr, true, 18, 24, 78, 25, AnchorTopLeft},
         {btnStop, ComponentKind::Button, "btnStop", "Stop", nullptr, true, 104, 24, 78, 25, AnchorTopLeft},
@@ -340,8 +423,15 @@ const FormDesign& TfrmMain::Layout()
         {seDownloadLimit, ComponentKind::SpinEdit, "seDownloadLimit", "0", nullptr, true, 206, 240, 88, 23, AnchorLeft | AnchorMiddle},
         {lblPlayingLimit, ComponentKind::Label, "lblPlayingLimit", "While playing", nullptr, true, 310, 244, 90, 16, AnchorLeft | AnchorMiddle},
         {sePlayingLimit, ComponentKind::SpinEdit, "sePlayingLimit", "1024", nullptr, true, 404, 240, 88, 23, AnchorLeft | AnchorMiddle},
-        {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 270, 658, 86, AnchorLeft | AnchorRight | AnchorBottom | AnchorMiddle},
-        {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 674, 270, 78, 25, AnchorRight | AnchorMiddle},
+        {cbDownloadHours, ComponentKind::CheckBox, "cbDownloadHours", "Download and patch only between", nullptr, true, 8, 272, 226, 20, AnchorLeft | AnchorMiddle},
+        {edtHoursStart, ComponentKind::TextEdit, "edtHoursStart", "01:00", nullptr, false, 238, 270, 56, 23, AnchorLeft | AnchorMiddle},
+        {lblHoursAnd, ComponentKind::Label, "lblHoursAnd", "and", nullptr, true, 302, 274, 28, 16, AnchorLeft | AnchorMiddle},
+        {edtHoursEnd, ComponentKind::TextEdit, "edtHoursEnd", "07:00", nullptr, false, 334, 270, 56, 23, AnchorLeft | AnchorMiddle},
+        {cbWakeForDownload, ComponentKind::CheckBox, "cbWakeForDownload", "Wake the computer for them", nullptr, false, 404, 272, 220, 20, AnchorLeft | AnchorMiddle},
+        {cbOnBattery, ComponentKind::CheckBox, "cbOnBattery", "Download on battery power", nullptr, true, 8, 298, 226, 20, AnchorLeft | AnchorMiddle},
+        {cbOnMetered, ComponentKind::CheckBox, "cbOnMetered", "Download over a metered connection", nullptr, true, 238, 298, 260, 20, AnchorLeft | AnchorMiddle},
+        {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 326, 658, 86, AnchorLeft | AnchorRight | AnchorBottom | AnchorMiddle},
+        {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 674, 326, 78, 25, AnchorRight | AnchorMiddle},
         {sbMain + 0, ComponentKind::StatusPanel, "sbMain[0]", "Velmor", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelCentredRaised},
         {sbMain + 1, ComponentKind::StatusPanel, "sbMain[1]", "---", nullptr, true, 0, 0, 120, 0, AnchorTopLeft, PanelPlain},
         {sbMain + 2, ComponentKind::StatusPanel, "sbMain[2]", "Status", nullptr, true, 0, 0, 44, 0, AnchorTopLeft, PanelCentredRaised},
@@ -350,7 +440,7 @@ const FormDesign& TfrmMain::Layout()
         {sbMain + 5, ComponentKind::StatusPanel, "sbMain[5]", "", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelPlain},
         {timCheckStatus, ComponentKind::Timer, "timCheckStatus", "", nullptr, true, 0, 0, 0, 0, AnchorTopLeft, PanelPlain, 1000},
     };
-    static const FormDesign design = {"Velmor - Configurator", ApplicationTitle, 760, 381, true, components,
+    static const FormDesign design = {"Velmor - Configurator", ApplicationTitle, 760, 437, true, components,
                                   static_cast<int>(sizeof components / sizeof components[0])};
     return design;
 }

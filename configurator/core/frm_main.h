@@ -41,6 +41,13 @@ public:
         seDownloadLimit,
         lblPlayingLimit,
         sePlayingLimit,
+        cbDownloadHours = 180,
+        edtHoursStart,
+        lblHoursAnd,
+        edtHoursEnd,
+        cbOnBattery,
+        cbOnMetered,
+        cbWakeForDownload,
     };
 
     // The window's design.
@@ -72,6 +79,9 @@ public:
     // A download limit was changed: it goes into the configuration, to be
     // saved with Save.
     void seDownloadLimitsChange();
+    // The download hours or a switch was changed by the user: into the
+    // configuration, to be saved with Save.
+    void DownloadWhenChange();
     void StoreGameConfig(XmlElement& entry);
 
     // Drive and directory of a module path, without a trailing backslash.
@@ -86,6 +96,10 @@ private:
     FormView::Events Handlers();
     void LoadServiceConfig();
     void ShowDownloadLimits();
+    void ShowDownloadWhen();
+    // Returns whether the hours are ticked.
+    bool EnableHoursFields();
+    static bool IsDownloadWhenField(int id);
     SpinEdit* SpinEditOf(int id);
     void DownloadGameDefs();
     void FillGameSelector();
@@ -105,6 +119,7 @@ private:
     SpinEdit downloadLimit;
     SpinEdit playingLimit;
     bool showingLimits = false;
+    bool showingWhen = false;
 
     XmlElement ServiceConfig;
     XmlElement GameDefs;

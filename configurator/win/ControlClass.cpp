@@ -10,6 +10,7 @@ const ControlClass* ControlClass::Of(ComponentKind kind)
         {ComponentKind::GroupBox, "BUTTON", BS_GROUPBOX, 0},
         {ComponentKind::Label, "STATIC", SS_LEFT, 0},
         {ComponentKind::Edit, "EDIT", ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE},
+        {ComponentKind::TextEdit, "EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE},
         {ComponentKind::SpinEdit, "EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE},
         {ComponentKind::Memo, "EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE},
         {ComponentKind::ScrollingMemo, "EDIT",

@@ -157,6 +157,8 @@ void Form::CreateComponents()
         // A memo holds whatever is logged, not the control's default 32 KiB.
         if (IsMemo(c->kind))
             SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
+        if (c->kind == ComponentKind::TextEdit)
+            SendMessageA(control, EM_SETLIMITTEXT, 16, 0);
         if (c->kind == ComponentKind::Edit)
             SetWindowSubclass(control, &Form::EditClickProc, 1, reinterpret_cast<DWORD_PTR>(this));
         if (c->kind == ComponentKind::ReportList) {
@@ -488,7 +490,7 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             Raise(events_.click, id);
         else if (kind == ComponentKind::DropDownList && code == CBN_SELCHANGE)
             Raise(events_.select, id);
-        else if (kind == ComponentKind::SpinEdit && code == EN_CHANGE)
+        else if ((kind == ComponentKind::SpinEdit || kind == ComponentKind::TextEdit) && code == EN_CHANGE)
             Raise(events_.change, id);
         else if (kind == ComponentKind::SpinEdit && code == EN_KILLFOCUS)
             Raise(events_.leave, id);

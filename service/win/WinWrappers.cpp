@@ -1,5 +1,6 @@
 #include "service/win/WinWrappers.h"
 
+#include "win32/Processes.h"
 #include "win32/ShellStart.h"
 #include "service/core/WriteLog.h"
 
@@ -25,6 +26,13 @@ BOOL CALLBACK CloseAllWindowsCallback(HWND window, LPARAM data)
     return TRUE;
 }
 
+}
+
+bool ProgramRunningNamed(const std::string& fileName)
+{
+    Processes processes;
+    std::string tail = "\\" + fileName;
+    return static_cast<bool>(processes.findProcess(tail, SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION));
 }
 
 void CloseProcessWindows(HANDLE process)

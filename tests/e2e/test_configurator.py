@@ -24,6 +24,8 @@ from configurator_bed import (IDCANCEL, IDOK, IDRETRY, BTN_CANCEL, BTN_CHECK_NOW
                               BTN_STOP, BTN_UNINSTALL, CB_GAME, CB_REGION, CB_TRUST_LAUNCHER, CFG_DRIVER, DLG_LOG,
                               EDT_GAME_DIR, LV_STATES, MEM_LAUNCHER, MEM_LOG, SE_INTERVAL, VELMORCFG_EXE, configurator,  # noqa: F401
                               self_drawn_frames)  # noqa: F401
+from configurator_bed import (CB_DOWNLOAD_HOURS, CB_ON_BATTERY, CB_ON_METERED, CB_WAKE_FOR_DOWNLOAD,
+                              EDT_HOURS_END, EDT_HOURS_START)
 from patching_bed import TEST_LAUNCHER, PatchingBed
 
 pytestmark = pytest.mark.skipif(not (VELMORCFG_EXE.exists() and CFG_DRIVER.exists()),
@@ -119,7 +121,7 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert not tool.enabled(BTN_SAVE)
     assert tool.enabled(BTN_INSTALL)
     assert [tool.panel(i) for i in range(6)] == ["Velmor", "Not installed", "Status", "", "PID", ""]
-    assert tool.driver("rect", tool.main).split("\t")[:2] == ["760", "381"]
+    assert tool.driver("rect", tool.main).split("\t")[:2] == ["760", "437"]
     ua = [line for line in nginx.access_log() if "Velmorcfg.cfg" in line]
     assert ua and "ua=Mozilla/3.0 (compatible; Indy Library)" in ua[0]
 
@@ -648,3 +650,45 @@ def test_a_save_that_runs_out_of_space_halfway_leaves_the_configuration_as_it_wa
     games = ElementTree.fromstring(saved).find("games")
     assert [game.get("name") for game in games] == ["Ashes of Quorvane"] + [
         f"Other Game {i}" for i in range(300)]
+
+
+def test_the_main_window_sets_when_patches_download(configurator, velmor, nginx):
+    tool = configurator
+    serve(nginx, "software/Velmor/Velmorcfg.cfg", DEFINITIONS)
+    config = velmor.dir / "Velmor.cfg"
+    config.write_text(f"<velmor><velmorurl>{nginx.url('')}software/Velmor/</velmorurl><games/></velmor>")
+    tool.start()
+    # Off by default, the times and the wake only with the hours.
+    assert not tool.ticked(CB_DOWNLOAD_HOURS, tool.main)
+    assert not tool.enabled(EDT_HOURS_START) and not tool.enabled(CB_WAKE_FOR_DOWNLOAD)
+    assert not tool.ticked(CB_ON_BATTERY, tool.main) and not tool.ticked(CB_ON_METERED, tool.main)
+    assert not tool.enabled(BTN_SAVE)
+
+    # A tick is posted: the window takes it in its own time.
+    tool.tick(CB_DOWNLOAD_HOURS, tool.main)
+    wait_until(lambda: tool.enabled(EDT_HOURS_START) and tool.enabled(CB_WAKE_FOR_DOWNLOAD), 10, 0.1,
+               "the times and the wake enabled")
+    tool.driver("settext", tool.main, EDT_HOURS_START, "23:00")
+    tool.driver("settext", tool.main, EDT_HOURS_END, "06:30")
+    tool.tick(CB_WAKE_FOR_DOWNLOAD, tool.main)
+    tool.tick(CB_ON_METERED, tool.main)
+    wait_until(lambda: tool.ticked(CB_ON_METERED, tool.main), 10, 0.1, "the metered switch")
+    assert tool.enabled(BTN_SAVE)
+    if os.environ.get("VELMOR_SCREENSHOTS"):
+        tool.screenshot(tool.main, SCREENSHOTS / "main-window-download-hours.png")
+    tool.click(BTN_SAVE)
+    tool.wait_log("Configuration saved")
+    velmor_element = ElementTree.parse(config).getroot()
+    assert velmor_element.findtext("download_hours") == "23:00-06:30"
+    assert velmor_element.findtext("download_on_battery") == "0"
+    assert velmor_element.findtext("download_on_metered") == "1"
+    assert velmor_element.findtext("wake_for_download") == "1"
+    assert tool.close() == 0
+
+    # Shown as saved.
+    tool.start()
+    assert tool.ticked(CB_DOWNLOAD_HOURS, tool.main) and tool.ticked(CB_ON_METERED, tool.main)
+    assert (tool.text(EDT_HOURS_START), tool.text(EDT_HOURS_END)) == ("23:00", "06:30")
+    assert not tool.enabled(BTN_SAVE)
+    assert tool.close() == 0
+

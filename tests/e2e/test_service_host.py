@@ -37,10 +37,12 @@ def test_silent_install_and_uninstall_in_every_switch_form(velmor, install, unin
         ("WinMain", "Application->Initialize()"),
         ("TVelmorSvc::TVelmorSvc", ""),
         ("TVelmorSvc::ServiceAfterInstall", ""),
+        # Wine's service manager has no delayed start.
+        ("TVelmorSvc::ServiceAfterInstall", "ChangeServiceConfig2(SERVICE_CONFIG_DELAYED_AUTO_START_INFO)=124"),
         ("WinMain", "End: " + command_line),
     ]
     assert [entry.file for entry in velmor.log()] == [
-        "Velmor.cpp", "Velmor.cpp", "TVelmorSvc.cpp", "TVelmorSvc.cpp", "Velmor.cpp"]
+        "Velmor.cpp", "Velmor.cpp", "TVelmorSvc.cpp", "TVelmorSvc.cpp", "TVelmorSvc.cpp", "Velmor.cpp"]
     assert len({entry.pid for entry in velmor.log()}) == 1
 
     assert velmor.uninstall(*uninstall).returncode == 0
@@ -62,6 +64,14 @@ def test_registration_has_every_setting(velmor, wine):
         "account": "LocalSystem",
         "display": "Velmor",
         "description": "Keeps Quorvane games updated while you sleep",
+        # Wine's service manager keeps neither the delayed start (refused
+        # with ERROR_INVALID_LEVEL, as the install log shows) nor the failure
+        # actions (accepted, never read back); what the service sets is
+        # checked in tests/service/win/ServiceRecoveryTest.cpp. On Windows:
+        # delayed=1, failurereset=86400,
+        # failureactions=restart:60000,restart:60000,none:0.
+        "delayed": "unreadable 124",
+        "failureactions": "unreadable 124",
     }
 
 

@@ -46,7 +46,7 @@ TEST_F(FormTest, MainFormStartsAsDesigned)
     RECT client;
     GetClientRect(form.Handle(), &client);
     EXPECT_EQ(760, client.right);
-    EXPECT_EQ(381, client.bottom);
+    EXPECT_EQ(437, client.bottom);
     // It can be resized and maximised.
     EXPECT_EQ(WS_THICKFRAME | WS_MAXIMIZEBOX,
               GetWindowLongA(form.Handle(), GWL_STYLE) & (WS_THICKFRAME | WS_MAXIMIZEBOX));
