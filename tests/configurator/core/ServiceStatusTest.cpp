@@ -40,7 +40,7 @@ TEST_F(ServiceStatusTest, EachSituationSetsButtonsAndPanels)
     for (const Situation& s : situations) {
         SCOPED_TRACE(s.what);
         TempDir fresh;
-        FakeView freshView(TfrmMain::Layout());
+        FakeView freshView(MainWindowLayout::Design());
         FakeServiceControl freshScm;
         freshScm.installed = s.installed;
         freshScm.status = s.status;

@@ -7,6 +7,7 @@
 #include "configurator/win/WinServiceControl.h"
 #include "configurator/win/WinShell.h"
 #include "configurator/core/frm_game_conf.h"
+#include "configurator/core/MainWindowLayout.h"
 #include "configurator/core/frm_main.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ protected:
 
 TEST_F(FormTest, MainFormStartsAsDesigned)
 {
-    Form form(TfrmMain::Layout(), nullptr);
+    Form form(MainWindowLayout::Design(), nullptr);
     RECT client;
     GetClientRect(form.Handle(), &client);
     EXPECT_EQ(760, client.right);
@@ -73,7 +74,7 @@ TEST_F(FormTest, MainFormStartsAsDesigned)
 
 TEST_F(FormTest, ControlsShowWhatTheyAreTold)
 {
-    Form form(TfrmMain::Layout(), nullptr);
+    Form form(MainWindowLayout::Design(), nullptr);
     form.AddItem(TfrmMain::cbGame, "A");
     form.AddItem(TfrmMain::cbGame, "B");
     EXPECT_EQ("", form.GetText(TfrmMain::cbGame));
@@ -136,7 +137,7 @@ TEST_F(FormTest, ControlsShowWhatTheyAreTold)
 // The tooltip window is made when the mouse first comes over the form.
 TEST_F(FormTest, HintsAreAddedWhenTheMouseFirstComesOverTheForm)
 {
-    Form form(TfrmMain::Layout(), nullptr);
+    Form form(MainWindowLayout::Design(), nullptr);
     auto tooltip = [&] {
         HWND found = nullptr;
         while ((found = FindWindowExA(nullptr, found, TOOLTIPS_CLASSA, nullptr)) != nullptr) {
@@ -226,9 +227,9 @@ TEST_F(FormTest, EventsReachOnlyConnectedHandlers)
         WORD code;
     };
     const Case cases[] = {
-        {"timer", TfrmMain::Layout(), WM_TIMER, TfrmMain::timCheckStatus, 0},
-        {"click", TfrmMain::Layout(), WM_COMMAND, TfrmMain::btnSave, BN_CLICKED},
-        {"select", TfrmMain::Layout(), WM_COMMAND, TfrmMain::cbGame, CBN_SELCHANGE},
+        {"timer", MainWindowLayout::Design(), WM_TIMER, TfrmMain::timCheckStatus, 0},
+        {"click", MainWindowLayout::Design(), WM_COMMAND, TfrmMain::btnSave, BN_CLICKED},
+        {"select", MainWindowLayout::Design(), WM_COMMAND, TfrmMain::cbGame, CBN_SELCHANGE},
         {"change", TfrmGameConf::Layout(), WM_COMMAND, TfrmGameConf::seInterval, EN_CHANGE},
         {"leave", TfrmGameConf::Layout(), WM_COMMAND, TfrmGameConf::seInterval, EN_KILLFOCUS},
         {"spin", TfrmGameConf::Layout(), WM_NOTIFY, TfrmGameConf::seInterval, 0},
@@ -308,7 +309,7 @@ TEST_F(FormTest, FailedHandlerIsShownUnderTheApplicationTitle)
         int button;
     };
     const Case cases[] = {
-        {TfrmMain::Layout(), TfrmMain::btnSave},
+        {MainWindowLayout::Design(), TfrmMain::btnSave},
         {TfrmGameConf::Layout(), TfrmGameConf::btnOK},
     };
     for (const Case& c : cases) {
@@ -328,7 +329,7 @@ TEST_F(FormTest, FailedHandlerIsShownUnderTheApplicationTitle)
 // the program ends, and the quit stays for the main loop.
 TEST_F(FormTest, ClosingTheMainFormEndsMessageProcessing)
 {
-    Form form(TfrmMain::Layout(), nullptr);
+    Form form(MainWindowLayout::Design(), nullptr);
     EXPECT_TRUE(form.ProcessMessages());
     PostMessageA(form.Handle(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(form.ProcessMessages());
