@@ -18,8 +18,9 @@
 #include <string>
 #include <vector>
 
-// The configurator's main window: the service control box, the game selector
-// and the saved configuration. It decides; its view draws.
+// The configurator's main window: it connects the view's events to its parts
+// (the service control box, the configuration and its download fields, the
+// state list) and holds the game selector. It decides; its view draws.
 class TfrmMain {
 public:
     // Component ids of the main window.
