@@ -1,17 +1,13 @@
 #include "configurator/core/ServicePanel.h"
 
 #include "base/ProgramDir.h"
-#include "base/ServiceControlCodes.h"
-#include "configurator/core/ScmHandle.h"
-#include "configurator/core/ServiceManagerValues.h"
 #include "configurator/core/frm_main.h"
 
 namespace {
 
-using namespace ServiceManagerValues;
-
-const std::uint32_t NotificationWait = 10000;
 const std::uint32_t PendingRecheckDelay = 250;
+
+using Installation = ServiceControl::Installation;
 
 }  // namespace
 
@@ -27,18 +23,19 @@ std::string ServicePanel::FilePath(const char* name) const
     return JoinPath(programDir, name);
 }
 
-std::string ServicePanel::ServiceStateName(std::uint32_t state)
+std::string ServicePanel::ServiceStateName(ServiceState state)
 {
     switch (state) {
-    case kServiceStopped: return "Not running";
-    case kServiceStartPending: return "Starting...";
-    case kServiceStopPending: return "Stopping...";
-    case kServiceRunning: return "Running";
-    case kServiceContinuePending: return "About to continue...";
-    case kServicePausePending: return "Pausing...";
-    case kServicePaused: return "Paused";
-    default: return "Unknown service state";
+    case ServiceState::Stopped: return "Not running";
+    case ServiceState::StartPending: return "Starting...";
+    case ServiceState::StopPending: return "Stopping...";
+    case ServiceState::Running: return "Running";
+    case ServiceState::ContinuePending: return "About to continue...";
+    case ServiceState::PausePending: return "Pausing...";
+    case ServiceState::Paused: return "Paused";
+    case ServiceState::Unknown: break;
     }
+    return "Unknown service state";
 }
 
 void ServicePanel::ShowFailMessage(const std::string& caption, const std::string& text)
@@ -46,53 +43,37 @@ void ServicePanel::ShowFailMessage(const std::string& caption, const std::string
     view.ShowSystemMessage(text, caption);
 }
 
-void ServicePanel::OnServiceNotify()
-{
-    std::uint32_t status = scm.NotificationStatus();
-    if (status != 0 && status != kErrorServiceMarkedForDelete)
-        view.AddLine(TfrmMain::memLog, "Unknown callback");
-}
-
+// A service on its way between states is looked at again until it has
+// arrived, with the window's messages processed between the looks.
 void ServicePanel::CheckService()
 {
-    ScmHandle manager(scm, scm.OpenManager(kScManagerQueryLockStatus));
-    if (!manager)
-        ShowFailMessage("Fail", "OpenSCManager=" + std::to_string(scm.LastError()));
-    else
-        CheckUntilSettled(manager.get());
-}
-
-// A service on its way between states is looked at again until it has
-// arrived, with the window's messages processed between the passes.
-void ServicePanel::CheckUntilSettled(ServiceControl::Handle manager)
-{
     std::uint32_t delay;
-    while ((delay = CheckServiceOnce(manager)) != 0) {
+    while ((delay = CheckServiceOnce()) != 0) {
         // The window was closed meanwhile: the program ends, not the wait.
         if (!view.ProcessMessages())
             return;
-        scm.Sleep(delay);
+        scm.Pause(delay);
     }
 }
 
-// One pass with its own service handle; returns the pause before the next
-// pass, 0 when the service has settled or cannot be looked at.
-std::uint32_t ServicePanel::CheckServiceOnce(ServiceControl::Handle manager)
+// One look; returns the pause before the next, 0 when the service has
+// settled or cannot be looked at.
+std::uint32_t ServicePanel::CheckServiceOnce()
 {
-    ScmHandle service(scm, scm.OpenServiceByName(manager, TfrmMain::ServiceName, kServiceQueryStatusAndInterrogate));
-    if (!service) {
+    const ServiceControl::Look look = scm.LookAtService();
+    if (look.installation == Installation::NotInstalled) {
         ShowNotInstalled();
         return 0;
     }
-    view.SetEnabled(TfrmMain::btnInstall, false);
-    ShowInstallationState(service.get());
-    // No notification fills the record of a service marked for deletion: ask
-    // directly.
-    if (scm.NotificationStatus() == kErrorServiceMarkedForDelete && !scm.QueryStatus(service.get())) {
-        ShowFailMessage("Fail", "QueryServiceStatusEx=" + std::to_string(scm.LastError()));
+    if (look.installation != Installation::Unknown) {
+        view.SetEnabled(TfrmMain::btnInstall, false);
+        ShowInstallation(look);
+    }
+    if (look.failure) {
+        ShowFailMessage("Fail", look.failure->call + "=" + std::to_string(look.failure->error));
         return 0;
     }
-    return ShowServiceState(scm.RecordedStatus());
+    return ShowServiceState(look);
 }
 
 void ServicePanel::ShowNotInstalled()
@@ -109,35 +90,30 @@ void ServicePanel::ShowNotInstalled()
     view.SetEnabled(TfrmMain::btnInstall, true);
 }
 
-// Registers for the service's status; the system answers at once with the
-// current one, delivered during the alertable wait.
-void ServicePanel::ShowInstallationState(ServiceControl::Handle service)
+void ServicePanel::ShowInstallation(const ServiceControl::Look& look)
 {
-    const std::uint32_t registered = scm.NotifyStatusChange(service, kNotifyEveryState);
-    if (registered == 0) {
-        ShowDeliveredNotification();
-    } else if (registered == kErrorServiceMarkedForDelete) {
-        scm.SetNotificationStatus(kErrorServiceMarkedForDelete);
-        ShowMarkedForDeletion();
-    } else {
-        view.SetText(TfrmMain::sbMain + 1, "Error=" + std::to_string(registered));
-    }
-}
-
-void ServicePanel::ShowDeliveredNotification()
-{
-    if (scm.WaitAlertable(NotificationWait) != kWaitIoCompletion) {
-        view.AddLine(TfrmMain::memLog, "NotifyServiceStatusChange timeout");
-        return;
-    }
-    const std::uint32_t status = scm.NotificationStatus();
-    if (status == 0) {
+    switch (look.installation) {
+    case Installation::Installed:
         view.SetText(TfrmMain::sbMain + 1, "Installed");
         view.SetEnabled(TfrmMain::btnUninstall, true);
-    } else if (status == kErrorServiceMarkedForDelete) {
+        break;
+    case Installation::MarkedForDeletion:
         ShowMarkedForDeletion();
-    } else {
-        view.SetText(TfrmMain::sbMain + 1, std::to_string(status));
+        break;
+    case Installation::OtherStatus:
+        view.AddLine(TfrmMain::memLog, "Unknown callback");
+        view.SetText(TfrmMain::sbMain + 1, std::to_string(look.code));
+        break;
+    case Installation::NotRegistered:
+        view.SetText(TfrmMain::sbMain + 1, "Error=" + std::to_string(look.code));
+        break;
+    case Installation::Unanswered:
+        // The panel and the buttons keep what the last answer showed.
+        view.AddLine(TfrmMain::memLog, "NotifyServiceStatusChange timeout");
+        break;
+    case Installation::Unknown:
+    case Installation::NotInstalled:
+        break;
     }
 }
 
@@ -147,56 +123,37 @@ void ServicePanel::ShowMarkedForDeletion()
     view.SetEnabled(TfrmMain::btnUninstall, false);
 }
 
-// Returns the pause before the next pass: none once running or stopped.
-std::uint32_t ServicePanel::ShowServiceState(const ServiceControl::Status& status)
+// Returns the pause before the next look: none once running or stopped.
+std::uint32_t ServicePanel::ShowServiceState(const ServiceControl::Look& look)
 {
-    view.SetText(TfrmMain::sbMain + 3, ServiceStateName(status.currentState));
-    view.SetText(TfrmMain::sbMain + 5, status.processId != 0 ? std::to_string(status.processId) : "");
-    const bool running = status.currentState == kServiceRunning;
-    const bool stopped = status.currentState == kServiceStopped;
+    view.SetText(TfrmMain::sbMain + 3, ServiceStateName(look.state));
+    view.SetText(TfrmMain::sbMain + 5, look.processId != 0 ? std::to_string(look.processId) : "");
+    const bool running = look.state == ServiceState::Running;
+    const bool stopped = look.state == ServiceState::Stopped;
     view.SetEnabled(TfrmMain::btnStop, running);
     view.SetEnabled(TfrmMain::btnCheckNow, running);
     view.SetEnabled(TfrmMain::btnStart, stopped);
     return running || stopped ? 0 : PendingRecheckDelay;
 }
 
-bool ServicePanel::RequestService(std::uint32_t access, const char* call,
-                              const std::function<bool(ServiceControl::Handle)>& request)
+bool ServicePanel::Requested(const std::optional<ServiceControl::Failure>& failure)
 {
-    ScmHandle manager(scm, scm.OpenManager(kScManagerModifyBootConfig));
-    if (!manager) {
-        ShowFailMessage("Fail", "OpenSCManager=" + std::to_string(scm.LastError()));
-        return false;
-    }
-    ScmHandle service(scm, scm.OpenServiceByName(manager.get(), TfrmMain::ServiceName, access));
-    if (!service) {
-        ShowFailMessage("Fail", "OpenService=" + std::to_string(scm.LastError()));
-        return false;
-    }
-    if (!request(service.get())) {
-        ShowFailMessage("Fail", std::string(call) + "=" + std::to_string(scm.LastError()));
-        return false;
-    }
-    return true;
-}
-
-void ServicePanel::ControlService(bool start)
-{
-    if (start)
-        RequestService(kServiceStart, "StartService", [this](ServiceControl::Handle service) { return scm.Start(service); });
-    else
-        RequestService(kServiceStop, "ControlService", [this](ServiceControl::Handle service) { return scm.Stop(service); });
-    checkServiceStatus();
+    if (!failure)
+        return true;
+    ShowFailMessage("Fail", failure->call + "=" + std::to_string(failure->error));
+    return false;
 }
 
 void ServicePanel::btnStartClick()
 {
-    ControlService(true);
+    Requested(scm.Start());
+    checkServiceStatus();
 }
 
 void ServicePanel::btnStopClick()
 {
-    ControlService(false);
+    Requested(scm.Stop());
+    checkServiceStatus();
 }
 
 void ServicePanel::btnInstallClick()
@@ -218,10 +175,7 @@ void ServicePanel::btnUninstallClick()
 // The service checks every game in its next pass instead of at each game's time.
 void ServicePanel::btnCheckNowClick()
 {
-    const bool sent = RequestService(kServiceUserDefinedControl, "ControlService", [this](ServiceControl::Handle service) {
-        return scm.SendControl(service, ServiceControlCodes::kCheckEveryGameNow);
-    });
-    if (sent)
+    if (Requested(scm.CheckNow()))
         view.AddLine(TfrmMain::memLog, "Asked the service to check every game now");
     checkServiceStatus();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The main window's service control box and its status panels: whether the
@@ -25,25 +26,19 @@ public:
     void btnInstallClick();
     void btnUninstallClick();
     void btnCheckNowClick();
-    void OnServiceNotify();
 
-    static std::string ServiceStateName(std::uint32_t state);
+    static std::string ServiceStateName(ServiceState state);
 
 private:
     void ShowFailMessage(const std::string& caption, const std::string& text);
     std::string FilePath(const char* name) const;
-    void ControlService(bool start);
-    // Opens the service with access and runs the request on it; a failure
-    // shows its box, named after the call that failed. True when all went through.
-    bool RequestService(std::uint32_t access, const char* call,
-                        const std::function<bool(ServiceControl::Handle)>& request);
-    void CheckUntilSettled(ServiceControl::Handle manager);
-    std::uint32_t CheckServiceOnce(ServiceControl::Handle manager);
+    // Shows the box of a request's failure; true when the request went through.
+    bool Requested(const std::optional<ServiceControl::Failure>& failure);
+    std::uint32_t CheckServiceOnce();
     void ShowNotInstalled();
-    void ShowInstallationState(ServiceControl::Handle service);
-    void ShowDeliveredNotification();
+    void ShowInstallation(const ServiceControl::Look& look);
     void ShowMarkedForDeletion();
-    std::uint32_t ShowServiceState(const ServiceControl::Status& status);
+    std::uint32_t ShowServiceState(const ServiceControl::Look& look);
 
     FormView& view;
     ServiceControl& scm;

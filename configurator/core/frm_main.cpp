@@ -2,56 +2,33 @@
 
 #include "configurator/core/DefinitionsDownload.h"
 #include "configurator/core/ServiceStateRows.h"
-#include "base/FileReplace.h"
 #include "base/ProgramDir.h"
 #include "base/PlatformError.h"
 #include "base/ServiceControlCodes.h"
-#include "game/DownloadHours.h"
-#include "game/DownloadLimits.h"
-#include "game/DownloadSwitches.h"
 #include "game/GameDefinition.h"
 #include "game/GameEntry.h"
 #include "xml/XmlException.h"
 
 #include <fstream>
-#include <sstream>
 
 const char* const TfrmMain::ServiceName = ServiceControlCodes::kServiceName;
 const char* const TfrmMain::ApplicationTitle = "Velmor - Configuration";
 
-namespace {
-
-// Text mode on Windows stores every line break as CR LF; done here so the
-// file is the same whatever the runtime's notion of text mode.
-std::string WithCrLf(const std::string& text)
-{
-    std::string result;
-    result.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n')
-            result += '\r';
-        result += c;
-    }
-    return result;
-}
-
-}  // namespace
-
 TfrmMain::TfrmMain(FormView& view_, ServiceControl& scm_, WebClient& http_, PublisherKey& publisherKey_,
                    Shell& shell_, const LocaleDates& dates_, const ConfiguratorSettings& settings_,
                    const std::string& modulePath)
-    : view(view_), scm(scm_), http(http_), publisherKey(publisherKey_), shell(shell_), dates(dates_),
+    : view(view_), http(http_), publisherKey(publisherKey_), shell(shell_), dates(dates_),
       settings(settings_),
       programDir(ProgramDirOf(modulePath)), servicePanel(view_, scm_, shell_, programDir, [this] { CheckServiceStatus(); }),
-      downloadLimit(view_, seDownloadLimit, 0, static_cast<int>(DownloadLimits::kMostKiB)),
-      playingLimit(view_, sePlayingLimit, 0, static_cast<int>(DownloadLimits::kMostKiB))
+      configuration(FilePath("Velmor.cfg"), FilePath("Velmor.tmp")), limitFields(view_), whenFields(view_)
 {
     // The start-up's message box pumps the window's messages, the timer's too.
     view.Connect(Handlers());
-    scm.SetNotifyHandler([this] { servicePanel.OnServiceNotify(); });
-    LoadServiceConfig();
-    ShowDownloadLimits();
-    ShowDownloadWhen();
+    const std::string dropped = configuration.Load(settings.BaseAddress());
+    if (!dropped.empty())
+        view.AddLine(memLog, dropped);
+    limitFields.Show(configuration);
+    whenFields.Show(configuration);
     DownloadGameDefs();
     FillGameSelector();
     CheckServiceStatus();
@@ -70,7 +47,7 @@ FormView::Events TfrmMain::Handlers()
         case btnConfig: btnConfigClick(); break;
         case btnSave: btnSaveClick(); break;
         default:
-            if (IsDownloadWhenField(id))
+            if (DownloadWhenFields::IsField(id))
                 DownloadWhenChange();
             break;
         }
@@ -80,17 +57,17 @@ FormView::Events TfrmMain::Handlers()
             cbGameSelect();
     };
     events.change = [this](int id) {
-        if (SpinEditOf(id))
+        if (limitFields.Of(id))
             seDownloadLimitsChange();
-        else if (IsDownloadWhenField(id))
+        else if (DownloadWhenFields::IsField(id))
             DownloadWhenChange();
     };
     events.leave = [this](int id) {
-        if (SpinEdit* edit = SpinEditOf(id))
+        if (SpinEdit* edit = limitFields.Of(id))
             edit->Normalize();
     };
     events.spin = [this](int id, int delta) {
-        if (SpinEdit* edit = SpinEditOf(id))
+        if (SpinEdit* edit = limitFields.Of(id))
             edit->Step(delta);
     };
     events.timer = [this](int) { CheckServiceStatus(); };
@@ -160,144 +137,16 @@ void TfrmMain::ShowGameStates()
     shownStates.swap(rows);
 }
 
-void TfrmMain::LoadServiceConfig()
-{
-    try {
-        try {
-            try {
-                ServiceConfig.load(FilePath("Velmor.cfg"));
-            } catch (const XmlException& error) {
-                // Dropped like a broken file, with a line saying why: it
-                // may well look sound to the user.
-                if (error.code == XmlException::FileTooLarge)
-                    view.AddLine(memLog, FilePath("Velmor.cfg") + ": " + error.message);
-                throw;
-            }
-            ServiceConfig.getChild("velmor")->getChild("velmorurl");
-            ServiceConfig.getChild("velmor")->getChild("games");
-        } catch (const std::exception&) {
-            ServiceConfig.parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?><velmor><velmorurl>" +
-                                settings.BaseAddress() + "/software/Velmor/</velmorurl></velmor>");
-        }
-    } catch (const std::exception&) {
-        ServiceConfig.clearChildren();
-    }
-}
-
-SpinEdit* TfrmMain::SpinEditOf(int id)
-{
-    return id == seDownloadLimit ? &downloadLimit : id == sePlayingLimit ? &playingLimit : nullptr;
-}
-
-void TfrmMain::ShowDownloadLimits()
-{
-    try {
-        const DownloadLimits limits = DownloadLimits::From(*ServiceConfig.getChild("velmor"));
-        // The first field shown must not be taken, beside the other one not
-        // yet shown, for a change.
-        showingLimits = true;
-        downloadLimit.SetValue(static_cast<int>(limits.alwaysKiB));
-        playingLimit.SetValue(static_cast<int>(limits.playingKiB));
-        showingLimits = false;
-    } catch (const XmlException&) {
-        // No configuration at all: the fields keep their defaults, and Save
-        // has nothing to write them into.
-    }
-}
-
 void TfrmMain::seDownloadLimitsChange()
 {
-    if (showingLimits)
-        return;
-    try {
-        XmlElement& velmor = *ServiceConfig.getChild("velmor");
-        DownloadLimits limits;
-        limits.alwaysKiB = downloadLimit.Value();
-        limits.playingKiB = playingLimit.Value();
-        // Showing the values read is no change: a configuration that names
-        // no limits stays as it is until the user sets one.
-        const DownloadLimits held = DownloadLimits::From(velmor);
-        if (held.alwaysKiB == limits.alwaysKiB && held.playingKiB == limits.playingKiB)
-            return;
-        limits.WriteInto(velmor);
+    if (limitFields.TakeChange(configuration))
         view.SetEnabled(btnSave, true);
-    } catch (const XmlException&) {
-        // No configuration to hold the value.
-    }
-}
-
-bool TfrmMain::IsDownloadWhenField(int id)
-{
-    return id == cbDownloadHours || id == edtHoursStart || id == edtHoursEnd || id == cbOnBattery ||
-           id == cbOnMetered || id == cbWakeForDownload;
-}
-
-void TfrmMain::ShowDownloadWhen()
-{
-    try {
-        const XmlElement& velmor = *ServiceConfig.getChild("velmor");
-        std::string unread;
-        const DownloadHours hours = DownloadHours::From(velmor, unread);
-        const DownloadSwitches switches = DownloadSwitches::From(velmor);
-        // Setting the fields is no change of the user's.
-        showingWhen = true;
-        view.SetChecked(cbDownloadHours, !hours.Always());
-        if (!hours.Always()) {
-            view.SetText(edtHoursStart, hours.StartText());
-            view.SetText(edtHoursEnd, hours.EndText());
-        }
-        view.SetChecked(cbOnBattery, switches.onBattery);
-        view.SetChecked(cbOnMetered, switches.onMetered);
-        view.SetChecked(cbWakeForDownload, switches.wakeForDownload);
-        showingWhen = false;
-    } catch (const XmlException&) {
-        // No configuration: the fields keep their design's state.
-        showingWhen = false;
-    }
-    EnableHoursFields();
-}
-
-// The times and the wake mean something only with the hours.
-bool TfrmMain::EnableHoursFields()
-{
-    const bool hoursSet = view.IsChecked(cbDownloadHours);
-    for (int id : {edtHoursStart, edtHoursEnd, cbWakeForDownload})
-        view.SetEnabled(id, hoursSet);
-    return hoursSet;
 }
 
 void TfrmMain::DownloadWhenChange()
 {
-    if (showingWhen)
-        return;
-    const bool hoursSet = EnableHoursFields();
-    try {
-        XmlElement& velmor = *ServiceConfig.getChild("velmor");
-        // Times being typed that do not read yet leave the saved window.
-        DownloadHours hours;
-        const bool hoursRead =
-            !hoursSet || DownloadHours::Parse(view.GetText(edtHoursStart) + "-" + view.GetText(edtHoursEnd), hours);
-        DownloadSwitches switches;
-        switches.onBattery = view.IsChecked(cbOnBattery);
-        switches.onMetered = view.IsChecked(cbOnMetered);
-        switches.wakeForDownload = view.IsChecked(cbWakeForDownload);
-        // Showing the values read is no change: a configuration that names
-        // none of them stays as it is until the user sets one.
-        std::string unread;
-        bool changed = false;
-        if (hoursRead && hours.Text() != DownloadHours::From(velmor, unread).Text()) {
-            hours.WriteInto(velmor);
-            changed = true;
-        }
-        if (!(switches == DownloadSwitches::From(velmor))) {
-            switches.WriteInto(velmor);
-            changed = true;
-        }
-        if (changed)
-            view.SetEnabled(btnSave, true);
-    } catch (const XmlException&) {
-        // No configuration to hold the values.
-    }
+    if (whenFields.TakeChange(configuration))
+        view.SetEnabled(btnSave, true);
 }
 
 // A failed download says why and offers another try: on a first start
@@ -352,12 +201,7 @@ void TfrmMain::btnConfigClick()
     const std::string gameName = view.GetText(cbGame);
     try {
         XmlElement& definition = GameDefinition::Find(*GameDefs.getChild("velmorcfg")->getChild("games"), gameName);
-        XmlElement entry;
-        try {
-            entry = GameEntry::Find(*ServiceConfig.getChild("velmor")->getChild("games"), gameName);
-        } catch (...) {
-            entry = GameEntry::AddNamed(*ServiceConfig.getChild("velmor")->query("games"), gameName);
-        }
+        const XmlElement entry = configuration.EntryFor(gameName);
         const std::string launcherName = *GameDefinition::Requiring(definition, {GameField::Launcher}).launcher;
         if (!configureGame)
             throw PlatformError("The game dialog does not exist");
@@ -374,74 +218,18 @@ void TfrmMain::btnConfigClick()
 void TfrmMain::StoreGameConfig(XmlElement& entry)
 {
     const std::string gameName = GameEntry::Requiring(entry, {GameField::Name}).name;
-    XmlElement& games = *ServiceConfig.query("velmor")->query("games");
-    XmlElement* target;
-    try {
-        target = &GameEntry::Find(games, gameName);
-        view.AddLine(memLog, gameName + " configuration updated");
-    } catch (const XmlException&) {
-        target = games.addChild("game", "");
-        view.AddLine(memLog, gameName + " configuration added");
-    }
-    *target = entry;
+    const bool updated = configuration.Store(gameName, entry);
+    view.AddLine(memLog, gameName + (updated ? " configuration updated" : " configuration added"));
     view.SetEnabled(btnSave, true);
 }
 
 void TfrmMain::btnSaveClick()
 {
-    bool saved = false;
-    try {
-        std::ostringstream text;
-        text << ServiceConfig;
-        saved = ReplaceFileWith(FilePath("Velmor.cfg"), FilePath("Velmor.tmp"), WithCrLf(text.str()));
-    } catch (const std::exception&) {
-        saved = false;
-    }
-    if (saved) {
+    if (configuration.Save()) {
         view.SetEnabled(btnSave, false);
         view.AddLine(memLog, "Configuration saved");
     } else {
         view.AddLine(memLog, "Could not save configuration");
     }
     CheckServiceStatus();
-}
-
-const FormDesign& TfrmMain::Layout()
-{
-    static const ComponentDesign components[] = {
-        {FormView::form, ComponentKind::Form, "frmMain", "Velmor - Configurator", nullptr, true, 0, 0, 760, 437, AnchorTopLeft},
-        {gbService, ComponentKind::GroupBox, "gbService", "Service control box", nullptr, true, 8, 4, 184, 120, AnchorTopLeft},
-        {btnStart, ComponentKind::Button, "btnStart", "Start", nullptr, true, 18, 24, 78, 25, AnchorTopLeft},
-        {btnStop, ComponentKind::Button, "btnStop", "Stop", nullptr, true, 104, 24, 78, 25, AnchorTopLeft},
-        {btnInstall, ComponentKind::Button, "btnInstall", "Install", "Install the Tolvex service", false, 18, 56, 78, 25, AnchorTopLeft},
-        {btnUninstall, ComponentKind::Button, "btnUninstall", "Uninstall", "Uninstall the Tolvex service", true, 104, 56, 78, 25, AnchorTopLeft},
-        {btnCheckNow, ComponentKind::Button, "btnCheckNow", "Check now", "Check every game for patches now", false, 18, 88, 164, 25, AnchorTopLeft},
-        {gbGameSelector, ComponentKind::GroupBox, "gbGameSelector", "Game selector", nullptr, true, 200, 4, 552, 120, AnchorLeft | AnchorTop | AnchorRight},
-        {cbGame, ComponentKind::DropDownList, "cbGame", "", nullptr, false, 210, 24, 532, 200, AnchorLeft | AnchorTop | AnchorRight},
-        {btnConfig, ComponentKind::Button, "btnConfig", "No game definitions loaded", nullptr, false, 210, 56, 532, 25, AnchorLeft | AnchorTop | AnchorRight},
-        {lvStates, ComponentKind::ReportList, "lvStates", "Game=116\tVersion=58\tLast check=112\tOutcome=112\tNext check=112\tDetails=230", nullptr, true, 8, 130, 744, 104, AnchorLeft | AnchorTop | AnchorRight | AnchorMiddle},
-        {lblDownloadLimit, ComponentKind::Label, "lblDownloadLimit", "Download limit (KiB/s, 0 = none)", nullptr, true, 8, 244, 196, 16, AnchorLeft | AnchorMiddle},
-        {seDownloadLimit, ComponentKind::SpinEdit, "seDownloadLimit", "0", nullptr, true, 206, 240, 88, 23, AnchorLeft | AnchorMiddle},
-        {lblPlayingLimit, ComponentKind::Label, "lblPlayingLimit", "While playing", nullptr, true, 310, 244, 90, 16, AnchorLeft | AnchorMiddle},
-        {sePlayingLimit, ComponentKind::SpinEdit, "sePlayingLimit", "1024", nullptr, true, 404, 240, 88, 23, AnchorLeft | AnchorMiddle},
-        {cbDownloadHours, ComponentKind::CheckBox, "cbDownloadHours", "Download and patch only between", nullptr, true, 8, 272, 226, 20, AnchorLeft | AnchorMiddle},
-        {edtHoursStart, ComponentKind::TextEdit, "edtHoursStart", "01:00", nullptr, false, 238, 270, 56, 23, AnchorLeft | AnchorMiddle},
-        {lblHoursAnd, ComponentKind::Label, "lblHoursAnd", "and", nullptr, true, 302, 274, 28, 16, AnchorLeft | AnchorMiddle},
-        {edtHoursEnd, ComponentKind::TextEdit, "edtHoursEnd", "07:00", nullptr, false, 334, 270, 56, 23, AnchorLeft | AnchorMiddle},
-        {cbWakeForDownload, ComponentKind::CheckBox, "cbWakeForDownload", "Wake the computer for them", nullptr, false, 404, 272, 220, 20, AnchorLeft | AnchorMiddle},
-        {cbOnBattery, ComponentKind::CheckBox, "cbOnBattery", "Download on battery power", nullptr, true, 8, 298, 226, 20, AnchorLeft | AnchorMiddle},
-        {cbOnMetered, ComponentKind::CheckBox, "cbOnMetered", "Download over a metered connection", nullptr, true, 238, 298, 260, 20, AnchorLeft | AnchorMiddle},
-        {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 326, 658, 86, AnchorLeft | AnchorRight | AnchorBottom | AnchorMiddle},
-        {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 674, 326, 78, 25, AnchorRight | AnchorMiddle},
-        {sbMain + 0, ComponentKind::StatusPanel, "sbMain[0]", "Velmor", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelCentredRaised},
-        {sbMain + 1, ComponentKind::StatusPanel, "sbMain[1]", "---", nullptr, true, 0, 0, 120, 0, AnchorTopLeft, PanelPlain},
-        {sbMain + 2, ComponentKind::StatusPanel, "sbMain[2]", "Status", nullptr, true, 0, 0, 44, 0, AnchorTopLeft, PanelCentredRaised},
-        {sbMain + 3, ComponentKind::StatusPanel, "sbMain[3]", "", nullptr, true, 0, 0, 200, 0, AnchorTopLeft, PanelPlain},
-        {sbMain + 4, ComponentKind::StatusPanel, "sbMain[4]", "PID", nullptr, true, 0, 0, 36, 0, AnchorTopLeft, PanelCentredRaised},
-        {sbMain + 5, ComponentKind::StatusPanel, "sbMain[5]", "", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelPlain},
-        {timCheckStatus, ComponentKind::Timer, "timCheckStatus", "", nullptr, true, 0, 0, 0, 0, AnchorTopLeft, PanelPlain, 1000},
-    };
-    static const FormDesign design = {"Velmor - Configurator", ApplicationTitle, 760, 437, true, components,
-                                  static_cast<int>(sizeof components / sizeof components[0])};
-    return design;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "configurator/core/ConfigurationDocument.h"
 #include "configurator/core/ConfiguratorSettings.h"
-#include "configurator/core/FormLayout.h"
+#include "configurator/core/DownloadLimitFields.h"
+#include "configurator/core/DownloadWhenFields.h"
 #include "configurator/core/FormView.h"
 #include "configurator/core/LocaleDates.h"
 #include "configurator/core/PublisherKey.h"
 #include "configurator/core/ServiceControl.h"
 #include "configurator/core/ServicePanel.h"
-#include "configurator/core/SpinEdit.h"
 #include "configurator/core/Shell.h"
 #include "configurator/core/WebClient.h"
 #include "xml/XmlElement.h"
@@ -17,8 +18,9 @@
 #include <string>
 #include <vector>
 
-// The configurator's main window: the service control box, the game selector
-// and the saved configuration. It decides; its view draws.
+// The configurator's main window: it connects the view's events to its parts
+// (the service control box, the configuration and its download fields, the
+// state list) and holds the game selector. It decides; its view draws.
 class TfrmMain {
 public:
     // Component ids of the main window.
@@ -49,9 +51,6 @@ public:
         cbOnMetered,
         cbWakeForDownload,
     };
-
-    // The window's design.
-    static const FormDesign& Layout();
 
     static const char* const ServiceName;
     static const char* const ApplicationTitle;
@@ -87,27 +86,16 @@ public:
     // Drive and directory of a module path, without a trailing backslash.
     static std::string ProgramDirOf(const std::string& modulePath);
 
-    const std::string& ProgramDir() const { return programDir; }
-    const XmlElement& Config() const { return ServiceConfig; }
-    SpinEdit& DownloadLimit() { return downloadLimit; }
-    SpinEdit& PlayingLimit() { return playingLimit; }
+    const XmlElement& Config() const { return configuration.Document(); }
 
 private:
     FormView::Events Handlers();
-    void LoadServiceConfig();
-    void ShowDownloadLimits();
-    void ShowDownloadWhen();
-    // Returns whether the hours are ticked.
-    bool EnableHoursFields();
-    static bool IsDownloadWhenField(int id);
-    SpinEdit* SpinEditOf(int id);
     void DownloadGameDefs();
     void FillGameSelector();
     std::string FilePath(const char* name) const;
     void ShowGameStates();
 
     FormView& view;
-    ServiceControl& scm;
     WebClient& http;
     PublisherKey& publisherKey;
     Shell& shell;
@@ -117,12 +105,9 @@ private:
     ServicePanel servicePanel;
     ConfigureGame configureGame;
 
-    SpinEdit downloadLimit;
-    SpinEdit playingLimit;
-    bool showingLimits = false;
-    bool showingWhen = false;
-
-    XmlElement ServiceConfig;
+    ConfigurationDocument configuration;
+    DownloadLimitFields limitFields;
+    DownloadWhenFields whenFields;
     XmlElement GameDefs;
     // The state list's rows as last shown: the list is refilled only when
     // the service's state file says something new.

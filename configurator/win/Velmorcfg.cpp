@@ -36,7 +36,7 @@ void RunForms(const std::string& modulePath)
 
     const std::string programDir = TfrmMain::ProgramDirOf(modulePath);
     const ConfiguratorSettings settings = ConfiguratorSettings::Load(JoinPath(programDir, "Velmorcfg.ini"));
-    WinServiceControl scm;
+    WinServiceControl scm(TfrmMain::ServiceName);
     WinShell shell;
     WinWebClient mainHttp;
     WinWebClient dialogHttp;

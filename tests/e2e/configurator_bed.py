@@ -191,6 +191,15 @@ class Configurator:
         text = self.driver("rows", window or self.main, component)
         return [row.split("\t") for row in text.split("\n")] if text else []
 
+    def hover(self, component, row, column, window=None):
+        """The mouse onto a list view's cell."""
+        self.driver("hover", window or self.main, component, row, column)
+
+    def tips(self, window=None):
+        """The texts of the tooltips shown by the process of window."""
+        text = self.driver("tips", window or self.main)
+        return text.split("\t") if text else []
+
     def enabled(self, component, window=None):
         return self.driver("enabled", window or self.main, component) == "1"
 

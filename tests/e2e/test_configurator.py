@@ -267,6 +267,35 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert tool.close() == 0
 
 
+def test_a_cut_cell_of_the_state_list_shows_its_whole_text_in_a_tooltip(configurator, velmor, nginx):
+    tool = configurator
+    serve(nginx, "software/Velmor/Velmorcfg.cfg", DEFINITIONS)
+    detail = ("DESKTOP\\alice may not write C:\\Games\\Ashes of Quorvane\\Updates: the launcher cannot patch "
+              "the game as that player")
+    (velmor.dir / "Velmor.state").write_text(
+        f'<velmor_state><game name="Ashes of Quorvane" version="0.9" last_check="1765823400" '
+        f'outcome="Launcher not trusted" next_check="1765830600" detail="{detail}" /></velmor_state>',
+        encoding="latin-1")
+    tool.start()
+    wait_until(lambda: tool.rows(LV_STATES), 30, 0.1, "the state list's row")
+    assert tool.rows(LV_STATES)[0][5] == detail
+    assert tool.tips() == []
+
+    # The Details column cuts the text: resting on it, the mouse brings it
+    # whole.
+    tool.hover(LV_STATES, 0, 5)
+    tool.driver.wait(lambda: tool.tips() == [detail], 10, 0.1, "the tooltip with the whole detail")
+    if os.environ.get("VELMOR_SCREENSHOTS"):
+        tool.screenshot(tool.main, SCREENSHOTS / "main-window-tooltip.png")
+
+    # The version fits its column: the tip shown goes, and none comes.
+    tool.hover(LV_STATES, 0, 1)
+    wait_until(lambda: tool.tips() == [], 10, 0.1, "the tooltip gone")
+    time.sleep(2)
+    assert tool.tips() == []
+    assert tool.close() == 0
+
+
 @pytest.mark.parametrize("old", [None, '<velmorcfg><games><game name="Old Game"><launcher>L</launcher></game>'
                                         "</games></velmorcfg>"], ids=["first start", "old definitions"])
 def test_definitions_server_down_shows_one_box(configurator, velmor, old):

@@ -1,6 +1,7 @@
 // Where components go when a form is resized: each edge follows what it is
 // anchored to; two panes anchored to the middle share the height gained.
 #include "configurator/core/AnchorLayout.h"
+#include "configurator/core/MainWindowLayout.h"
 #include "configurator/core/frm_main.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ TEST(AnchorLayoutTest, EachEdgeFollowsWhatItIsAnchoredTo)
 // moves with the line they share.
 TEST(AnchorLayoutTest, TheMainWindowsListAndLogShareTheSpaceGained)
 {
-    const FormDesign& form = TfrmMain::Layout();
+    const FormDesign& form = MainWindowLayout::Design();
     ASSERT_TRUE(form.sizeable);
     const int width = form.clientWidth + 400;
     const int height = form.clientHeight + 300;

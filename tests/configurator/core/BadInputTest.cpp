@@ -35,7 +35,7 @@ TEST_F(BadInputTest, BrokenSavedConfigurationFallsBackAndIsNotTouched)
     for (const std::string& bad : BadDocuments("velmor")) {
         TempDir fresh;
         WriteWholeFile(fresh.file("Velmor.cfg"), bad);
-        FakeView freshView(TfrmMain::Layout());
+        FakeView freshView(MainWindowLayout::Design());
         TfrmMain form(freshView, scm, web, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_EQ("Velmor.cfg ", fresh.listing());
         EXPECT_TRUE(ReadWholeFile(fresh.file("Velmor.cfg")) == bad);
@@ -52,7 +52,7 @@ TEST_F(BadInputTest, BrokenDefinitionsLeaveTheSelectorDisabled)
     documents.pop_back();
     for (const std::string& bad : documents) {
         TempDir fresh;
-        FakeView freshView(TfrmMain::Layout());
+        FakeView freshView(MainWindowLayout::Design());
         FakeWebClient freshWeb;
         freshWeb.bodies[DefinitionsUrl()] = bad;
         TfrmMain form(freshView, scm, freshWeb, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));

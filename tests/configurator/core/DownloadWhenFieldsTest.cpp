@@ -13,7 +13,7 @@ const char* const kNight =
     "<download_hours>23:00-06:30</download_hours><download_on_metered>1</download_on_metered>"
     "<wake_for_download>1</wake_for_download><games/></velmor>";
 
-using DownloadWhenFields = MainFixture;
+using DownloadWhenFieldsTest = MainFixture;
 
 bool Holds(const std::string& saved, const std::string& text)
 {
@@ -22,7 +22,7 @@ bool Holds(const std::string& saved, const std::string& text)
 
 }  // namespace
 
-TEST_F(DownloadWhenFields, ShowTheSavedHoursAndSwitchesOrTheirDefaultsWithoutAChange)
+TEST_F(DownloadWhenFieldsTest, ShowTheSavedHoursAndSwitchesOrTheirDefaultsWithoutAChange)
 {
     struct Case {
         const char* what;
@@ -54,7 +54,7 @@ TEST_F(DownloadWhenFields, ShowTheSavedHoursAndSwitchesOrTheirDefaultsWithoutACh
     }
 }
 
-TEST_F(DownloadWhenFields, WhatTheUserSetsIsSavedAndTimesThatDoNotReadAreNot)
+TEST_F(DownloadWhenFieldsTest, WhatTheUserSetsIsSavedAndTimesThatDoNotReadAreNot)
 {
     struct Case {
         const char* what;

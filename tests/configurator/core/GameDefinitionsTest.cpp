@@ -69,7 +69,7 @@ protected:
     // A folder of one case of a table: one file with its previous content,
     // and a download that serves the definitions.
     struct Fresh {
-        Fresh(const char* file, const std::string& previous) : view(TfrmMain::Layout())
+        Fresh(const char* file, const std::string& previous) : view(MainWindowLayout::Design())
         {
             web.bodies[DefinitionsUrl()] = Definitions;
             WriteWholeFile(folder.file(file), previous);
@@ -160,7 +160,7 @@ TEST_F(GameDefinitionsTest, AConfigurationPastTheSizeCapIsReplacedByTheDefaultWi
         file.insert(file.find("<note>") + 6, std::string(size - file.size(), ' '));
         TempDir fresh;
         WriteWholeFile(fresh.file("Velmor.cfg"), file);
-        FakeView freshView(TfrmMain::Layout());
+        FakeView freshView(MainWindowLayout::Design());
         TfrmMain form(freshView, scm, web, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         std::ostringstream text;
         text << form.Config();
@@ -195,7 +195,7 @@ TEST_F(GameDefinitionsTest, FailedDownloadSaysWhyAndWhatToDoAndKeepsTheOldDefini
         TempDir fresh;
         if (c.previous)
             WriteWholeFile(fresh.file("Velmorcfg.cfg"), c.previous);
-        FakeView freshView(TfrmMain::Layout());
+        FakeView freshView(MainWindowLayout::Design());
         FakeWebClient down;
         TfrmMain form(freshView, scm, down, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         ASSERT_EQ(1u, freshView.messages.size());
@@ -326,9 +326,8 @@ TEST_F(GameDefinitionsTest, TimerTicksWhileTheDownloadBoxIsOpen)
     Start();
     EXPECT_EQ(1u, view.messages.size());
     EXPECT_TRUE(view.systemMessages.empty());
-    // Each status check opens the manager with the right to query its lock status.
-    EXPECT_EQ(4, std::count(scm.calls.begin(), scm.calls.end(),
-                            FakeServiceControl::OpenManagerCall(ServiceManagerValues::kScManagerQueryLockStatus)));
+    // Each status check looks at the service once.
+    EXPECT_EQ(4, std::count(scm.calls.begin(), scm.calls.end(), "Look"));
     EXPECT_EQ("Not installed", Panel(1));
     EXPECT_EQ("Setup Old", view.GetText(TfrmMain::btnConfig));
     EXPECT_TRUE(Enabled(TfrmMain::timCheckStatus));
@@ -341,7 +340,7 @@ TEST_F(GameDefinitionsTest, NoDefinitionsLeaveTheSelectorDisabled)
     for (const char* body : cases) {
         SCOPED_TRACE(body ? body : "server down, no file");
         TempDir fresh;
-        FakeView freshView(TfrmMain::Layout());
+        FakeView freshView(MainWindowLayout::Design());
         FakeWebClient freshWeb;
         if (body)
             freshWeb.bodies[DefinitionsUrl()] = body;
@@ -367,7 +366,7 @@ TEST_F(GameDefinitionsTest, ExistingConfigurationIsKeptOrReplacedByTheDefault)
         SCOPED_TRACE(c.file);
         TempDir fresh;
         WriteWholeFile(fresh.file("Velmor.cfg"), c.file);
-        FakeView freshView(TfrmMain::Layout());
+        FakeView freshView(MainWindowLayout::Design());
         TfrmMain form(freshView, scm, web, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         std::ostringstream text;
         text << form.Config();

@@ -10,6 +10,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/WholeFile.h"
 #include "configurator/core/frm_game_conf.h"
+#include "configurator/core/MainWindowLayout.h"
 #include "configurator/core/frm_main.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ class MainFixture : public ::testing::Test {
 protected:
     static const char* DefinitionsUrl() { return "http://defs.test:8080/software/Velmor/Velmorcfg.cfg"; }
 
-    MainFixture() : view(TfrmMain::Layout()), dialogView(TfrmGameConf::Layout())
+    MainFixture() : view(MainWindowLayout::Design()), dialogView(TfrmGameConf::Layout())
     {
         settings.host = "defs.test:8080";
         settings.supportEmail = "help@velmor.test";

@@ -120,7 +120,7 @@ TEST_F(StateListTest, AStateFileThatCannotBeReadShowsAnEmptyList)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir fresh;
-        FakeView freshView(TfrmMain::Layout());
+        FakeView freshView(MainWindowLayout::Design());
         WriteWholeFile(fresh.file("Velmor.state"), c.content);
         TfrmMain form(freshView, scm, web, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_EQ(freshView.Items(TfrmMain::lvStates), c.rows);
