@@ -347,16 +347,18 @@ TEST_F(ServThread, CheckNowRequestsWithinTheSpacingGiveOnePassAtOnceAndOneAtItsE
 {
     Write(Configuration(Game("A", "60")));
     ScheduleSettings settings = FastSettings(clock);
-    settings.checkNowSpacingMs = 1500;
+    settings.checkNowSpacingMs = 3000;
     const int sleepsBefore = log.Count("Sleeping 3600 seconds");
     {
         TServThread worker(FakeRuns(recorder, RunBehaviour::Finish), settings);
         ASSERT_TRUE(log.WaitFor("Sleeping 3600 seconds", sleepsBefore + 1));
-        // A flood: a hundred requests 5 ms apart, within the spacing.
-        for (int i = 0; i < 100; ++i) {
+        // A flood: a first request, which is checked at once, then ninety-nine
+        // back to back while its spacing runs (paced ones could outlast it on
+        // a loaded machine).
+        worker.CheckEveryGameNow();
+        ASSERT_TRUE(log.WaitFor("Work done", 2));
+        for (int i = 0; i < 99; ++i)
             worker.CheckEveryGameNow();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
         ASSERT_TRUE(log.WaitFor("Work done", 3));
         // Nothing more comes of them.
         std::this_thread::sleep_for(std::chrono::milliseconds(2000));
@@ -366,7 +368,7 @@ TEST_F(ServThread, CheckNowRequestsWithinTheSpacingGiveOnePassAtOnceAndOneAtItsE
     EXPECT_EQ(3, log.Count("Work done"));
     int kept = 0;
     for (const LogLine& line : log.Lines())
-        kept += line.message.rfind("Asked again within 1 seconds of the last check asked for: every game is checked in ",
+        kept += line.message.rfind("Asked again within 3 seconds of the last check asked for: every game is checked in ",
                                    0) == 0;
     EXPECT_EQ(1, kept);
     EXPECT_LE(log.Count("Asked to check every game now"), 3);
