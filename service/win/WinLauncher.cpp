@@ -108,6 +108,8 @@ GameLauncher::Started WinLauncher::StartAsPlayer()
     if (ResumeThread(started.thread.get()) == static_cast<DWORD>(-1)) {
         start.error = GetLastError();
         start.started = false;
+        // Never resumed, it would wait in the player's session for good.
+        TerminateProcess(process_.get(), 1);
         process_.reset();
     }
     return start;
