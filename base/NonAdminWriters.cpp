@@ -50,27 +50,37 @@ std::string AccountName(const std::string& sid)
     return sid;
 }
 
-void Add(std::vector<std::string>& writers, const std::string& sid)
+void Add(std::vector<std::string>& sids, const std::string& sid)
 {
     if (sid.empty() || IsAdministrative(sid))
         return;
-    const std::string name = AccountName(sid);
-    if (std::find(writers.begin(), writers.end(), name) == writers.end())
-        writers.push_back(name);
+    if (std::find(sids.begin(), sids.end(), sid) == sids.end())
+        sids.push_back(sid);
 }
 
+}
+
+std::vector<std::string> NonAdminWriterSids(const SecurityFacts& facts, WriterReach reach)
+{
+    const std::uint32_t rights = reach == WriterReach::Object ? kChangeRights : kRenameRights;
+    std::vector<std::string> sids;
+    if (facts.nullDacl)
+        Add(sids, "S-1-1-0");
+    Add(sids, facts.ownerSid);
+    for (const AccessEntry& entry : facts.entries)
+        if (entry.allow && !entry.inheritOnly && (entry.mask & rights) != 0)
+            Add(sids, entry.sid);
+    return sids;
 }
 
 std::vector<std::string> NonAdminWriters(const SecurityFacts& facts, WriterReach reach)
 {
-    const std::uint32_t rights = reach == WriterReach::Object ? kChangeRights : kRenameRights;
     std::vector<std::string> writers;
-    if (facts.nullDacl)
-        Add(writers, "S-1-1-0");
-    Add(writers, facts.ownerSid);
-    for (const AccessEntry& entry : facts.entries)
-        if (entry.allow && !entry.inheritOnly && (entry.mask & rights) != 0)
-            Add(writers, entry.sid);
+    for (const std::string& sid : NonAdminWriterSids(facts, reach)) {
+        const std::string name = AccountName(sid);
+        if (std::find(writers.begin(), writers.end(), name) == writers.end())
+            writers.push_back(name);
+    }
     return writers;
 }
 

@@ -30,9 +30,13 @@ enum class WriterReach {
 };
 
 // The accounts other than the system, the administrators and the installer
-// service that can make such a change: well-known ones by name, others by
-// SID, each once, in the order found. Denying entries are not weighed, so
-// the answer errs towards naming one too many.
+// service that can make such a change, as SIDs, each once, in the order
+// found. Denying entries are not weighed, so the answer errs towards naming
+// one too many.
+std::vector<std::string> NonAdminWriterSids(const SecurityFacts& facts, WriterReach reach = WriterReach::Object);
+
+// The same accounts for the service's log: well-known ones by name, others by
+// SID, each once.
 std::vector<std::string> NonAdminWriters(const SecurityFacts& facts, WriterReach reach = WriterReach::Object);
 
 // The log's line for a file or folder that those writers can change: the

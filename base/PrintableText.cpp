@@ -15,3 +15,10 @@ std::string PrintableExcerpt(const std::string& text, std::size_t maxLength)
         return PrintableText(text);
     return PrintableText(text.substr(0, maxLength)) + "...";
 }
+
+std::string FittedText(const std::string& text, std::size_t maxLength)
+{
+    if (text.size() <= maxLength)
+        return text;
+    return text.substr(0, maxLength < 3 ? 0 : maxLength - 3) + "...";
+}

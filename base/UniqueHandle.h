@@ -73,7 +73,7 @@ struct RegistryKeyTraits {
 };
 
 // Memory that a call allocated with LocalAlloc for us (FormatMessage's
-// FORMAT_MESSAGE_ALLOCATE_BUFFER).
+// FORMAT_MESSAGE_ALLOCATE_BUFFER, a SID converted from its text).
 struct LocalMemoryTraits {
     using Type = HLOCAL;
     static bool IsValid(Type memory) { return memory != nullptr; }
@@ -106,6 +106,20 @@ struct CngKeyTraits {
     static void Close(Type key) { BCryptDestroyKey(key); }
 };
 
+// A pop-up menu made for one showing.
+struct MenuTraits {
+    using Type = HMENU;
+    static bool IsValid(Type menu) { return menu != nullptr; }
+    static void Close(Type menu) { DestroyMenu(menu); }
+};
+
+// A registered event source of the Application log.
+struct EventSourceTraits {
+    using Type = HANDLE;
+    static bool IsValid(Type source) { return source != nullptr; }
+    static void Close(Type source) { DeregisterEventSource(source); }
+};
+
 using UniqueHandle = UniqueResource<KernelHandleTraits>;
 using ServiceHandle = UniqueResource<ServiceHandleTraits>;
 using InternetHandle = UniqueResource<InternetHandleTraits>;
@@ -115,3 +129,5 @@ using ItemList = UniqueResource<ItemListTraits>;
 using CngAlgorithm = UniqueResource<CngAlgorithmTraits>;
 using CngHash = UniqueResource<CngHashTraits>;
 using CngKey = UniqueResource<CngKeyTraits>;
+using MenuHandle = UniqueResource<MenuTraits>;
+using EventSource = UniqueResource<EventSourceTraits>;

@@ -46,7 +46,7 @@ std::string LauncherTrust::UpdatesFolder(const std::string& gameFolder)
     return gameFolder + "\\Updates";
 }
 
-LauncherTrust::LauncherTrust(const std::vector<Guard>& guards, bool allowedByAdministrator)
+LauncherTrust::LauncherTrust(const std::vector<Guard>& guards, bool allowedByAdministrator, const AccountNames& names)
 {
     for (const Guard& guard : guards) {
         std::string who;
@@ -55,7 +55,9 @@ LauncherTrust::LauncherTrust(const std::vector<Guard>& guards, bool allowedByAdm
                                std::to_string(guard.error));
             who = "unknown";
         } else {
-            const std::vector<std::string> writers = NonAdminWriters(guard.facts, guard.reach);
+            const std::vector<std::string> writers =
+                names ? AccountLabels(NonAdminWriterSids(guard.facts, guard.reach), names)
+                      : NonAdminWriters(guard.facts, guard.reach);
             if (writers.empty())
                 continue;
             who = Joined(writers, writers.size(), ", ");

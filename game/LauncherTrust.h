@@ -1,7 +1,9 @@
 #pragma once
 
+#include "base/AccountNames.h"
 #include "base/NonAdminWriters.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,11 @@ public:
     static std::vector<Guard> GuardsOf(const std::string& gameFolder, const std::string& launcherPath);
     static std::string UpdatesFolder(const std::string& gameFolder);
 
-    LauncherTrust(const std::vector<Guard>& guards, bool allowedByAdministrator);
+    // With names, the notices name accounts as a player reads them
+    // ("BUILTIN\\Users"); without, as the service's log does.
+    using AccountNames = std::function<AccountLookup(const std::string& sid)>;
+    LauncherTrust(const std::vector<Guard>& guards, bool allowedByAdministrator,
+                  const AccountNames& names = AccountNames());
 
     bool MayStart() const { return mayStart_; }
     // One line for each guard others can change or whose rights could not be

@@ -1,5 +1,7 @@
 #include "win32/ConsolePlayerToken.h"
 
+#include "win32/AccountDatabase.h"
+
 #include <windows.h>
 #include <aclapi.h>
 #include <sddl.h>
@@ -10,10 +12,6 @@
 #include <vector>
 
 namespace {
-
-struct LocalDeleter {
-    void operator()(void* memory) const { LocalFree(memory); }
-};
 
 struct EnvironmentDeleter {
     void operator()(void* block) const { DestroyEnvironmentBlock(block); }
@@ -71,18 +69,13 @@ std::string ConsolePlayerToken::Account() const
     if (bytes == 0 || !GetTokenInformation(token_.get(), TokenUser, buffer.data(), bytes, &bytes))
         return "an account that cannot be named";
     PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
-    char name[256];
-    char domain[256];
-    DWORD nameLength = sizeof name;
-    DWORD domainLength = sizeof domain;
-    SID_NAME_USE use;
-    if (LookupAccountSidA(nullptr, sid, name, &nameLength, domain, &domainLength, &use))
-        return std::string(domain) + "\\" + name;
     char* text = nullptr;
     if (!ConvertSidToStringSidA(sid, &text))
         return "an account that cannot be named";
-    const std::unique_ptr<char, LocalDeleter> owned(text);
-    return text;
+    const LocalMemory owned(text);
+    const AccountLookup account = LookupAccount(text);
+    // An account the system cannot name is told by its SID in the log.
+    return account.found && !account.name.empty() ? AccountLabel(account) : std::string(text);
 }
 
 bool ConsolePlayerToken::MayWrite(const std::string& folder, DWORD& error) const
@@ -94,7 +87,7 @@ bool ConsolePlayerToken::MayWrite(const std::string& folder, DWORD& error) const
                                   nullptr, nullptr, nullptr, nullptr, &descriptor);
     if (error != ERROR_SUCCESS)
         return false;
-    const std::unique_ptr<void, LocalDeleter> owned(descriptor);
+    const LocalMemory owned(descriptor);
     HANDLE impersonation = nullptr;
     if (!DuplicateTokenEx(token_.get(), TOKEN_QUERY, nullptr, SecurityIdentification, TokenImpersonation,
                           &impersonation)) {

@@ -15,7 +15,8 @@ enum class ComponentKind {
     ReportList,     // rows of columns with a header; the caption names the
                     // columns, "Title=width" separated by tabs
     Label,
-    Edit,
+    Edit,           // one read-only line, which a click acts on
+    TextEdit,       // one line the user types, at most 16 characters
     SpinEdit,
     Timer,
 };
@@ -26,12 +27,16 @@ inline bool IsMemo(ComponentKind kind)
 }
 
 // Which edges of the form a component keeps its distance to when the form is
-// resized.
+// resized. With AnchorMiddle two panes above each other share the height the
+// form gains: one anchored top and middle grows by the upper half, one
+// anchored middle and bottom moves by that half and grows by the rest, and
+// one anchored only to the middle moves with it.
 enum Anchor : unsigned {
     AnchorLeft = 1,
     AnchorTop = 2,
     AnchorRight = 4,
     AnchorBottom = 8,
+    AnchorMiddle = 16,
     AnchorTopLeft = AnchorLeft | AnchorTop,
     AnchorAll = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom,
 };

@@ -53,6 +53,8 @@ public:
 
     // The application's message box: owned by the active window, OK only.
     virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+    // The same box with Retry and Cancel: true when the user chose Retry.
+    virtual bool AskRetry(const std::string& text, const std::string& caption) = 0;
     // A plain system message box without owner, OK only.
     virtual void ShowSystemMessage(const std::string& text, const std::string& caption) = 0;
 

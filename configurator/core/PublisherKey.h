@@ -13,8 +13,9 @@ public:
     static constexpr const char* kFileName = "publisher.pem";
 
     virtual ~PublisherKey() = default;
-    // False only when no key file lies in the program folder; a file that is
-    // there but unreadable counts as installed, and then Verifies throws.
+    // False only when no key is installed (InstalledPublisherKey's None): a
+    // file that is there but unreadable counts as installed, and so does one
+    // the setup program installed that has gone since; Verifies then throws.
     virtual bool Installed() = 0;
     // True when signature signs exactly these bytes with the key, false when
     // it does not. Throws PlatformError with the reason when the key cannot

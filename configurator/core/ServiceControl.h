@@ -1,46 +1,51 @@
 #pragma once
 
+#include "configurator/core/ServiceState.h"
+
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 
-// The service control manager as the status check and the service buttons use
-// it. Handles are opaque numbers (0: none); every call that fails leaves its
-// Windows error code in LastError().
+// The configurator's service as the status check and the service buttons ask
+// about it and for it. How the service manager is asked, with which rights
+// and numbers, is the implementation's.
 class ServiceControl {
 public:
-    using Handle = std::uintptr_t;
+    // A call of the manager that failed: its name and its error code.
+    struct Failure {
+        std::string call;
+        std::uint32_t error = 0;
+    };
 
-    struct Status {
-        std::uint32_t currentState = 0;
+    // How the manager knows the service.
+    enum class Installation {
+        Unknown,            // the look failed before it got to the service
+        NotInstalled,       // the service cannot be opened
+        Installed,
+        MarkedForDeletion,
+        OtherStatus,        // the manager answered with another status (code)
+        NotRegistered,      // the manager took no request for the status (code)
+        Unanswered,         // no answer within the wait: the state is the last answer's
+    };
+
+    // One look at the service.
+    struct Look {
+        Installation installation = Installation::NotInstalled;
+        std::uint32_t code = 0;
+        // The call that failed: then the state is not known.
+        std::optional<Failure> failure;
+        ServiceState state = ServiceState::Unknown;
         std::uint32_t processId = 0;
     };
 
     virtual ~ServiceControl() = default;
 
-    virtual Handle OpenManager(std::uint32_t access) = 0;
-    virtual Handle OpenServiceByName(Handle manager, const std::string& name, std::uint32_t access) = 0;
-    virtual void Close(Handle handle) = 0;
-    virtual std::uint32_t LastError() const = 0;
-
-    // Registers for a status change of the service with the program-wide
-    // notification record; returns 0 or the error the call returns.
-    virtual std::uint32_t NotifyStatusChange(Handle service, std::uint32_t mask) = 0;
-    // Alertable sleep; returns what the wait ended with (0xC0: a callback ran).
-    virtual std::uint32_t WaitAlertable(std::uint32_t milliseconds) = 0;
-    virtual void Sleep(std::uint32_t milliseconds) = 0;
-    // Queries the service's status into the record's status part.
-    virtual bool QueryStatus(Handle service) = 0;
-    virtual bool Start(Handle service) = 0;
-    virtual bool Stop(Handle service) = 0;
-    // Sends a control code of the service's own range (128 to 255).
-    virtual bool SendControl(Handle service, std::uint32_t code) = 0;
-
-    // The program-wide notification record. It outlives every check, because
-    // a pending registration may still write into it.
-    virtual std::uint32_t NotificationStatus() const = 0;
-    virtual void SetNotificationStatus(std::uint32_t status) = 0;
-    virtual Status RecordedStatus() const = 0;
-    // Runs when the system delivers a notification (during WaitAlertable).
-    virtual void SetNotifyHandler(std::function<void()> handler) = 0;
+    virtual Look LookAtService() = 0;
+    // Each request returns the call that failed, if one did.
+    virtual std::optional<Failure> Start() = 0;
+    virtual std::optional<Failure> Stop() = 0;
+    // Asks the running service to check every game in its next pass.
+    virtual std::optional<Failure> CheckNow() = 0;
+    // The pause between two looks at a service on its way between states.
+    virtual void Pause(std::uint32_t milliseconds) = 0;
 };

@@ -24,4 +24,6 @@ public:
 
     // Reads who may change each file or folder the launcher rests on.
     virtual void ReadRights(std::vector<LauncherTrust::Guard>& guards) = 0;
+    // What the system's account database names a SID.
+    virtual AccountLookup LookupAccount(const std::string& sid) = 0;
 };

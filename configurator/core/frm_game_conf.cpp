@@ -12,9 +12,9 @@
 #include <sstream>
 #include <vector>
 
-TfrmGameConf::TfrmGameConf(FormView& view_, WebClient& http_, Shell& shell_, TfrmMain& frmMain_,
+TfrmGameConf::TfrmGameConf(FormView& view_, WebClient& http_, Shell& shell_, StoreGameConfig storeGameConfig_,
                            const ConfiguratorSettings& settings_)
-    : view(view_), http(http_), shell(shell_), frmMain(frmMain_), settings(settings_),
+    : view(view_), http(http_), shell(shell_), storeGameConfig(std::move(storeGameConfig_)), settings(settings_),
       interval(view_, seInterval, IntervalMinimum, IntervalMaximum)
 {
     view.Connect(Handlers());
@@ -198,7 +198,8 @@ void TfrmGameConf::LoadLauncherSettings()
     // it applies.
     std::vector<LauncherTrust::Guard> guards = LauncherTrust::GuardsOf(gameDir, LauncherPath());
     shell.ReadRights(guards);
-    const LauncherTrust trust(guards, true);
+    // A player reads these: accounts by name, not by SID.
+    const LauncherTrust trust(guards, true, [this](const std::string& sid) { return shell.LookupAccount(sid); });
     for (const std::string& notice : trust.Notices())
         view.AddLine(memLog, notice);
     if (view.IsChecked(cbTrustLauncher))
@@ -261,7 +262,7 @@ void TfrmGameConf::btnPathClick()
 
 void TfrmGameConf::btnOKClick()
 {
-    frmMain.StoreGameConfig(Game);
+    storeGameConfig(Game);
     view.Close();
 }
 

@@ -9,9 +9,9 @@
 #include "game/GameEntry.h"
 #include "xml/XmlElement.h"
 
+#include <functional>
 #include <string>
 
-class TfrmMain;
 
 // The game dialog: the installation folder, the regional patch server and the
 // check interval of one game. It edits a private copy of the game entry, which
@@ -39,7 +39,10 @@ public:
     static const int IntervalMaximum = 10080;
     static const int IntervalDefault = 120;
 
-    TfrmGameConf(FormView& view, WebClient& http, Shell& shell, TfrmMain& frmMain,
+    // What OK does with the game's entry: the main window keeps it.
+    using StoreGameConfig = std::function<void(XmlElement& entry)>;
+
+    TfrmGameConf(FormView& view, WebClient& http, Shell& shell, StoreGameConfig storeGameConfig,
                  const ConfiguratorSettings& settings);
 
     static const FormDesign& Layout();
@@ -67,7 +70,7 @@ private:
     FormView& view;
     WebClient& http;
     Shell& shell;
-    TfrmMain& frmMain;
+    StoreGameConfig storeGameConfig;
     ConfiguratorSettings settings;
     SpinEdit interval;
 

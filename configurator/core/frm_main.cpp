@@ -1,60 +1,34 @@
 #include "configurator/core/frm_main.h"
 
-#include "configurator/core/BoundedTextSink.h"
-#include "configurator/core/DefinitionsSignature.h"
-#include "configurator/core/ScmHandle.h"
-#include "configurator/core/ServiceManagerValues.h"
+#include "configurator/core/DefinitionsDownload.h"
 #include "configurator/core/ServiceStateRows.h"
-#include "base/FileReplace.h"
 #include "base/ProgramDir.h"
-#include "base/ServiceControlCodes.h"
 #include "base/PlatformError.h"
-#include "game/DownloadLimits.h"
+#include "base/ServiceControlCodes.h"
 #include "game/GameDefinition.h"
 #include "game/GameEntry.h"
 #include "xml/XmlException.h"
-#include "configurator/core/frm_game_conf.h"
 
-#include <sstream>
+#include <fstream>
 
-const char* const TfrmMain::ServiceName = "VelmorSvc";
+const char* const TfrmMain::ServiceName = ServiceControlCodes::kServiceName;
 const char* const TfrmMain::ApplicationTitle = "Velmor - Configuration";
 
-namespace {
-
-using namespace ServiceManagerValues;
-
-const std::uint32_t NotificationWait = 10000;
-const std::uint32_t PendingRecheckDelay = 250;
-
-// Text mode on Windows stores every line break as CR LF; done here so the
-// file is the same whatever the runtime's notion of text mode.
-std::string WithCrLf(const std::string& text)
-{
-    std::string result;
-    result.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n')
-            result += '\r';
-        result += c;
-    }
-    return result;
-}
-
-}  // namespace
-
 TfrmMain::TfrmMain(FormView& view_, ServiceControl& scm_, WebClient& http_, PublisherKey& publisherKey_,
-                   Shell& shell_, const ConfiguratorSettings& settings_, const std::string& modulePath)
-    : view(view_), scm(scm_), http(http_), publisherKey(publisherKey_), shell(shell_), settings(settings_),
-      programDir(ProgramDirOf(modulePath)),
-      downloadLimit(view_, seDownloadLimit, 0, static_cast<int>(DownloadLimits::kMostKiB)),
-      playingLimit(view_, sePlayingLimit, 0, static_cast<int>(DownloadLimits::kMostKiB))
+                   Shell& shell_, const LocaleDates& dates_, const ConfiguratorSettings& settings_,
+                   const std::string& modulePath)
+    : view(view_), http(http_), publisherKey(publisherKey_), shell(shell_), dates(dates_),
+      settings(settings_),
+      programDir(ProgramDirOf(modulePath)), servicePanel(view_, scm_, shell_, programDir, [this] { CheckServiceStatus(); }),
+      configuration(FilePath("Velmor.cfg"), FilePath("Velmor.tmp")), limitFields(view_), whenFields(view_)
 {
     // The start-up's message box pumps the window's messages, the timer's too.
     view.Connect(Handlers());
-    scm.SetNotifyHandler([this] { OnServiceNotify(); });
-    LoadServiceConfig();
-    ShowDownloadLimits();
+    const std::string dropped = configuration.Load(settings.BaseAddress());
+    if (!dropped.empty())
+        view.AddLine(memLog, dropped);
+    limitFields.Show(configuration);
+    whenFields.Show(configuration);
     DownloadGameDefs();
     FillGameSelector();
     CheckServiceStatus();
@@ -72,7 +46,10 @@ FormView::Events TfrmMain::Handlers()
         case btnCheckNow: btnCheckNowClick(); break;
         case btnConfig: btnConfigClick(); break;
         case btnSave: btnSaveClick(); break;
-        default: break;
+        default:
+            if (DownloadWhenFields::IsField(id))
+                DownloadWhenChange();
+            break;
         }
     };
     events.select = [this](int id) {
@@ -80,15 +57,17 @@ FormView::Events TfrmMain::Handlers()
             cbGameSelect();
     };
     events.change = [this](int id) {
-        if (SpinEditOf(id))
+        if (limitFields.Of(id))
             seDownloadLimitsChange();
+        else if (DownloadWhenFields::IsField(id))
+            DownloadWhenChange();
     };
     events.leave = [this](int id) {
-        if (SpinEdit* edit = SpinEditOf(id))
+        if (SpinEdit* edit = limitFields.Of(id))
             edit->Normalize();
     };
     events.spin = [this](int id, int delta) {
-        if (SpinEdit* edit = SpinEditOf(id))
+        if (SpinEdit* edit = limitFields.Of(id))
             edit->Step(delta);
     };
     events.timer = [this](int) { CheckServiceStatus(); };
@@ -114,62 +93,42 @@ void TfrmMain::FormShow()
     view.BringToFront();
 }
 
-std::string TfrmMain::ServiceStateName(std::uint32_t state)
-{
-    switch (state) {
-    case kServiceStopped: return "Not running";
-    case kServiceStartPending: return "Starting...";
-    case kServiceStopPending: return "Stopping...";
-    case kServiceRunning: return "Running";
-    case kServiceContinuePending: return "About to continue...";
-    case kServicePausePending: return "Pausing...";
-    case kServicePaused: return "Paused";
-    default: return "Unknown service state";
-    }
-}
-
-void TfrmMain::ShowFailMessage(const std::string& caption, const std::string& text)
-{
-    view.ShowSystemMessage(text, caption);
-}
-
-void TfrmMain::OnServiceNotify()
-{
-    std::uint32_t status = scm.NotificationStatus();
-    if (status != 0 && status != kErrorServiceMarkedForDelete)
-        view.AddLine(memLog, "Unknown callback");
-}
-
-// Install needs a saved configuration: the file on disk, not the one being
-// edited, must list a game.
-bool TfrmMain::SavedConfigHasGames() const
-{
-    try {
-        XmlElement saved;
-        saved.load(FilePath("Velmor.cfg"));
-        return saved.requiredChild("velmor").requiredChild("games").firstChild() != nullptr;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 void TfrmMain::CheckServiceStatus()
 {
     view.SetEnabled(timCheckStatus, false);
-    {
-        ScmHandle manager(scm, scm.OpenManager(kScManagerQueryLockStatus));
-        if (!manager)
-            ShowFailMessage("Fail", "OpenSCManager=" + std::to_string(scm.LastError()));
-        else
-            CheckUntilSettled(manager.get());
-    }
+    servicePanel.CheckService();
     ShowGameStates();
     view.SetEnabled(timCheckStatus, true);
 }
 
+void TfrmMain::btnStartClick()
+{
+    servicePanel.btnStartClick();
+}
+
+void TfrmMain::btnStopClick()
+{
+    servicePanel.btnStopClick();
+}
+
+void TfrmMain::btnInstallClick()
+{
+    servicePanel.btnInstallClick();
+}
+
+void TfrmMain::btnUninstallClick()
+{
+    servicePanel.btnUninstallClick();
+}
+
+void TfrmMain::btnCheckNowClick()
+{
+    servicePanel.btnCheckNowClick();
+}
+
 void TfrmMain::ShowGameStates()
 {
-    std::vector<std::string> rows = ServiceStateRows::Read(FilePath("Velmor.state"));
+    std::vector<std::string> rows = ServiceStateRows::Read(FilePath("Velmor.state"), dates);
     if (rows == shownStates)
         return;
     view.ClearItems(lvStates);
@@ -178,258 +137,29 @@ void TfrmMain::ShowGameStates()
     shownStates.swap(rows);
 }
 
-// A service on its way between states is looked at again until it has
-// arrived, with the window's messages processed between the passes.
-void TfrmMain::CheckUntilSettled(ServiceControl::Handle manager)
-{
-    std::uint32_t delay;
-    while ((delay = CheckServiceOnce(manager)) != 0) {
-        // The window was closed meanwhile: the program ends, not the wait.
-        if (!view.ProcessMessages())
-            return;
-        scm.Sleep(delay);
-    }
-}
-
-// One pass with its own service handle; returns the pause before the next
-// pass, 0 when the service has settled or cannot be looked at.
-std::uint32_t TfrmMain::CheckServiceOnce(ServiceControl::Handle manager)
-{
-    ScmHandle service(scm, scm.OpenServiceByName(manager, ServiceName, kServiceQueryStatusAndInterrogate));
-    if (!service) {
-        ShowNotInstalled();
-        return 0;
-    }
-    view.SetEnabled(btnInstall, false);
-    ShowInstallationState(service.get());
-    // No notification fills the record of a service marked for deletion: ask
-    // directly.
-    if (scm.NotificationStatus() == kErrorServiceMarkedForDelete && !scm.QueryStatus(service.get())) {
-        ShowFailMessage("Fail", "QueryServiceStatusEx=" + std::to_string(scm.LastError()));
-        return 0;
-    }
-    return ShowServiceState(scm.RecordedStatus());
-}
-
-void TfrmMain::ShowNotInstalled()
-{
-    view.SetText(sbMain + 1, "Not installed");
-    view.SetText(sbMain + 3, "");
-    view.SetText(sbMain + 5, "");
-    view.SetEnabled(btnStop, false);
-    view.SetEnabled(btnCheckNow, false);
-    view.SetEnabled(btnStart, false);
-    view.SetEnabled(btnUninstall, false);
-    view.SetEnabled(btnInstall, SavedConfigHasGames());
-}
-
-// Registers for the service's status; the system answers at once with the
-// current one, delivered during the alertable wait.
-void TfrmMain::ShowInstallationState(ServiceControl::Handle service)
-{
-    const std::uint32_t registered = scm.NotifyStatusChange(service, kNotifyEveryState);
-    if (registered == 0) {
-        ShowDeliveredNotification();
-    } else if (registered == kErrorServiceMarkedForDelete) {
-        scm.SetNotificationStatus(kErrorServiceMarkedForDelete);
-        ShowMarkedForDeletion();
-    } else {
-        view.SetText(sbMain + 1, "Error=" + std::to_string(registered));
-    }
-}
-
-void TfrmMain::ShowDeliveredNotification()
-{
-    if (scm.WaitAlertable(NotificationWait) != kWaitIoCompletion) {
-        view.AddLine(memLog, "NotifyServiceStatusChange timeout");
-        return;
-    }
-    const std::uint32_t status = scm.NotificationStatus();
-    if (status == 0) {
-        view.SetText(sbMain + 1, "Installed");
-        view.SetEnabled(btnUninstall, true);
-    } else if (status == kErrorServiceMarkedForDelete) {
-        ShowMarkedForDeletion();
-    } else {
-        view.SetText(sbMain + 1, std::to_string(status));
-    }
-}
-
-void TfrmMain::ShowMarkedForDeletion()
-{
-    view.SetText(sbMain + 1, "Marked for deletion");
-    view.SetEnabled(btnUninstall, false);
-}
-
-// Returns the pause before the next pass: none once running or stopped.
-std::uint32_t TfrmMain::ShowServiceState(const ServiceControl::Status& status)
-{
-    view.SetText(sbMain + 3, ServiceStateName(status.currentState));
-    view.SetText(sbMain + 5, status.processId != 0 ? std::to_string(status.processId) : "");
-    const bool running = status.currentState == kServiceRunning;
-    const bool stopped = status.currentState == kServiceStopped;
-    view.SetEnabled(btnStop, running);
-    view.SetEnabled(btnCheckNow, running);
-    view.SetEnabled(btnStart, stopped);
-    return running || stopped ? 0 : PendingRecheckDelay;
-}
-
-bool TfrmMain::RequestService(std::uint32_t access, const char* call,
-                              const std::function<bool(ServiceControl::Handle)>& request)
-{
-    ScmHandle manager(scm, scm.OpenManager(kScManagerModifyBootConfig));
-    if (!manager) {
-        ShowFailMessage("Fail", "OpenSCManager=" + std::to_string(scm.LastError()));
-        return false;
-    }
-    ScmHandle service(scm, scm.OpenServiceByName(manager.get(), ServiceName, access));
-    if (!service) {
-        ShowFailMessage("Fail", "OpenService=" + std::to_string(scm.LastError()));
-        return false;
-    }
-    if (!request(service.get())) {
-        ShowFailMessage("Fail", std::string(call) + "=" + std::to_string(scm.LastError()));
-        return false;
-    }
-    return true;
-}
-
-void TfrmMain::ControlService(bool start)
-{
-    if (start)
-        RequestService(kServiceStart, "StartService", [this](ServiceControl::Handle service) { return scm.Start(service); });
-    else
-        RequestService(kServiceStop, "ControlService", [this](ServiceControl::Handle service) { return scm.Stop(service); });
-    CheckServiceStatus();
-}
-
-void TfrmMain::btnStartClick()
-{
-    ControlService(true);
-}
-
-void TfrmMain::btnStopClick()
-{
-    ControlService(false);
-}
-
-void TfrmMain::btnInstallClick()
-{
-    if (shell.ShellRun(FilePath("Velmor.exe"), "/INSTALL /SILENT", true)) {
-        btnStartClick();
-        CheckServiceStatus();
-    }
-}
-
-void TfrmMain::btnUninstallClick()
-{
-    if (view.IsEnabled(btnStop))
-        btnStopClick();
-    if (shell.ShellRun(FilePath("Velmor.exe"), "/UNINSTALL /SILENT", true))
-        CheckServiceStatus();
-}
-
-// The service checks every game in its next pass instead of at each game's time.
-void TfrmMain::btnCheckNowClick()
-{
-    const bool sent = RequestService(kServiceUserDefinedControl, "ControlService", [this](ServiceControl::Handle service) {
-        return scm.SendControl(service, ServiceControlCodes::kCheckEveryGameNow);
-    });
-    if (sent)
-        view.AddLine(memLog, "Asked the service to check every game now");
-    CheckServiceStatus();
-}
-
-void TfrmMain::LoadServiceConfig()
-{
-    try {
-        try {
-            try {
-                ServiceConfig.load(FilePath("Velmor.cfg"));
-            } catch (const XmlException& error) {
-                // Dropped like a broken file, with a line saying why: it
-                // may well look sound to the user.
-                if (error.code == XmlException::FileTooLarge)
-                    view.AddLine(memLog, FilePath("Velmor.cfg") + ": " + error.message);
-                throw;
-            }
-            ServiceConfig.getChild("velmor")->getChild("velmorurl");
-            ServiceConfig.getChild("velmor")->getChild("games");
-        } catch (const std::exception&) {
-            ServiceConfig.parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?><velmor><velmorurl>" +
-                                settings.BaseAddress() + "/software/Velmor/</velmorurl></velmor>");
-        }
-    } catch (const std::exception&) {
-        ServiceConfig.clearChildren();
-    }
-}
-
-SpinEdit* TfrmMain::SpinEditOf(int id)
-{
-    return id == seDownloadLimit ? &downloadLimit : id == sePlayingLimit ? &playingLimit : nullptr;
-}
-
-void TfrmMain::ShowDownloadLimits()
-{
-    try {
-        const DownloadLimits limits = DownloadLimits::From(*ServiceConfig.getChild("velmor"));
-        // The first field shown must not be taken, beside the other one not
-        // yet shown, for a change.
-        showingLimits = true;
-        downloadLimit.SetValue(static_cast<int>(limits.alwaysKiB));
-        playingLimit.SetValue(static_cast<int>(limits.playingKiB));
-        showingLimits = false;
-    } catch (const XmlException&) {
-        // No configuration at all: the fields keep their defaults, and Save
-        // has nothing to write them into.
-    }
-}
-
 void TfrmMain::seDownloadLimitsChange()
 {
-    if (showingLimits)
-        return;
-    try {
-        XmlElement& velmor = *ServiceConfig.getChild("velmor");
-        DownloadLimits limits;
-        limits.alwaysKiB = downloadLimit.Value();
-        limits.playingKiB = playingLimit.Value();
-        // Showing the values read is no change: a configuration that names
-        // no limits stays as it is until the user sets one.
-        const DownloadLimits held = DownloadLimits::From(velmor);
-        if (held.alwaysKiB == limits.alwaysKiB && held.playingKiB == limits.playingKiB)
-            return;
-        limits.WriteInto(velmor);
+    if (limitFields.TakeChange(configuration))
         view.SetEnabled(btnSave, true);
-    } catch (const XmlException&) {
-        // No configuration to hold the value.
-    }
 }
 
-// The definitions are checked whole in memory, and exactly the bytes checked
-// take the previous file's place.
+void TfrmMain::DownloadWhenChange()
+{
+    if (whenFields.TakeChange(configuration))
+        view.SetEnabled(btnSave, true);
+}
+
+// A failed download says why and offers another try: on a first start
+// without network the game list would otherwise stay empty until the next
+// start.
 void TfrmMain::DownloadGameDefs()
 {
-    const std::string url = settings.BaseAddress() + "/software/Velmor/Velmorcfg.cfg";
-    const std::string failed = "Couldn't download game definitions from " + settings.host;
-    try {
-        BoundedTextSink received(kMaxTextAnswerBytes);
-        http.Get(url, received);
-        std::string signature;
-        const std::string refusal = DefinitionsSignature(http, publisherKey).Refusal(url, received.Text(), signature);
-        if (!refusal.empty()) {
-            view.ShowMessage(failed + ": " + refusal, "Failed downloading game definitions");
+    const DefinitionsDownload download(http, publisherKey, settings, programDir);
+    DefinitionsDownload::Failure failure;
+    while ((failure = download.Once()).kind != DefinitionsDownload::Failure::None) {
+        if (!view.AskRetry(download.FailureText(failure, std::ifstream(FilePath("Velmorcfg.cfg")).good()),
+                           "Failed downloading game definitions"))
             return;
-        }
-        // The signature goes first: definitions whose kept signature is not
-        // theirs are refused by the service, never used unchecked.
-        if (!signature.empty() &&
-            !ReplaceFileWith(FilePath("Velmorcfg.cfg.sig"), FilePath("Velmorcfg.sig.tmp"), signature))
-            throw PlatformError("Could not replace " + FilePath("Velmorcfg.cfg.sig"));
-        if (!ReplaceFileWith(FilePath("Velmorcfg.cfg"), FilePath("Velmorcfg.tmp"), received.Text()))
-            throw PlatformError("Could not replace " + FilePath("Velmorcfg.cfg"));
-    } catch (const std::exception&) {
-        view.ShowMessage(failed, "Failed downloading game definitions");
     }
 }
 
@@ -471,16 +201,11 @@ void TfrmMain::btnConfigClick()
     const std::string gameName = view.GetText(cbGame);
     try {
         XmlElement& definition = GameDefinition::Find(*GameDefs.getChild("velmorcfg")->getChild("games"), gameName);
-        XmlElement entry;
-        try {
-            entry = GameEntry::Find(*ServiceConfig.getChild("velmor")->getChild("games"), gameName);
-        } catch (...) {
-            entry = GameEntry::AddNamed(*ServiceConfig.getChild("velmor")->query("games"), gameName);
-        }
+        const XmlElement entry = configuration.EntryFor(gameName);
         const std::string launcherName = *GameDefinition::Requiring(definition, {GameField::Launcher}).launcher;
-        if (frmGameConf == nullptr)
+        if (!configureGame)
             throw PlatformError("The game dialog does not exist");
-        frmGameConf->ConfigureGame(entry, launcherName);
+        configureGame(entry, launcherName);
     } catch (const PlatformError& error) {
         view.AddLine(memLog, "VCL: Can't configure " + gameName + ":\r\n" + error.what());
     } catch (const XmlException& error) {
@@ -493,67 +218,18 @@ void TfrmMain::btnConfigClick()
 void TfrmMain::StoreGameConfig(XmlElement& entry)
 {
     const std::string gameName = GameEntry::Requiring(entry, {GameField::Name}).name;
-    XmlElement& games = *ServiceConfig.query("velmor")->query("games");
-    XmlElement* target;
-    try {
-        target = &GameEntry::Find(games, gameName);
-        view.AddLine(memLog, gameName + " configuration updated");
-    } catch (const XmlException&) {
-        target = games.addChild("game", "");
-        view.AddLine(memLog, gameName + " configuration added");
-    }
-    *target = entry;
+    const bool updated = configuration.Store(gameName, entry);
+    view.AddLine(memLog, gameName + (updated ? " configuration updated" : " configuration added"));
     view.SetEnabled(btnSave, true);
 }
 
 void TfrmMain::btnSaveClick()
 {
-    bool saved = false;
-    try {
-        std::ostringstream text;
-        text << ServiceConfig;
-        saved = ReplaceFileWith(FilePath("Velmor.cfg"), FilePath("Velmor.tmp"), WithCrLf(text.str()));
-    } catch (const std::exception&) {
-        saved = false;
-    }
-    if (saved) {
+    if (configuration.Save()) {
         view.SetEnabled(btnSave, false);
         view.AddLine(memLog, "Configuration saved");
     } else {
         view.AddLine(memLog, "Could not save configuration");
     }
     CheckServiceStatus();
-}
-
-const FormDesign& TfrmMain::Layout()
-{
-    static const ComponentDesign components[] = {
-        {FormView::form, ComponentKind::Form, "frmMain", "Velmor - Configurator", nullptr, true, 0, 0, 760, 381, AnchorTopLeft},
-        {gbService, ComponentKind::GroupBox, "gbService", "Service control box", nullptr, true, 8, 4, 184, 120, AnchorTopLeft},
-        {btnStart, ComponentKind::Button, "btnStart", "Start", nullptr, true, 18, 24, 78, 25, AnchorTopLeft},
-        {btnStop, ComponentKind::Button, "btnStop", "Stop", nullptr, true, 104, 24, 78, 25, AnchorTopLeft},
-        {btnInstall, ComponentKind::Button, "btnInstall", "Install", "Install the Tolvex service", false, 18, 56, 78, 25, AnchorTopLeft},
-        {btnUninstall, ComponentKind::Button, "btnUninstall", "Uninstall", "Uninstall the Tolvex service", true, 104, 56, 78, 25, AnchorTopLeft},
-        {btnCheckNow, ComponentKind::Button, "btnCheckNow", "Check now", "Check every game for patches now", false, 18, 88, 164, 25, AnchorTopLeft},
-        {gbGameSelector, ComponentKind::GroupBox, "gbGameSelector", "Game selector", nullptr, true, 200, 4, 552, 120, AnchorTopLeft},
-        {cbGame, ComponentKind::DropDownList, "cbGame", "", nullptr, false, 210, 24, 532, 200, AnchorTopLeft},
-        {btnConfig, ComponentKind::Button, "btnConfig", "No game definitions loaded", nullptr, false, 210, 56, 532, 25, AnchorTopLeft},
-        {lvStates, ComponentKind::ReportList, "lvStates", "Game=116\tVersion=58\tLast check=76\tOutcome=112\tNext check=76\tDetails=302", nullptr, true, 8, 130, 744, 104, AnchorTopLeft},
-        {lblDownloadLimit, ComponentKind::Label, "lblDownloadLimit", "Download limit (KiB/s, 0 = none)", nullptr, true, 8, 244, 196, 16, AnchorTopLeft},
-        {seDownloadLimit, ComponentKind::SpinEdit, "seDownloadLimit", "0", nullptr, true, 206, 240, 88, 23, AnchorTopLeft},
-        {lblPlayingLimit, ComponentKind::Label, "lblPlayingLimit", "While playing", nullptr, true, 310, 244, 90, 16, AnchorTopLeft},
-        {sePlayingLimit, ComponentKind::SpinEdit, "sePlayingLimit", "1024", nullptr, true, 404, 240, 88, 23, AnchorTopLeft},
-        {memLog, ComponentKind::Memo, "memLog", "", nullptr, true, 8, 270, 658, 86, AnchorTopLeft},
-        {btnSave, ComponentKind::Button, "btnSave", "Save", nullptr, false, 674, 270, 78, 25, AnchorTopLeft},
-        {sbMain + 0, ComponentKind::StatusPanel, "sbMain[0]", "Velmor", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelCentredRaised},
-        {sbMain + 1, ComponentKind::StatusPanel, "sbMain[1]", "---", nullptr, true, 0, 0, 120, 0, AnchorTopLeft, PanelPlain},
-        {sbMain + 2, ComponentKind::StatusPanel, "sbMain[2]", "Status", nullptr, true, 0, 0, 44, 0, AnchorTopLeft, PanelCentredRaised},
-        {sbMain + 3, ComponentKind::StatusPanel, "sbMain[3]", "", nullptr, true, 0, 0, 200, 0, AnchorTopLeft, PanelPlain},
-        {sbMain + 4, ComponentKind::StatusPanel, "sbMain[4]", "PID", nullptr, true, 0, 0, 36, 0, AnchorTopLeft, PanelCentredRaised},
-        {sbMain + 5, ComponentKind::StatusPanel, "sbMain[5]", "", nullptr, true, 0, 0, 50, 0, AnchorTopLeft, PanelPlain},
-        {timCheckStatus, ComponentKind::Timer, "timCheckStatus", "", nullptr, true, 0, 0, 0, 0, AnchorTopLeft, PanelPlain, 1000},
-    };
-    static const FormDesign design = {"Velmor - Configurator", ApplicationTitle, 760, 381, false, components,
-                                  static_cast<int>(sizeof components / sizeof components[0])};
-    return design;
 }

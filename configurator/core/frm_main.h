@@ -1,11 +1,14 @@
 #pragma once
 
+#include "configurator/core/ConfigurationDocument.h"
 #include "configurator/core/ConfiguratorSettings.h"
-#include "configurator/core/FormLayout.h"
+#include "configurator/core/DownloadLimitFields.h"
+#include "configurator/core/DownloadWhenFields.h"
 #include "configurator/core/FormView.h"
+#include "configurator/core/LocaleDates.h"
 #include "configurator/core/PublisherKey.h"
 #include "configurator/core/ServiceControl.h"
-#include "configurator/core/SpinEdit.h"
+#include "configurator/core/ServicePanel.h"
 #include "configurator/core/Shell.h"
 #include "configurator/core/WebClient.h"
 #include "xml/XmlElement.h"
@@ -15,10 +18,9 @@
 #include <string>
 #include <vector>
 
-class TfrmGameConf;
-
-// The configurator's main window: the service control box, the game selector
-// and the saved configuration. It decides; its view draws.
+// The configurator's main window: it connects the view's events to its parts
+// (the service control box, the configuration and its download fields, the
+// state list) and holds the game selector. It decides; its view draws.
 class TfrmMain {
 public:
     // Component ids of the main window.
@@ -41,10 +43,14 @@ public:
         seDownloadLimit,
         lblPlayingLimit,
         sePlayingLimit,
+        cbDownloadHours = 180,
+        edtHoursStart,
+        lblHoursAnd,
+        edtHoursEnd,
+        cbOnBattery,
+        cbOnMetered,
+        cbWakeForDownload,
     };
-
-    // The window's design.
-    static const FormDesign& Layout();
 
     static const char* const ServiceName;
     static const char* const ApplicationTitle;
@@ -53,9 +59,11 @@ public:
     // downloads and lists the game definitions (checked by the publisher's
     // key when one is installed), and checks the service.
     TfrmMain(FormView& view, ServiceControl& scm, WebClient& http, PublisherKey& publisherKey, Shell& shell,
-             const ConfiguratorSettings& settings, const std::string& modulePath);
+             const LocaleDates& dates, const ConfiguratorSettings& settings, const std::string& modulePath);
 
-    void SetGameConf(TfrmGameConf* gameConf) { frmGameConf = gameConf; }
+    // What Setup does with the chosen game's entry: the game dialog shows it.
+    using ConfigureGame = std::function<void(const XmlElement& entry, const std::string& launcherName)>;
+    void OnConfigureGame(ConfigureGame configure) { configureGame = std::move(configure); }
 
     void FormShow();
     void CheckServiceStatus();
@@ -70,56 +78,36 @@ public:
     // A download limit was changed: it goes into the configuration, to be
     // saved with Save.
     void seDownloadLimitsChange();
+    // The download hours or a switch was changed by the user: into the
+    // configuration, to be saved with Save.
+    void DownloadWhenChange();
     void StoreGameConfig(XmlElement& entry);
-    void OnServiceNotify();
-    void ShowFailMessage(const std::string& caption, const std::string& text);
 
-    static std::string ServiceStateName(std::uint32_t state);
     // Drive and directory of a module path, without a trailing backslash.
     static std::string ProgramDirOf(const std::string& modulePath);
 
-    const std::string& ProgramDir() const { return programDir; }
-    const XmlElement& Config() const { return ServiceConfig; }
-    SpinEdit& DownloadLimit() { return downloadLimit; }
-    SpinEdit& PlayingLimit() { return playingLimit; }
+    const XmlElement& Config() const { return configuration.Document(); }
 
 private:
     FormView::Events Handlers();
-    void LoadServiceConfig();
-    void ShowDownloadLimits();
-    SpinEdit* SpinEditOf(int id);
     void DownloadGameDefs();
     void FillGameSelector();
     std::string FilePath(const char* name) const;
-    bool SavedConfigHasGames() const;
-    void ControlService(bool start);
-    // Opens the service with access and runs the request on it; a failure
-    // shows its box, named after the call that failed. True when all went through.
-    bool RequestService(std::uint32_t access, const char* call,
-                        const std::function<bool(ServiceControl::Handle)>& request);
-    void CheckUntilSettled(ServiceControl::Handle manager);
-    std::uint32_t CheckServiceOnce(ServiceControl::Handle manager);
-    void ShowNotInstalled();
-    void ShowInstallationState(ServiceControl::Handle service);
-    void ShowDeliveredNotification();
-    void ShowMarkedForDeletion();
-    std::uint32_t ShowServiceState(const ServiceControl::Status& status);
     void ShowGameStates();
 
     FormView& view;
-    ServiceControl& scm;
     WebClient& http;
     PublisherKey& publisherKey;
     Shell& shell;
+    const LocaleDates& dates;
     ConfiguratorSettings settings;
     std::string programDir;
-    TfrmGameConf* frmGameConf = nullptr;
+    ServicePanel servicePanel;
+    ConfigureGame configureGame;
 
-    SpinEdit downloadLimit;
-    SpinEdit playingLimit;
-    bool showingLimits = false;
-
-    XmlElement ServiceConfig;
+    ConfigurationDocument configuration;
+    DownloadLimitFields limitFields;
+    DownloadWhenFields whenFields;
     XmlElement GameDefs;
     // The state list's rows as last shown: the list is refilled only when
     // the service's state file says something new.

@@ -32,6 +32,10 @@ public:
     {
         Made().ShowMessage(text, caption);
     }
+    bool AskRetry(const std::string& text, const std::string& caption) override
+    {
+        return Made().AskRetry(text, caption);
+    }
     void ShowSystemMessage(const std::string& text, const std::string& caption) override
     {
         Made().ShowSystemMessage(text, caption);

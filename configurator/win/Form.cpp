@@ -1,16 +1,21 @@
 #include "configurator/win/Form.h"
 
+#include "configurator/core/AnchorLayout.h"
+#include "configurator/win/ControlClass.h"
+#include "configurator/win/MessageLoop.h"
+#include "configurator/win/ReportList.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace {
 
-const char* const WindowClass = "VelmorForm";
 const int ArrowsIdOffset = 1000;
 const int SpinArrowsWidth = 17;
+// WM_DPICHANGED, which the headers name only for Windows 8.1 and later.
+const UINT WM_DPICHANGED_MESSAGE = 0x02E0;
 
 void RegisterWindowClass(WNDPROC procedure)
 {
@@ -22,9 +27,16 @@ void RegisterWindowClass(WNDPROC procedure)
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    // The program's own icon (resource 1), large for Alt+Tab and small for
+    // the caption; the system's where a program has none.
+    windowClass.hIcon = LoadIconA(windowClass.hInstance, MAKEINTRESOURCEA(1));
+    if (windowClass.hIcon == nullptr)
+        windowClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    windowClass.hIconSm = static_cast<HICON>(LoadImageA(windowClass.hInstance, MAKEINTRESOURCEA(1), IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                        LR_DEFAULTCOLOR));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = WindowClass;
+    windowClass.lpszClassName = Form::kWindowClass;
     if (RegisterClassExA(&windowClass) == 0)
         throw std::runtime_error("RegisterClassEx=" + std::to_string(GetLastError()));
     registered = true;
@@ -39,24 +51,23 @@ std::string WindowText(HWND window)
     return text;
 }
 
-// A report list's row or caption, cut at its tabs; always at least one part.
-std::vector<std::string> SplitAtTabs(const std::string& text)
+// The screen's dots per inch: the window's own where the system tells each
+// window's (Windows 10 and later), else the system's.
+int ScreenDpi(HWND window)
 {
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-        if (c == '\t')
-            parts.emplace_back();
-        else
-            parts.back() += c;
+    using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowCall>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+    if (window != nullptr && getDpiForWindow != nullptr) {
+        const UINT dpi = getDpiForWindow(window);
+        if (dpi != 0)
+            return static_cast<int>(dpi);
     }
-    return parts;
-}
-
-bool IsOurForm(HWND window)
-{
-    char name[32] = {};
-    GetClassNameA(window, name, sizeof name);
-    return lstrcmpA(name, WindowClass) == 0;
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : AnchorLayout::kDesignDpi;
+    if (screen != nullptr)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : AnchorLayout::kDesignDpi;
 }
 
 }  // namespace
@@ -64,23 +75,31 @@ bool IsOurForm(HWND window)
 Form::Form(const FormDesign& design, HWND owner) : design_(design), owner_(owner)
 {
     RegisterWindowClass(&Form::WindowProc);
+    // The message font as the system gives it, for the system's DPI.
     NONCLIENTMETRICSA metrics = {};
     metrics.cbSize = sizeof metrics;
     if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        font_ = CreateFontIndirectA(&metrics.lfMessageFont);
+        baseFont_ = metrics.lfMessageFont;
+    else
+        GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof baseFont_, &baseFont_);
+    baseFontDpi_ = ScreenDpi(nullptr);
+    dpi_ = baseFontDpi_;
 
     DWORD style = design.sizeable ? WS_OVERLAPPEDWINDOW : (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
-    RECT frame = {0, 0, design.clientWidth, design.clientHeight};
+    RECT frame = {0, 0, AnchorLayout::Scaled(design.clientWidth, dpi_), AnchorLayout::Scaled(design.clientHeight, dpi_)};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    window_ = CreateWindowExA(0, WindowClass, design.caption, style, x, y, width, height, owner, nullptr,
+    window_ = CreateWindowExA(0, kWindowClass, design.caption, style, x, y, width, height, owner, nullptr,
                               GetModuleHandleA(nullptr), this);
     if (window_ == nullptr)
         throw std::runtime_error("CreateWindowEx=" + std::to_string(GetLastError()));
+    // A window on another monitor than the primary has that monitor's.
+    dpi_ = ScreenDpi(window_);
     CreateComponents();
+    ApplyDpi();
 }
 
 Form::~Form()
@@ -107,70 +126,25 @@ void Form::CreateComponents()
             order.push_back(&design_.components[i]);
     }
     for (const ComponentDesign* c : order) {
-        const char* className = nullptr;
-        DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-        DWORD exStyle = 0;
-        switch (c->kind) {
-        case ComponentKind::Form:
-        case ComponentKind::StatusPanel:
-            continue;
-        case ComponentKind::Timer:
+        if (c->kind == ComponentKind::Timer) {
             timerId_ = c->id;
             timerInterval_ = c->interval;
             controls_[c->id] = Placed{c, nullptr, nullptr};
             SetEnabled(c->id, c->enabled);
             continue;
-        case ComponentKind::Button:
-            className = "BUTTON";
-            style |= BS_PUSHBUTTON | WS_TABSTOP;
-            break;
-        case ComponentKind::CheckBox:
-            className = "BUTTON";
-            style |= BS_AUTOCHECKBOX | WS_TABSTOP;
-            break;
-        case ComponentKind::GroupBox:
-            className = "BUTTON";
-            style |= BS_GROUPBOX;
-            break;
-        case ComponentKind::Label:
-            className = "STATIC";
-            style |= SS_LEFT;
-            break;
-        case ComponentKind::Edit:
-            className = "EDIT";
-            style |= ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
-        case ComponentKind::SpinEdit:
-            className = "EDIT";
-            style |= ES_AUTOHSCROLL | WS_TABSTOP;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
-        case ComponentKind::Memo:
-        case ComponentKind::ScrollingMemo:
-            className = "EDIT";
-            style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
-            if (c->kind == ComponentKind::ScrollingMemo)
-                style |= ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
-        case ComponentKind::DropDownList:
-            className = "COMBOBOX";
-            style |= CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
-            break;
-        case ComponentKind::ReportList:
-            className = WC_LISTVIEWA;
-            style |= LVS_REPORT | LVS_NOSORTHEADER | LVS_SINGLESEL | WS_TABSTOP;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
         }
+        const ControlClass* native = ControlClass::Of(c->kind);
+        if (native == nullptr)
+            continue;
+        const char* className = native->className;
+        const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | native->style;
+        const DWORD exStyle = native->exStyle;
         const int width = c->kind == ComponentKind::SpinEdit ? c->width - SpinArrowsWidth : c->width;
         const char* caption = c->kind == ComponentKind::ReportList ? nullptr : c->caption;
         HWND control = CreateWindowExA(exStyle, className, caption, style, c->x, c->y, width, c->height, window_,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(c->id)), instance, nullptr);
         if (control == nullptr)
             throw std::runtime_error(std::string("CreateWindowEx ") + c->name + "=" + std::to_string(GetLastError()));
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         Placed placed{c, control, nullptr};
         if (c->kind == ComponentKind::SpinEdit) {
             placed.buddy = CreateWindowExA(0, UPDOWN_CLASSA, nullptr,
@@ -183,14 +157,18 @@ void Form::CreateComponents()
         // A memo holds whatever is logged, not the control's default 32 KiB.
         if (IsMemo(c->kind))
             SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
+        if (c->kind == ComponentKind::TextEdit)
+            SendMessageA(control, EM_SETLIMITTEXT, 16, 0);
         if (c->kind == ComponentKind::Edit)
             SetWindowSubclass(control, &Form::EditClickProc, 1, reinterpret_cast<DWORD_PTR>(this));
-        if (c->kind == ComponentKind::ReportList)
-            AddColumns(control, c->caption);
+        if (c->kind == ComponentKind::ReportList) {
+            ReportList::AddColumns(control, c->caption);
+            cellTips_.push_back(std::make_unique<ReportListTips>(control));
+        }
         EnableWindow(control, c->enabled ? TRUE : FALSE);
         controls_[c->id] = placed;
     }
-    CreateStatusBar();
+    statusBar_ = std::make_unique<StatusBar>(design_, window_);
 }
 
 // The tooltip window is made when the mouse first comes over the form: it is a
@@ -224,55 +202,51 @@ void Form::AddHints()
     }
 }
 
-void Form::CreateStatusBar()
-{
-    std::vector<int> edges;
-    int right = 0;
-    for (int i = 0; i < design_.componentCount; ++i) {
-        const ComponentDesign& c = design_.components[i];
-        if (c.kind != ComponentKind::StatusPanel)
-            continue;
-        right += c.width;
-        edges.push_back(right);
-    }
-    if (edges.empty())
-        return;
-    statusBar_ = CreateWindowExA(0, STATUSCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-    SendMessageA(statusBar_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    SendMessageA(statusBar_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
-    for (int i = 0; i < design_.componentCount; ++i) {
-        if (design_.components[i].kind == ComponentKind::StatusPanel)
-            SetText(design_.components[i].id, design_.components[i].caption);
-    }
-}
-
 void Form::Layout(int width, int height)
 {
-    if (statusBar_ != nullptr)
-        SendMessageA(statusBar_, WM_SIZE, 0, 0);
-    const int dx = width - design_.clientWidth;
-    const int dy = height - design_.clientHeight;
+    if (statusBar_)
+        statusBar_->Resize();
+    const int arrowsWidth = AnchorLayout::Scaled(SpinArrowsWidth, dpi_);
     for (const auto& entry : controls_) {
         const Placed& placed = entry.second;
-        const ComponentDesign& c = *placed.design;
-        if (placed.window == nullptr || c.anchors == AnchorTopLeft)
+        if (placed.window == nullptr)
             continue;
-        int x = c.x, y = c.y, w = c.width, h = c.height;
-        if (c.anchors & AnchorRight) {
-            if (c.anchors & AnchorLeft)
-                w += dx;
-            else
-                x += dx;
+        const AnchorLayout::Rect place = AnchorLayout::Place(*placed.design, design_, width, height, dpi_);
+        if (placed.buddy == nullptr) {
+            MoveWindow(placed.window, place.x, place.y, place.width, place.height, TRUE);
+            continue;
         }
-        if (c.anchors & AnchorBottom) {
-            if (c.anchors & AnchorTop)
-                h += dy;
-            else
-                y += dy;
-        }
-        MoveWindow(placed.window, x, y, w > 0 ? w : 0, h > 0 ? h : 0, TRUE);
+        // A spin edit's arrows keep their width at its right end.
+        const int editWidth = place.width > arrowsWidth ? place.width - arrowsWidth : 0;
+        MoveWindow(placed.window, place.x, place.y, editWidth, place.height, TRUE);
+        MoveWindow(placed.buddy, place.x + editWidth, place.y, arrowsWidth, place.height, TRUE);
     }
+    // What the controls left behind, group boxes' frames among it.
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+// Everything the design gives in pixels follows the screen's DPI: the font,
+// the report lists' columns, the status bar's panels, and the places.
+void Form::ApplyDpi()
+{
+    LOGFONTA scaled = baseFont_;
+    scaled.lfHeight = MulDiv(baseFont_.lfHeight, dpi_, baseFontDpi_);
+    HFONT font = CreateFontIndirectA(&scaled);
+    for (const auto& entry : controls_) {
+        const Placed& placed = entry.second;
+        if (placed.window == nullptr)
+            continue;
+        SendMessageA(placed.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        if (placed.design->kind == ComponentKind::ReportList)
+            ReportList::ScaleColumns(placed.window, placed.design->caption, dpi_);
+    }
+    statusBar_->ApplyDpi(font, dpi_);
+    if (font_ != nullptr)
+        DeleteObject(font_);
+    font_ = font;
+    RECT client;
+    GetClientRect(window_, &client);
+    Layout(client.right, client.bottom);
 }
 
 const Form::Placed& Form::Find(int id) const
@@ -288,32 +262,14 @@ HWND Form::Control(int id) const
     return id == form ? window_ : Find(id).window;
 }
 
-const ComponentDesign* Form::PanelDesign(int id) const
-{
-    for (int i = 0; i < design_.componentCount; ++i) {
-        if (design_.components[i].id == id && design_.components[i].kind == ComponentKind::StatusPanel)
-            return &design_.components[i];
-    }
-    return nullptr;
-}
-
 void Form::SetText(int id, const std::string& text)
 {
     if (id == form) {
         SetWindowTextA(window_, text.c_str());
         return;
     }
-    if (const ComponentDesign* panel = PanelDesign(id)) {
-        panelTexts_[id] = text;
-        int index = 0;
-        for (int i = 0; i < design_.componentCount && &design_.components[i] != panel; ++i) {
-            if (design_.components[i].kind == ComponentKind::StatusPanel)
-                ++index;
-        }
-        // A tab centres a panel's text; a raised panel pops out.
-        std::string shown = panel->panelStyle == PanelCentredRaised ? "\t" + text : text;
-        WPARAM how = static_cast<WPARAM>(index) | (panel->panelStyle == PanelCentredRaised ? SBT_POPOUT : 0);
-        SendMessageA(statusBar_, SB_SETTEXTA, how, reinterpret_cast<LPARAM>(shown.c_str()));
+    if (statusBar_->Has(id)) {
+        statusBar_->SetText(id, text);
         return;
     }
     HWND control = Find(id).window;
@@ -326,10 +282,8 @@ std::string Form::GetText(int id) const
 {
     if (id == form)
         return WindowText(window_);
-    if (PanelDesign(id) != nullptr) {
-        auto found = panelTexts_.find(id);
-        return found != panelTexts_.end() ? found->second : std::string();
-    }
+    if (statusBar_->Has(id))
+        return statusBar_->Text(id);
     const Placed& placed = Find(id);
     if (placed.design->kind == ComponentKind::DropDownList) {
         LRESULT index = SendMessageA(placed.window, CB_GETCURSEL, 0, 0);
@@ -400,37 +354,7 @@ void Form::AddItem(int id, const std::string& text)
         SendMessageA(placed.window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
         return;
     }
-    const std::vector<std::string> cells = SplitAtTabs(text);
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT;
-    item.iItem = static_cast<int>(SendMessageA(placed.window, LVM_GETITEMCOUNT, 0, 0));
-    item.pszText = const_cast<char*>(cells[0].c_str());
-    const LRESULT row = SendMessageA(placed.window, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    if (row < 0)
-        return;
-    for (std::size_t column = 1; column < cells.size(); ++column) {
-        LVITEMA cell = {};
-        cell.iSubItem = static_cast<int>(column);
-        cell.pszText = const_cast<char*>(cells[column].c_str());
-        SendMessageA(placed.window, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
-    }
-}
-
-// The caption of a report list: "Title=width" per column, separated by tabs.
-void Form::AddColumns(HWND list, const char* caption)
-{
-    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    const std::vector<std::string> columns = SplitAtTabs(caption);
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const std::size_t equals = columns[i].rfind('=');
-        std::string title = columns[i].substr(0, equals);
-        LVCOLUMNA column = {};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        column.pszText = &title[0];
-        column.cx = equals == std::string::npos ? 80 : std::atoi(columns[i].c_str() + equals + 1);
-        column.iSubItem = static_cast<int>(i);
-        SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
-    }
+    ReportList::AddRow(placed.window, text);
 }
 
 void Form::SelectItem(int id, int index)
@@ -455,6 +379,11 @@ void Form::AddLine(int id, const std::string& line)
 void Form::ShowMessage(const std::string& text, const std::string& caption)
 {
     MessageBoxA(GetActiveWindow(), text.c_str(), caption.c_str(), MB_OK);
+}
+
+bool Form::AskRetry(const std::string& text, const std::string& caption)
+{
+    return MessageBoxA(GetActiveWindow(), text.c_str(), caption.c_str(), MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY;
 }
 
 void Form::ShowSystemMessage(const std::string& text, const std::string& caption)
@@ -483,16 +412,7 @@ void Form::ShowModal()
         EnableWindow(owner_, FALSE);
     Show();
     BringToFront();
-    MSG message;
-    BOOL got = TRUE;
-    while (modal_ && (got = GetMessageA(&message, nullptr, 0, 0)) > 0) {
-        if (!PreTranslate(message)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
-    if (got == 0)
-        PostQuitMessage(static_cast<int>(message.wParam));
+    MessageLoop::RunWhile(modal_);
     modal_ = false;
     // The owner first, so that the focus goes back to it and not elsewhere.
     if (owner_ != nullptr) {
@@ -514,24 +434,7 @@ void Form::Close()
 
 bool Form::ProcessMessages()
 {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return false;
-        }
-        if (!PreTranslate(message)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
-    return true;
-}
-
-bool Form::PreTranslate(MSG& message)
-{
-    HWND root = GetAncestor(message.hwnd, GA_ROOT);
-    return root != nullptr && IsOurForm(root) && IsDialogMessageA(root, &message);
+    return MessageLoop::ProcessPending();
 }
 
 // The application's last line of defence: a handler that throws shows what
@@ -587,7 +490,7 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             Raise(events_.click, id);
         else if (kind == ComponentKind::DropDownList && code == CBN_SELCHANGE)
             Raise(events_.select, id);
-        else if (kind == ComponentKind::SpinEdit && code == EN_CHANGE)
+        else if ((kind == ComponentKind::SpinEdit || kind == ComponentKind::TextEdit) && code == EN_CHANGE)
             Raise(events_.change, id);
         else if (kind == ComponentKind::SpinEdit && code == EN_KILLFOCUS)
             Raise(events_.leave, id);
@@ -622,6 +525,25 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         Layout(LOWORD(lParam), HIWORD(lParam));
         return 0;
+    case WM_GETMINMAXINFO: {
+        // Never smaller than designed: the anchored panes would overlap.
+        RECT frame = {0, 0, AnchorLayout::Scaled(design_.clientWidth, dpi_),
+                      AnchorLayout::Scaled(design_.clientHeight, dpi_)};
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_STYLE)), FALSE, 0);
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        limits->ptMinTrackSize.x = frame.right - frame.left;
+        limits->ptMinTrackSize.y = frame.bottom - frame.top;
+        return 0;
+    }
+    case WM_DPICHANGED_MESSAGE: {
+        // Moved to a monitor of another scale: the system suggests the place.
+        dpi_ = HIWORD(wParam);
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ApplyDpi();
+        return 0;
+    }
     case WM_CLOSE:
         Close();
         return 0;

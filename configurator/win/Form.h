@@ -2,11 +2,14 @@
 
 #include "configurator/core/FormLayout.h"
 #include "configurator/core/FormView.h"
+#include "configurator/win/ReportListTips.h"
+#include "configurator/win/StatusBar.h"
 
 #include <windows.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,8 +30,8 @@ public:
     HWND Control(int id) const;
     void Show();
 
-    // The message loop's hook for keyboard navigation inside our forms.
-    static bool PreTranslate(MSG& message);
+    // The window class of every form.
+    static constexpr const char* kWindowClass = "VelmorForm";
 
     void Connect(const Events& events) override { events_ = events; }
     void SetText(int id, const std::string& text) override;
@@ -42,6 +45,7 @@ public:
     void SelectItem(int id, int index) override;
     void AddLine(int id, const std::string& line) override;
     void ShowMessage(const std::string& text, const std::string& caption) override;
+    bool AskRetry(const std::string& text, const std::string& caption) override;
     void ShowSystemMessage(const std::string& text, const std::string& caption) override;
     void BringToFront() override;
     void ShowModal() override;
@@ -64,21 +68,22 @@ private:
     template <typename... Args>
     void Raise(const std::function<void(Args...)>& handler, Args... args);
     void CreateComponents();
-    void CreateStatusBar();
-    static void AddColumns(HWND list, const char* caption);
     void AddHints();
     void Layout(int width, int height);
+    void ApplyDpi();
     const Placed& Find(int id) const;
-    const ComponentDesign* PanelDesign(int id) const;
 
     const FormDesign& design_;
     HWND owner_;
     Events events_;
     HWND window_ = nullptr;
-    HWND statusBar_ = nullptr;
+    std::unique_ptr<StatusBar> statusBar_;
     HFONT font_ = nullptr;
+    LOGFONTA baseFont_ = {};
+    int baseFontDpi_ = 96;
+    int dpi_ = 96;
     std::map<int, Placed> controls_;
-    std::map<int, std::string> panelTexts_;
+    std::vector<std::unique_ptr<ReportListTips>> cellTips_;
     std::map<int, bool> enabledTimers_;
     int timerId_ = 0;
     unsigned timerInterval_ = 0;

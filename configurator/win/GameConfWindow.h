@@ -7,7 +7,7 @@
 // TfrmGameConf shows it; its controls are made when it is first used.
 class GameConfWindow {
 public:
-    GameConfWindow(HWND owner, WebClient& http, Shell& shell, TfrmMain& frmMain,
+    GameConfWindow(HWND owner, WebClient& http, Shell& shell, TfrmGameConf::StoreGameConfig storeGameConfig,
                    const ConfiguratorSettings& settings);
 
     DeferredForm form;

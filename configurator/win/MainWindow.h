@@ -8,7 +8,7 @@
 class MainWindow {
 public:
     MainWindow(ServiceControl& scm, WebClient& http, PublisherKey& publisherKey, Shell& shell,
-               const ConfiguratorSettings& settings, const std::string& modulePath);
+               const LocaleDates& dates, const ConfiguratorSettings& settings, const std::string& modulePath);
 
     Form form;
     TfrmMain frmMain;

@@ -5,6 +5,8 @@
 #include "configurator/core/ConfiguratorSettings.h"
 #include "configurator/win/GameConfWindow.h"
 #include "configurator/win/MainWindow.h"
+#include "configurator/win/MessageLoop.h"
+#include "configurator/win/WinLocaleDates.h"
 #include "configurator/win/WinPublisherKey.h"
 #include "configurator/win/WinServiceControl.h"
 #include "configurator/win/WinShell.h"
@@ -34,24 +36,22 @@ void RunForms(const std::string& modulePath)
 
     const std::string programDir = TfrmMain::ProgramDirOf(modulePath);
     const ConfiguratorSettings settings = ConfiguratorSettings::Load(JoinPath(programDir, "Velmorcfg.ini"));
-    WinServiceControl scm;
+    WinServiceControl scm(TfrmMain::ServiceName);
     WinShell shell;
     WinWebClient mainHttp;
     WinWebClient dialogHttp;
     WinPublisherKey publisherKey(JoinPath(programDir, PublisherKey::kFileName));
+    WinLocaleDates dates;
 
-    MainWindow frmMain(scm, mainHttp, publisherKey, shell, settings, modulePath);
-    GameConfWindow frmGameConf(frmMain.form.Handle(), dialogHttp, shell, frmMain.frmMain, settings);
-    frmMain.frmMain.SetGameConf(&frmGameConf.frmGameConf);
+    MainWindow frmMain(scm, mainHttp, publisherKey, shell, dates, settings, modulePath);
+    GameConfWindow frmGameConf(frmMain.form.Handle(), dialogHttp, shell,
+                               [&frmMain](XmlElement& entry) { frmMain.frmMain.StoreGameConfig(entry); }, settings);
+    frmMain.frmMain.OnConfigureGame([&frmGameConf](const XmlElement& entry, const std::string& launcherName) {
+        frmGameConf.frmGameConf.ConfigureGame(entry, launcherName);
+    });
     frmMain.form.Show();
 
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (!Form::PreTranslate(message)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
+    MessageLoop::Run();
 }
 
 }  // namespace

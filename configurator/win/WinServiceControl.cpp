@@ -1,150 +1,138 @@
 #include "configurator/win/WinServiceControl.h"
 
-#include "configurator/core/ServiceManagerValues.h"
+#include "base/ServiceControlCodes.h"
+#include "base/UniqueHandle.h"
 
 namespace {
 
-// The deciding code's copies of the manager's numbers, held to the system's.
-namespace Scm = ServiceManagerValues;
-static_assert(Scm::kScManagerQueryLockStatus == SC_MANAGER_QUERY_LOCK_STATUS);
-static_assert(Scm::kScManagerModifyBootConfig == SC_MANAGER_MODIFY_BOOT_CONFIG);
-static_assert(Scm::kServiceQueryStatusAndInterrogate == (SERVICE_QUERY_STATUS | SERVICE_INTERROGATE));
-static_assert(Scm::kServiceStart == SERVICE_START);
-static_assert(Scm::kServiceStop == SERVICE_STOP);
-static_assert(Scm::kServiceUserDefinedControl == SERVICE_USER_DEFINED_CONTROL);
-static_assert(Scm::kNotifyEveryState ==
-              (SERVICE_NOTIFY_STOPPED | SERVICE_NOTIFY_START_PENDING | SERVICE_NOTIFY_STOP_PENDING |
-               SERVICE_NOTIFY_RUNNING | SERVICE_NOTIFY_CONTINUE_PENDING | SERVICE_NOTIFY_PAUSE_PENDING |
-               SERVICE_NOTIFY_PAUSED | SERVICE_NOTIFY_DELETE_PENDING));
-static_assert(Scm::kWaitIoCompletion == WAIT_IO_COMPLETION);
-static_assert(Scm::kErrorServiceMarkedForDelete == ERROR_SERVICE_MARKED_FOR_DELETE);
-static_assert(Scm::kServiceStopped == SERVICE_STOPPED);
-static_assert(Scm::kServiceStartPending == SERVICE_START_PENDING);
-static_assert(Scm::kServiceStopPending == SERVICE_STOP_PENDING);
-static_assert(Scm::kServiceRunning == SERVICE_RUNNING);
-static_assert(Scm::kServiceContinuePending == SERVICE_CONTINUE_PENDING);
-static_assert(Scm::kServicePausePending == SERVICE_PAUSE_PENDING);
-static_assert(Scm::kServicePaused == SERVICE_PAUSED);
+// The status is asked for in every state a service can be in, and delete
+// pending; not for its creation or deletion.
+const DWORD EveryState = SERVICE_NOTIFY_STOPPED | SERVICE_NOTIFY_START_PENDING | SERVICE_NOTIFY_STOP_PENDING |
+                         SERVICE_NOTIFY_RUNNING | SERVICE_NOTIFY_CONTINUE_PENDING | SERVICE_NOTIFY_PAUSE_PENDING |
+                         SERVICE_NOTIFY_PAUSED | SERVICE_NOTIFY_DELETE_PENDING;
+static_assert(EveryState == 0x27F, "seven states and delete pending");
+// The manager passes a service only the codes of its own range.
+static_assert(ServiceControlCodes::kCheckEveryGameNow >= 128 && ServiceControlCodes::kCheckEveryGameNow <= 255,
+              "a code of the service's own");
 
-SC_HANDLE AsScHandle(ServiceControl::Handle handle)
-{
-    return reinterpret_cast<SC_HANDLE>(handle);
-}
+const DWORD NotificationWait = 10000;
 
-ServiceControl::Handle AsHandle(SC_HANDLE handle)
-{
-    return reinterpret_cast<ServiceControl::Handle>(handle);
-}
+using Installation = ServiceControl::Installation;
 
 }  // namespace
 
-WinServiceControl::WinServiceControl()
-{
-    // The callback finds its instance through the record the system hands it.
-    serviceNotify_.pContext = this;
-}
+WinServiceControl::WinServiceControl(std::string serviceName) : serviceName_(std::move(serviceName)) {}
 
-void CALLBACK WinServiceControl::OnServiceNotify(PVOID notify)
+// The look reads the record itself once the wait ends.
+void CALLBACK WinServiceControl::OnServiceNotify(PVOID) {}
+
+ServiceState WinServiceControl::StateOf(DWORD currentState)
 {
-    try {
-        auto* self = static_cast<WinServiceControl*>(static_cast<SERVICE_NOTIFYW*>(notify)->pContext);
-        if (self->notifyHandler_)
-            self->notifyHandler_();
-    } catch (...) {
-        // A callback of the system must not unwind into it.
+    switch (currentState) {
+    case SERVICE_STOPPED: return ServiceState::Stopped;
+    case SERVICE_START_PENDING: return ServiceState::StartPending;
+    case SERVICE_STOP_PENDING: return ServiceState::StopPending;
+    case SERVICE_RUNNING: return ServiceState::Running;
+    case SERVICE_CONTINUE_PENDING: return ServiceState::ContinuePending;
+    case SERVICE_PAUSE_PENDING: return ServiceState::PausePending;
+    case SERVICE_PAUSED: return ServiceState::Paused;
+    default: return ServiceState::Unknown;
     }
 }
 
-ServiceControl::Handle WinServiceControl::OpenManager(std::uint32_t access)
+ServiceControl::Look WinServiceControl::LookAtService()
 {
-    SC_HANDLE manager = OpenSCManagerA(nullptr, "ServicesActive", access);
-    if (manager == nullptr)
-        lastError_ = GetLastError();
-    return AsHandle(manager);
+    Look look;
+    ServiceHandle manager(OpenSCManagerA(nullptr, "ServicesActive", SC_MANAGER_QUERY_LOCK_STATUS));
+    if (!manager) {
+        look.installation = Installation::Unknown;
+        look.failure = Failure{"OpenSCManager", GetLastError()};
+        return look;
+    }
+    ServiceHandle service(
+        OpenServiceA(manager.get(), serviceName_.c_str(), SERVICE_QUERY_STATUS | SERVICE_INTERROGATE));
+    if (!service) {
+        look.installation = Installation::NotInstalled;
+        return look;
+    }
+    ReadInstallation(service.get(), look);
+    // No notification fills the record of a service marked for deletion, and
+    // the record keeps saying so until one does: ask directly.
+    if (serviceNotify_.dwNotificationStatus == ERROR_SERVICE_MARKED_FOR_DELETE) {
+        DWORD needed = 0;
+        if (!QueryServiceStatusEx(service.get(), SC_STATUS_PROCESS_INFO,
+                                  reinterpret_cast<LPBYTE>(&serviceNotify_.ServiceStatus),
+                                  sizeof serviceNotify_.ServiceStatus, &needed)) {
+            look.failure = Failure{"QueryServiceStatusEx", GetLastError()};
+            return look;
+        }
+    }
+    look.state = StateOf(serviceNotify_.ServiceStatus.dwCurrentState);
+    look.processId = serviceNotify_.ServiceStatus.dwProcessId;
+    return look;
 }
 
-ServiceControl::Handle WinServiceControl::OpenServiceByName(Handle manager, const std::string& name, std::uint32_t access)
-{
-    SC_HANDLE service = OpenServiceA(AsScHandle(manager), name.c_str(), access);
-    if (service == nullptr)
-        lastError_ = GetLastError();
-    return AsHandle(service);
-}
-
-void WinServiceControl::Close(Handle handle)
-{
-    CloseServiceHandle(AsScHandle(handle));
-}
-
-std::uint32_t WinServiceControl::NotifyStatusChange(Handle service, std::uint32_t mask)
+void WinServiceControl::ReadInstallation(SC_HANDLE service, Look& look)
 {
     serviceNotify_.dwVersion = SERVICE_NOTIFY_STATUS_CHANGE;
     serviceNotify_.pfnNotifyCallback = &WinServiceControl::OnServiceNotify;
-    return NotifyServiceStatusChangeW(AsScHandle(service), mask, &serviceNotify_);
+    const DWORD registered = NotifyServiceStatusChangeW(service, EveryState, &serviceNotify_);
+    if (registered == ERROR_SERVICE_MARKED_FOR_DELETE) {
+        serviceNotify_.dwNotificationStatus = ERROR_SERVICE_MARKED_FOR_DELETE;
+        look.installation = Installation::MarkedForDeletion;
+    } else if (registered != ERROR_SUCCESS) {
+        look.installation = Installation::NotRegistered;
+        look.code = registered;
+    } else if (SleepEx(NotificationWait, TRUE) != WAIT_IO_COMPLETION) {
+        look.installation = Installation::Unanswered;
+    } else if (serviceNotify_.dwNotificationStatus == ERROR_SUCCESS) {
+        look.installation = Installation::Installed;
+    } else if (serviceNotify_.dwNotificationStatus == ERROR_SERVICE_MARKED_FOR_DELETE) {
+        look.installation = Installation::MarkedForDeletion;
+    } else {
+        look.installation = Installation::OtherStatus;
+        look.code = serviceNotify_.dwNotificationStatus;
+    }
 }
 
-std::uint32_t WinServiceControl::WaitAlertable(std::uint32_t milliseconds)
+template <typename Request>
+std::optional<ServiceControl::Failure> WinServiceControl::RequestService(DWORD access, const char* call,
+                                                                         Request request)
 {
-    return SleepEx(milliseconds, TRUE);
+    ServiceHandle manager(OpenSCManagerA(nullptr, "ServicesActive", SC_MANAGER_MODIFY_BOOT_CONFIG));
+    if (!manager)
+        return Failure{"OpenSCManager", GetLastError()};
+    ServiceHandle service(OpenServiceA(manager.get(), serviceName_.c_str(), access));
+    if (!service)
+        return Failure{"OpenService", GetLastError()};
+    if (!request(service.get()))
+        return Failure{call, GetLastError()};
+    return std::nullopt;
 }
 
-void WinServiceControl::Sleep(std::uint32_t milliseconds)
+std::optional<ServiceControl::Failure> WinServiceControl::Start()
 {
-    ::Sleep(milliseconds);
+    return RequestService(SERVICE_START, "StartService",
+                          [](SC_HANDLE service) { return StartServiceA(service, 0, nullptr); });
 }
 
-bool WinServiceControl::QueryStatus(Handle service)
+std::optional<ServiceControl::Failure> WinServiceControl::Stop()
 {
-    DWORD needed = 0;
-    if (QueryServiceStatusEx(AsScHandle(service), SC_STATUS_PROCESS_INFO,
-                             reinterpret_cast<LPBYTE>(&serviceNotify_.ServiceStatus),
-                             sizeof serviceNotify_.ServiceStatus, &needed))
-        return true;
-    lastError_ = GetLastError();
-    return false;
+    return RequestService(SERVICE_STOP, "ControlService", [](SC_HANDLE service) {
+        SERVICE_STATUS status;
+        return ControlService(service, SERVICE_CONTROL_STOP, &status);
+    });
 }
 
-bool WinServiceControl::Start(Handle service)
+std::optional<ServiceControl::Failure> WinServiceControl::CheckNow()
 {
-    if (StartServiceA(AsScHandle(service), 0, nullptr))
-        return true;
-    lastError_ = GetLastError();
-    return false;
+    return RequestService(SERVICE_USER_DEFINED_CONTROL, "ControlService", [](SC_HANDLE service) {
+        SERVICE_STATUS status;
+        return ControlService(service, ServiceControlCodes::kCheckEveryGameNow, &status);
+    });
 }
 
-bool WinServiceControl::Stop(Handle service)
+void WinServiceControl::Pause(std::uint32_t milliseconds)
 {
-    return SendControl(service, SERVICE_CONTROL_STOP);
-}
-
-bool WinServiceControl::SendControl(Handle service, std::uint32_t code)
-{
-    SERVICE_STATUS status;
-    if (ControlService(AsScHandle(service), code, &status))
-        return true;
-    lastError_ = GetLastError();
-    return false;
-}
-
-std::uint32_t WinServiceControl::NotificationStatus() const
-{
-    return serviceNotify_.dwNotificationStatus;
-}
-
-void WinServiceControl::SetNotificationStatus(std::uint32_t status)
-{
-    serviceNotify_.dwNotificationStatus = status;
-}
-
-ServiceControl::Status WinServiceControl::RecordedStatus() const
-{
-    Status status;
-    status.currentState = serviceNotify_.ServiceStatus.dwCurrentState;
-    status.processId = serviceNotify_.ServiceStatus.dwProcessId;
-    return status;
-}
-
-void WinServiceControl::SetNotifyHandler(std::function<void()> handler)
-{
-    notifyHandler_ = std::move(handler);
+    Sleep(milliseconds);
 }

@@ -4,38 +4,39 @@
 
 #include <windows.h>
 
-// The service control manager through the Win32 API. The notification record
-// is the instance's and lives as long as it: a registration still pending
-// when a check ends may write into it later, so the instance outlives every
-// check.
+#include <string>
+
+// The configurator's service through the service control manager. The
+// notification record is the instance's and lives as long as it: a
+// registration still pending when a look ends may write into it later, so
+// the instance outlives every look.
 class WinServiceControl : public ServiceControl {
 public:
-    WinServiceControl();
+    explicit WinServiceControl(std::string serviceName);
     WinServiceControl(const WinServiceControl&) = delete;
     WinServiceControl& operator=(const WinServiceControl&) = delete;
 
-    Handle OpenManager(std::uint32_t access) override;
-    Handle OpenServiceByName(Handle manager, const std::string& name, std::uint32_t access) override;
-    void Close(Handle handle) override;
-    std::uint32_t LastError() const override { return lastError_; }
-    std::uint32_t NotifyStatusChange(Handle service, std::uint32_t mask) override;
-    std::uint32_t WaitAlertable(std::uint32_t milliseconds) override;
-    void Sleep(std::uint32_t milliseconds) override;
-    bool QueryStatus(Handle service) override;
-    bool Start(Handle service) override;
-    bool Stop(Handle service) override;
-    bool SendControl(Handle service, std::uint32_t code) override;
-    std::uint32_t NotificationStatus() const override;
-    void SetNotificationStatus(std::uint32_t status) override;
-    Status RecordedStatus() const override;
-    void SetNotifyHandler(std::function<void()> handler) override;
+    Look LookAtService() override;
+    std::optional<Failure> Start() override;
+    std::optional<Failure> Stop() override;
+    std::optional<Failure> CheckNow() override;
+    void Pause(std::uint32_t milliseconds) override;
+
+    // A state as the manager numbers it.
+    static ServiceState StateOf(DWORD currentState);
 
 private:
     static void CALLBACK OnServiceNotify(PVOID notify);
+    // Registers for the service's status; the manager answers at once with
+    // the current one, delivered during the alertable wait.
+    void ReadInstallation(SC_HANDLE service, Look& look);
+    // Opens the service with access and runs the request on it; returns the
+    // call that failed, if one did.
+    template <typename Request>
+    std::optional<Failure> RequestService(DWORD access, const char* call, Request request);
 
-    std::uint32_t lastError_ = 0;
+    std::string serviceName_;
     // Wine lacks the 8-bit NotifyServiceStatusChangeA; the wide function takes
     // the same record, differing only in the type of its service-names pointer.
     SERVICE_NOTIFYW serviceNotify_ = {};
-    std::function<void()> notifyHandler_;
 };

@@ -1,6 +1,7 @@
 #include "configurator/win/WinShell.h"
 
 #include "game/GameEntry.h"
+#include "win32/AccountDatabase.h"
 #include "win32/FileSecurity.h"
 #include "win32/ShellStart.h"
 #include "base/UniqueHandle.h"
@@ -97,4 +98,9 @@ void WinShell::ReadRights(std::vector<LauncherTrust::Guard>& guards)
 {
     for (LauncherTrust::Guard& guard : guards)
         guard.read = ReadFileSecurity(guard.path, guard.facts, guard.error);
+}
+
+AccountLookup WinShell::LookupAccount(const std::string& sid)
+{
+    return ::LookupAccount(sid);
 }

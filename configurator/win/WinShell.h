@@ -9,4 +9,5 @@ public:
     bool BrowseForFolder(const std::string& title, XmlElement& game, const std::string& launcherName,
                          std::string& folder) override;
     void ReadRights(std::vector<LauncherTrust::Guard>& guards) override;
+    AccountLookup LookupAccount(const std::string& sid) override;
 };

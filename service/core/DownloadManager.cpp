@@ -38,6 +38,7 @@ void TDownloadManager::DoTerminate()
 void TDownloadManager::Execute()
 {
     WRITE_LOG(kExecute, "");
+    settings_.passStarts(everyGameDue_);
     try {
         Games.getFirst();
     } catch (...) {
@@ -65,8 +66,9 @@ void TDownloadManager::RunIfDue(XmlElement& game)
     UnixTime due = ReadNumber64(entry.time.c_str());
     const UnixTime now = settings_.now();
     // Counted from now, the next check follows one interval after this one;
-    // a game already overdue keeps its own time.
-    if (everyGameDue_ && due > now)
+    // a game already overdue keeps its own time, and a server's wait holds
+    // against the player's request as against the schedule.
+    if (everyGameDue_ && due > now && settings_.serverWait(GameEntry::From(game).name) <= now)
         due = now;
     if (!Schedule::IsDue(due, now))
         return;
@@ -83,7 +85,7 @@ void TDownloadManager::RunIfDue(XmlElement& game)
     run.reset();
     const UnixTime asked = settings_.serverWait(entry.name);
     const bool paused = settings_.dueAgain(entry.name);
-    const UnixTime next = Schedule::NextCheck(advanced, asked, paused, settings_.now());
+    const UnixTime next = Schedule::NextCheck(advanced, asked, paused, settings_.hoursBegin(entry.name), settings_.now());
     if (next != advanced) {
         entry.time = std::to_string(next);
         entry.WriteInto(game);

@@ -49,6 +49,7 @@ FeedCheck::Result FeedCheck::Check(const std::string& installedVersion)
         result.outOfDate = true;
         result.failure = words + ": " + result.failure;
     }
+    result.refused = refused_;
     return result;
 }
 
@@ -107,6 +108,8 @@ void FeedCheck::CheckFeedSignature(const std::string& feedBytes)
     } catch (const PlatformError& error) {
         throw PlatformError(std::string("the feed's signature could not be checked: ") + error.what());
     }
-    if (!signedByPublisher)
+    if (!signedByPublisher) {
+        refused_ = true;
         throw PlatformError("the feed's signature does not verify with the publisher's key");
+    }
 }

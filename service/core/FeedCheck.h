@@ -23,6 +23,8 @@ public:
         // The signed feed was refused as out of date, which the player is
         // told once per game.
         bool outOfDate = false;
+        // The publisher's key refused it, for the administrators' events.
+        bool refused = false;
     };
 
     // now: the schedule's clock.
@@ -42,4 +44,5 @@ private:
     std::string feedBase_;
     // Set when the signed feed is refused as out of date.
     bool stale_ = false;
+    bool refused_ = false;
 };

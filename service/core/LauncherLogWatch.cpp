@@ -3,11 +3,13 @@
 #include "base/FileAppend.h"
 #include "base/CodePageText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <istream>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -44,9 +46,16 @@ public:
         while (piece.size() < maxUnits) {
             if (next_ == end_ && !Fill())
                 break;
-            const char16_t unit = buffer_[next_++];
-            piece += unit;
-            if (unit == 0x000A)
+            const std::size_t limit = std::min(end_, next_ + (maxUnits - piece.size()));
+            std::size_t stop = next_;
+            while (stop < limit && buffer_[stop] != 0x000A)
+                ++stop;
+            const bool lineEnds = stop < limit;
+            if (lineEnds)
+                ++stop;
+            piece.append(buffer_.data() + next_, stop - next_);
+            next_ = stop;
+            if (lineEnds)
                 break;
         }
         return piece;
@@ -55,19 +64,20 @@ public:
 private:
     bool Fill()
     {
-        unsigned char bytes[2 * kUnits];
-        log_.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+        log_.read(reinterpret_cast<char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
         const std::size_t units = static_cast<std::size_t>(log_.gcount()) / 2;
         for (std::size_t i = 0; i < units; ++i)
-            buffer_[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+            buffer_[i] = static_cast<char16_t>(bytes_[2 * i] | (bytes_[2 * i + 1] << 8));
         next_ = 0;
         end_ = units;
         return units > 0;
     }
 
-    static const std::size_t kUnits = 2048;
+    // Large reads: a long log is read at the disk's speed.
+    static const std::size_t kUnits = 32 * 1024;
     std::istream& log_;
-    char16_t buffer_[kUnits];
+    std::vector<unsigned char> bytes_ = std::vector<unsigned char>(2 * kUnits);
+    std::vector<char16_t> buffer_ = std::vector<char16_t>(kUnits);
     std::size_t next_ = 0;
     std::size_t end_ = 0;
 };
@@ -99,7 +109,8 @@ LauncherLogRead ReadLauncherLog(const std::string& fileName, long long& position
     return ReadLauncherLog(log, position);
 }
 
-LauncherLogRead ReadLauncherLog(std::istream& log, long long& position, const std::function<bool()>& stop)
+LauncherLogRead ReadLauncherLog(std::istream& log, long long& position, const std::function<bool()>& stop,
+                                const std::function<std::uint64_t()>& clockMs)
 {
     LauncherLogRead result;
     result.opened = true;
@@ -124,17 +135,19 @@ LauncherLogRead ReadLauncherLog(std::istream& log, long long& position, const st
 
     UnitReader reader(log);
     long long offset = position;
-    for (std::size_t units = 0;;) {
+    const std::uint64_t startMs = clockMs();
+    // Whether the entry after the bound is a restart line, replaced by a later one.
+    bool restartBeyond = false;
+    for (;;) {
         // A launcher writing without pause must hold up neither the pass
         // nor a stop of the service.
-        if (units >= kLauncherLogUnitsPerRead || result.lines.size() >= kLauncherLogLinesPerRead || (stop && stop())) {
+        if ((stop && stop()) || clockMs() - startMs >= kLauncherLogReadMs) {
             result.cut = true;
             break;
         }
         std::u16string piece = reader.ReadPiece(kLauncherLogPieceUnits);
         if (piece.empty())
             break;
-        units += piece.size();
         offset += static_cast<long long>(2 * piece.size());
         if (piece.back() >= 0x0020) {
             // A leading piece of a long line is passed over for good; a
@@ -147,9 +160,24 @@ LauncherLogRead ReadLauncherLog(std::istream& log, long long& position, const st
         while (!piece.empty() && piece.back() < 0x0020)
             piece.pop_back();
         const LauncherLogMarker marker = ClassifyLauncherLine(piece);
-        result.lines.push_back({NarrowText(piece), marker});
-        if (marker == LauncherLogMarker::Complete || marker == LauncherLogMarker::Stopped ||
-            marker == LauncherLogMarker::Error)
+        const bool ends = marker == LauncherLogMarker::Complete || marker == LauncherLogMarker::Stopped ||
+                          marker == LauncherLogMarker::Error;
+        if (result.lines.size() < kLauncherLogLinesPerRead || ends) {
+            result.lines.push_back({NarrowText(piece), marker});
+        } else if (marker == LauncherLogMarker::Restart) {
+            // Only whether one came counts beyond the bound: the latest
+            // stands for all, and those it replaces count as not shown.
+            if (restartBeyond) {
+                result.lines.back() = {NarrowText(piece), marker};
+                ++result.unshown;
+            } else {
+                result.lines.push_back({NarrowText(piece), marker});
+                restartBeyond = true;
+            }
+        } else {
+            ++result.unshown;
+        }
+        if (ends)
             break;
     }
     return result;

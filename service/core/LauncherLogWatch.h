@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/SystemInfo.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -21,16 +24,18 @@ struct LauncherLogLine {
 };
 
 // Bounds of one read, so that a log growing without end costs little memory
-// and time per call: pieces of a line, lines handed over, units scanned. One
-// read is made per supervision pass of 10 seconds. A launcher writes a few
-// lines a second, far below 4096; each line handed over is kept until the
-// read ends and becomes a line of the service's own log, so the line bound
-// caps both what a launcher writing without pause costs per pass. Units of
-// lines too long to be handed over cost only the scan: 64 MiB, a fraction of
-// a second, lets a pass get past a line of tens of MiB.
+// and time per call: pieces of a line, lines handed over, the time it reads.
+// A launcher writes a few lines a second, far below 4096; each line handed
+// over is kept until the read ends and becomes a line of the service's own
+// log, so the line bound caps what a launcher writing without pause costs in
+// memory and in the service's log. Lines beyond it are read all the same,
+// for their markers, and only counted. A read goes on as far as the log goes,
+// up to kLauncherLogReadMs: a pass that reaches it is followed by the next
+// at once, so a long log is read at the disk's speed and a stop still
+// waits for at most one such read.
 const std::size_t kLauncherLogPieceUnits = 2047;
 const std::size_t kLauncherLogLinesPerRead = 4096;
-const std::size_t kLauncherLogUnitsPerRead = 32 * 1024 * 1024;
+const std::uint64_t kLauncherLogReadMs = 1000;
 
 struct LauncherLogRead {
     bool opened = false;
@@ -40,9 +45,13 @@ struct LauncherLogRead {
     bool seekFailed = false;
     long long failedPosition = 0;
     int seekErrno = 0;
-    // The complete lines read, in file order. When one ends the patching it
-    // is the last: lines after it stay unread.
+    // The complete lines read, in file order, at most kLauncherLogLinesPerRead
+    // of them; beyond those, the last line that announced a restart and the
+    // line that ended the patching. When one ends the patching it is the
+    // last: lines after it stay unread.
     std::vector<LauncherLogLine> lines;
+    // Lines read beyond the bound and not handed over.
+    long long unshown = 0;
     // The read ended at a bound or at a stop, not at the end of the log:
     // more may wait there.
     bool cut = false;
@@ -53,12 +62,14 @@ struct LauncherLogRead {
 // writing is left for a later call. Reads only what is new, in pieces of at
 // most kLauncherLogPieceUnits code units; of a longer line only its final
 // piece counts. Stops at the bounds above, or as soon as stop (when given)
-// says so; the next call goes on from there.
+// says so, which it asks before every piece; the next call goes on from
+// there. clockMs measures the read's time.
 LauncherLogRead ReadLauncherLog(const std::string& fileName, long long& position);
 // The same for a log already open: the file that was checked is the one
 // read, by one call or by several in a row.
 LauncherLogRead ReadLauncherLog(std::istream& log, long long& position,
-                                const std::function<bool()>& stop = std::function<bool()>());
+                                const std::function<bool()>& stop = std::function<bool()>(),
+                                const std::function<std::uint64_t()>& clockMs = SystemInfo::SteadyMs);
 
 // Empties the log (creating it when missing) before the launcher starts, and
 // sets position back to its start so the new log is read from its first

@@ -28,7 +28,9 @@ LauncherSupervision::Outcome LauncherSupervision::Run(Host& host, const Launcher
     bool ended = false;
     bool done = false;
     do {
-        ended = host.WaitForLauncher(timing.passMs);
+        // A read cut at its time bound goes on at once: a long log is read
+        // at the disk's speed, not one read per pass.
+        ended = host.WaitForLauncher(host.LogReadCut() ? 0 : timing.passMs);
         done = host.IsPatchingDone();
         // What an ended launcher wrote last is read to its end before the
         // run takes it as ended: the wait on it returns at once meanwhile.

@@ -26,7 +26,8 @@ public:
         virtual bool WaitForLauncher(unsigned milliseconds) = 0;
         // One bounded read of the launcher's log.
         virtual bool IsPatchingDone() = 0;
-        // The last read stopped at its bound: more of the log may be unread.
+        // The last read stopped at its bound: more of the log may be unread,
+        // and the next pass starts without waiting.
         virtual bool LogReadCut() const = 0;
         virtual bool RestartAnnounced() const = 0;
         virtual void ClearRestartAnnounced() = 0;

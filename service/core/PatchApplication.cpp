@@ -113,6 +113,12 @@ std::string PatchApplication::ProgramRunning()
 PatchApplication::Result PatchApplication::ApplyPatches(std::vector<HeldPatch> patches)
 {
     heldPatches_ = std::move(patches);
+    if (sides_.conditions && sides_.conditions->ForLauncher() != DownloadConditions::Hold::None) {
+        const std::string reason = sides_.conditions->Reason(DownloadConditions::Hold::Hours);
+        RUN_LOG(kExecute, "The patch for " + game_.name + " waits in Updates: " + reason);
+        memory_.hoursWaits[game_.name] = sides_.conditions->HoursBegin();
+        return {RunOutcome::PatchWaiting, "Downloaded: the launcher applies it when " + reason};
+    }
     // The log is emptied and read with the service's rights: never through a
     // link that leads out of the game's folder.
     const std::string logRefusal = sides_.folder.ExistingRefusal(launcherLog_);
@@ -122,14 +128,19 @@ PatchApplication::Result PatchApplication::ApplyPatches(std::vector<HeldPatch> p
     }
     if (const std::optional<Result> refused = LauncherMayStart())
         return *refused;
+    // Until the launcher is let go: the machine must not sleep through the patching.
+    const AwakeHold awake(sides_.keepAwake);
     ResetLauncherLog();
     RUN_LOG(kApplyPatches, "Starting " + launcherPath_);
     for (HeldPatch& held : heldPatches_)
         sides_.launcher.HoldPatch(std::move(held.open));
     heldPatches_.clear();
     const GameLauncher::Started start = sides_.launcher.Start(asPlayer_);
+    // From here the launcher that runs is the run's, no player's.
+    if (sides_.following)
+        sides_.following(game_.LauncherExe());
     // As the player it was looked for once; what it applies comes now.
-    memory_.waitingForPlayer.erase(game_.name + "\n" + patch_);
+    memory_.waitingForPlayer.erase(UpdateRunMemory::PatchKey(game_.name, patch_));
     if (!start.started && asPlayer_ && start.error == GameLauncher::kElevationRequired) {
         RUN_LOG(kApplyPatches, launcherPath_ + " asks for an administrator's rights, which Velmor does not give it: "
                                                "the patch waits for the player to start it");
@@ -159,6 +170,8 @@ PatchApplication::Result PatchApplication::ApplyPatches(std::vector<HeldPatch> p
     SupervisionHost host(*this);
     const LauncherSupervision::Outcome supervised = LauncherSupervision::Run(host);
     sides_.launcher.Release();
+    if (sides_.following)
+        sides_.following(std::string());
 
     const std::string launcherExe = game_.LauncherExe();
     switch (supervised) {
@@ -226,13 +239,13 @@ std::optional<PatchApplication::Result> PatchApplication::LauncherMayStart()
     RUN_LOG(kApplyPatches, line);
     if (way.Decided() != LaunchWay::Way::WaitForPlayer)
         return Result(RunOutcome::LauncherNotTrusted, way.Detail());
-    memory_.waitingForPlayer.insert(game_.name + "\n" + patch_);
+    memory_.waitingForPlayer.insert(UpdateRunMemory::PatchKey(game_.name, patch_));
     return Result(RunOutcome::PatchWaiting, way.Detail());
 }
 
 void PatchApplication::TellToStartByHand()
 {
-    if (memory_.untrustedLaunchersTold.insert(game_.name + "\n" + patch_).second)
+    if (memory_.untrustedLaunchersTold.insert(UpdateRunMemory::PatchKey(game_.name, patch_)).second)
         sides_.tell("Start " + game_.LauncherExe() + " by hand",
                     patch_ + " for " + game_.name + " is downloaded, but Velmor did not start " + launcherPath_ +
                         ": accounts that are not administrators can change it or a folder it lies in, and it would run "
@@ -306,7 +319,7 @@ bool PatchApplication::IsPatchingDone(bool& stoppedByLauncher, bool& restartAnno
     }
     if (!log)
         return false;
-    const LauncherLogRead read = ReadLauncherLog(*log, memory_.launcherLogReadPos, sides_.terminated);
+    const LauncherLogRead read = ReadLauncherLog(*log, memory_.launcherLogReadPos, sides_.terminated, sides_.steadyMs);
     if (read.seekFailed) {
         RUN_LOG(kIsPatchingDone, "fseek(" + std::to_string(read.failedPosition) + ") failed (errno=" +
                                      std::to_string(read.seekErrno) + "), starting from zero.");
@@ -316,31 +329,49 @@ bool PatchApplication::IsPatchingDone(bool& stoppedByLauncher, bool& restartAnno
         RUN_LOG(kIsPatchingDone, "The log is shorter than its read position, reading it from its start.");
     cut = read.cut;
     bool done = false;
+    // Reads that follow each other at once show no more lines in all than
+    // one read a pass did: a launcher that writes without pause must not push
+    // the service's own history out of its log faster.
+    const std::uint64_t now = sides_.steadyMs();
+    if (now - shownSinceMs_ >= LauncherTiming().passMs) {
+        shownSinceMs_ = now;
+        shownLines_ = 0;
+    }
+    long long unshown = read.unshown;
     for (const LauncherLogLine& line : read.lines) {
         // Whoever writes the launcher's log must not forge lines of ours,
         // or fill our log with one line.
         const std::string text = PrintableExcerpt(line.text);
-        RUN_LOG(kIsPatchingDone, ">" + text + "<");
+        const bool ends = line.marker == LauncherLogMarker::Complete || line.marker == LauncherLogMarker::Stopped ||
+                          line.marker == LauncherLogMarker::Error;
+        const bool shown = ends || shownLines_ < kLauncherLogLinesPerRead;
+        if (shown) {
+            ++shownLines_;
+            RUN_LOG(kIsPatchingDone, ">" + text + "<");
+            if (line.marker != LauncherLogMarker::None)
+                RUN_LOG(kIsPatchingDone, text);
+        } else {
+            ++unshown;
+        }
         switch (line.marker) {
         case LauncherLogMarker::Complete:
-            RUN_LOG(kIsPatchingDone, text);
             done = true;
             restartAnnounced = false;
             break;
         case LauncherLogMarker::Stopped:
         case LauncherLogMarker::Error:
-            RUN_LOG(kIsPatchingDone, text);
             done = true;
             restartAnnounced = false;
             stoppedByLauncher = true;
             break;
         case LauncherLogMarker::Restart:
-            RUN_LOG(kIsPatchingDone, text);
             restartAnnounced = true;
             break;
         case LauncherLogMarker::None:
             break;
         }
     }
+    if (unshown > 0)
+        RUN_LOG(kIsPatchingDone, std::to_string(unshown) + " more lines of the log were read but are not shown");
     return done;
 }

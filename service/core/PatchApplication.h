@@ -1,12 +1,14 @@
 #pragma once
 
 #include "game/GameEntry.h"
+#include "game/RunOutcome.h"
 #include "service/core/HeldPatch.h"
-#include "service/core/RunOutcome.h"
 #include "service/core/RunSides.h"
 #include "service/core/RunStateReport.h"
 #include "service/core/UpdateRunMemory.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -69,4 +71,7 @@ private:
     std::string patch_;
     std::vector<HeldPatch> heldPatches_;
     bool asPlayer_ = false;
+    // The launcher's lines shown in the log since shownSinceMs_.
+    std::size_t shownLines_ = 0;
+    std::uint64_t shownSinceMs_ = 0;
 };

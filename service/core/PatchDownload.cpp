@@ -34,9 +34,16 @@ PatchDownload::Result PatchDownload::DownloadPatch(const std::string& url, const
     if (folder.Exists(finalFile))
         return HoldWaitingPatch(fileName, finalFile, expected);
 
+    if (sides_.conditions) {
+        const DownloadConditions::Hold hold = sides_.conditions->ForDownload();
+        if (hold != DownloadConditions::Hold::None)
+            return HoldDownload(hold, fileName, folder.Exists(tempFile));
+    }
+
     unsigned long renameError = 0;
     bool lacksSpace = false;
     downloadEnds_ = now_() + kDownloadSecondsPerRun;
+    heldBy_ = DownloadConditions::Hold::None;
     try {
         // Bytes of another version than the server's are dropped and the
         // patch fetched again from its start, once.
@@ -49,6 +56,15 @@ PatchDownload::Result PatchDownload::DownloadPatch(const std::string& url, const
         }
         if (fetched == Fetch::Stopped)
             return {Download::None, ""};
+        if (fetched == Fetch::Paused && heldBy_ != DownloadConditions::Hold::None) {
+            const char* ends = heldBy_ == DownloadConditions::Hold::Hours ? "the download hours end"
+                               : heldBy_ == DownloadConditions::Hold::Battery ? "the machine runs on battery"
+                                                                              : "the connection is metered";
+            RUN_LOG(kExecute, "Download paused: " + fileName + ": " + ends + "; it goes on when " +
+                                  (heldBy_ == DownloadConditions::Hold::Hours ? "the download hours begin again"
+                                                                              : "that ends"));
+            return HoldDownload(heldBy_, fileName, true);
+        }
         if (fetched == Fetch::Paused) {
             RUN_LOG(kExecute, "Download paused: " + fileName + " has had " +
                                   std::to_string(kDownloadSecondsPerRun / 60) +
@@ -68,7 +84,7 @@ PatchDownload::Result PatchDownload::DownloadPatch(const std::string& url, const
         RUN_LOG(kExecute, std::string("Download failed: ") + error.what());
         // A full disk stays full for a while: the player hears of it once
         // per patch, not at every check.
-        if (!lacksSpace || memory_.lowSpaceTold.insert(game_.name + "\n" + fileName).second)
+        if (!lacksSpace || memory_.lowSpaceTold.insert(UpdateRunMemory::PatchKey(game_.name, fileName)).second)
             sides_.tell("Download failed", fileName + "\r\n" + error.what());
         return {lacksSpace ? Download::NoSpace : Download::Failed, error.what()};
     }
@@ -79,6 +95,17 @@ PatchDownload::Result PatchDownload::DownloadPatch(const std::string& url, const
                                            std::to_string(renameError));
     }
     return {Download::Whole, ""};
+}
+
+PatchDownload::Result PatchDownload::HoldDownload(DownloadConditions::Hold hold, const std::string& fileName,
+                                                  bool paused)
+{
+    const std::string reason = sides_.conditions->Reason(hold);
+    if (!paused)
+        RUN_LOG(kExecute, "The download of " + fileName + " waits: " + reason);
+    if (hold == DownloadConditions::Hold::Hours)
+        memory_.hoursWaits[game_.name] = sides_.conditions->HoursBegin();
+    return {Download::Held, "The download waits: " + reason, paused};
 }
 
 // Whole when the temporary file holds the whole patch, of one version, and,
@@ -122,7 +149,11 @@ PatchDownload::Fetch PatchDownload::FetchPatch(const std::string& url, const Pat
     PatchFileSink::Hooks hooks;
     hooks.keep = [this, &tempFile](const ResumeRecord& record) { KeepRecord(tempFile, record); };
     hooks.probe = [this, &url](const ResumeRecord& record, HttpHead& head) { return Probe(url, record, head); };
-    hooks.timeUp = [this] { return now_() >= downloadEnds_; };
+    hooks.timeUp = [this] {
+        if (sides_.conditions)
+            heldBy_ = sides_.conditions->WhileDownloading();
+        return heldBy_ != DownloadConditions::Hold::None || now_() >= downloadEnds_;
+    };
     hooks.progress = [this](long long bytesHeld, long long total) { progress_.ReportProgress(bytesHeld, total); };
     progress_.DownloadStarts();
     PatchFileSink sink(folder, file, tempFile, updatesDir_, held, kept, expected.size, digest.get(), std::move(hooks));
@@ -132,6 +163,7 @@ PatchDownload::Fetch PatchDownload::FetchPatch(const std::string& url, const Pat
     std::unique_ptr<HttpError> answer;
     try {
         try {
+            const AwakeHold awake(sides_.keepAwake);
             sides_.http.Get(url, sink, options);
         } catch (const HttpError& refused) {
             answer.reset(new HttpError(refused));
@@ -226,7 +258,7 @@ void PatchDownload::DigestHeld(PatchDigest& digest, FolderFile& file, long long 
 PatchDownload::Result PatchDownload::HoldWaitingPatch(const std::string& fileName, const std::string& finalFile,
                                                       const PatchExpected& expected)
 {
-    if (memory_.waitingForPlayer.count(game_.name + "\n" + fileName) == 0)
+    if (memory_.waitingForPlayer.count(UpdateRunMemory::PatchKey(game_.name, fileName)) == 0)
         return {Download::Waiting, ""};
     try {
         std::unique_ptr<FolderFile> file = sides_.folder.Resume(finalFile);

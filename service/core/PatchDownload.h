@@ -25,11 +25,14 @@
 // handle that checked it and holds it until the launcher runs.
 class PatchDownload {
 public:
-    enum class Download { Whole, Failed, NoSpace, Paused, Waiting, None };
+    // Held: the download hours, battery or a metered line hold it back.
+    enum class Download { Whole, Failed, NoSpace, Paused, Waiting, Held, None };
     struct Result {
         Download download;
-        // Why it failed, when it did (Failed, NoSpace).
+        // Why it failed, when it did (Failed, NoSpace), or waits (Held).
         std::string failure;
+        // Held with part of the patch downloaded.
+        bool heldPaused = false;
     };
 
     // progress is told how far the download came.
@@ -52,6 +55,9 @@ public:
 
 private:
     enum class Fetch { Whole, Changed, Paused, Stopped };
+    // A download that may not start or go on now, with the hours' wait for
+    // the schedule.
+    Result HoldDownload(DownloadConditions::Hold hold, const std::string& fileName, bool paused);
     Fetch FetchPatch(const std::string& url, const PatchExpected& expected, const std::string& fileName,
                      const std::string& tempFile, bool mayResume, bool& lacksSpace);
     void DigestHeld(PatchDigest& digest, FolderFile& file, long long size);
@@ -71,5 +77,7 @@ private:
     std::string updatesDir_;
     // When the patch's download breaks off for this run.
     UnixTime downloadEnds_ = 0;
+    // What paused the download in flight; None for its time in the run.
+    DownloadConditions::Hold heldBy_ = DownloadConditions::Hold::None;
     std::vector<HeldPatch> held_;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "http/HttpRequests.h"
+#include "service/core/AwakeHold.h"
+#include "service/core/DownloadConditions.h"
 #include "service/core/GameFolder.h"
 #include "service/core/GameLauncher.h"
 #include "service/core/PatchDigest.h"
@@ -35,4 +37,13 @@ struct RunSides {
     std::function<std::unique_ptr<PatchDigest>()> newDigest;
     // A message to the player at the console, with its caption.
     std::function<void(const std::string& caption, const std::string& text)> tell;
+    // What holds a download or the launcher back (the download hours,
+    // battery, a metered line); null for nothing.
+    DownloadConditions* conditions;
+    // Keeps the machine awake while a patch downloads or is applied.
+    AwakeHold::Setter keepAwake;
+    // The run follows the started launcher of this file name from now on
+    // (empty: no longer), whose running is no player's: the player's
+    // messages are not kept for it. Empty: nothing to tell.
+    std::function<void(const std::string& launcherExe)> following;
 };

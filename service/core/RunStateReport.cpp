@@ -37,8 +37,10 @@ GameState RunStateReport::StateNow() const
     state.patch = patch_;
     // As the download manager will keep it once the run has ended.
     const auto wait = memory_.serverWaits.find(game_.name);
+    const auto begins = memory_.hoursWaits.find(game_.name);
     state.nextCheck = Schedule::NextCheck(due_, wait != memory_.serverWaits.end() ? wait->second : 0,
-                                          outcome_ == RunOutcome::DownloadPaused, now_());
+                                          outcome_ == RunOutcome::DownloadPaused,
+                                          begins != memory_.hoursWaits.end() ? begins->second : 0, now_());
     return state;
 }
 

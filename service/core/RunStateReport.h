@@ -3,7 +3,7 @@
 #include "game/GameEntry.h"
 #include "service/core/DownloadProgress.h"
 #include "service/core/GameStateBook.h"
-#include "service/core/RunOutcome.h"
+#include "game/RunOutcome.h"
 #include "service/core/RunSides.h"
 #include "service/core/UpdateRunMemory.h"
 
@@ -29,7 +29,9 @@ public:
         detail_ = detail;
     }
     RunOutcome Outcome() const { return outcome_; }
-    const std::string& Patch() const { return patch_; }
+    const std::string& Detail() const { return detail_; }
+    // Whether the state file refused a write of this run.
+    bool StateUnwritable() const { return stateUnwritable_; }
 
     // A download starts: its rate counts from its first report.
     void DownloadStarts() { progress_.reset(); }

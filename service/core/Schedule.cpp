@@ -41,11 +41,13 @@ UnixTime Schedule::Advance(UnixTime due, std::int32_t intervalMinutes)
     return SaturatingDifference(due, -minutes * 60);
 }
 
-UnixTime Schedule::NextCheck(UnixTime advanced, UnixTime serverWait, bool downloadPaused, UnixTime now)
+UnixTime Schedule::NextCheck(UnixTime advanced, UnixTime serverWait, bool downloadPaused, UnixTime hoursBegin,
+                             UnixTime now)
 {
     if (downloadPaused)
         return now;
-    return serverWait > advanced ? serverWait : advanced;
+    const UnixTime next = hoursBegin > 0 && hoursBegin < advanced ? hoursBegin : advanced;
+    return serverWait > next ? serverWait : next;
 }
 
 Schedule::NextWait::NextWait(const ScheduleSettings& settings)

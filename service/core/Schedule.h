@@ -20,9 +20,17 @@ struct ScheduleSettings {
     std::int32_t maxWaitSeconds = 43200;
     // Sleep after a cycle without valid games or without a manager.
     std::uint32_t noGamesWaitMs = 3600000;
-    // After a game's run: the time before which its server asked not to be
-    // asked again (0 when it asked nothing). Called once per run.
+    // The time before which a game's server asked not to be asked again (0
+    // when it asked nothing): after the game's run, and before a pass the
+    // player asked for pulls its check forward.
     std::function<UnixTime(const std::string& game)> serverWait = [](const std::string&) { return UnixTime(0); };
+    // After a game's run: when the download hours begin, if its download or
+    // launcher waits for them (0 when it does not). Called once per run.
+    std::function<UnixTime(const std::string& game)> hoursBegin = [](const std::string&) { return UnixTime(0); };
+    // As a pass starts: whether the player asked for it.
+    std::function<void(bool playerAsked)> passStarts = [](bool) {};
+    // The least time between two passes the player asks for.
+    std::uint32_t checkNowSpacingMs = 60 * 1000;
     // After a game's run: whether its download paused and goes on at once,
     // once the other games due in the cycle had their turn. Called once per
     // run.
@@ -42,11 +50,14 @@ public:
     // bound: a wrapped time would make the game due at every cycle.
     static UnixTime Advance(UnixTime due, std::int32_t intervalMinutes);
 
-    // When a game that ran is next due: at its advanced time, or at the
-    // later time its server asked for (0: it asked none), or now when its
-    // download paused, which goes on once the other games had their turn.
-    // The download manager keeps it and the state file shows it.
-    static UnixTime NextCheck(UnixTime advanced, UnixTime serverWait, bool downloadPaused, UnixTime now);
+    // When a game that ran is next due: at its advanced time, or as the
+    // download hours begin when its patch waits for them and that comes
+    // sooner (0: it waits for none), or at the later time its server asked
+    // for (0: it asked none), or now when its download paused, which goes on
+    // once the other games had their turn. The download manager keeps it and
+    // the state file shows it.
+    static UnixTime NextCheck(UnixTime advanced, UnixTime serverWait, bool downloadPaused, UnixTime hoursBegin,
+                              UnixTime now);
 
     // The time until the earliest due time of a list, within the bounds.
     class NextWait {

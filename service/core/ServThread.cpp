@@ -3,10 +3,13 @@
 #include "service/core/ExceptionText.h"
 #include "service/core/GameListMerge.h"
 #include "base/ProgramDir.h"
+#include "base/SystemInfo.h"
 #include "base/UserMessage.h"
 #include "service/core/WriteLog.h"
 #include "xml/XmlElement.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
@@ -16,7 +19,8 @@ const char* const kExecute = "TServThread::Execute";
 }
 
 TServThread::TServThread(UpdateRunFactory makeUpdateRun, ScheduleSettings settings, PublisherKeyReader readKey)
-    : makeUpdateRun_(std::move(makeUpdateRun)), settings_(std::move(settings)), readKey_(std::move(readKey))
+    : makeUpdateRun_(std::move(makeUpdateRun)), settings_(std::move(settings)), readKey_(std::move(readKey)),
+      checkNowGate_(settings_.checkNowSpacingMs)
 {
     Start();
 }
@@ -30,9 +34,16 @@ TServThread::~TServThread()
 
 void TServThread::CheckEveryGameNow()
 {
+    // Asked again before the pass: one request, one line, one wake.
+    if (everyGameDueAsked_.exchange(true))
+        return;
     WRITE_LOG("TServThread::CheckEveryGameNow", "Asked to check every game now");
-    everyGameDueAsked_.store(true);
     wakeEvent.Set();
+}
+
+std::uint32_t TServThread::MsUntilAskedPass() const
+{
+    return checkNowGate_.MsUntilOpen(SystemInfo::SteadyMs());
 }
 
 void TServThread::Execute()
@@ -48,16 +59,28 @@ void TServThread::Execute()
             if (manager && manager->Finished()) {
                 waitMs = static_cast<std::uint32_t>(manager->nextWaitMs);
                 TakeOverResults(gameList);
-                // Asked during the pass: the next one follows at once.
+                // Asked during the pass: the next one follows at once, or
+                // once the last asked pass is far enough back.
                 if (everyGameDueAsked_.load())
-                    waitMs = 0;
+                    waitMs = std::min(waitMs, MsUntilAskedPass());
             } else if (manager) {
                 // A request to check every game waits for the pass's end.
                 if (waitResult == WaitResult::Timeout)
                     WRITE_LOG(kExecute, "Woke up even though the DownloadManager is running");
                 waitMs = kInfiniteWait;
-            } else if (waitResult == WaitResult::Timeout || everyGameDueAsked_.load()) {
+            } else if (waitResult == WaitResult::Timeout || (everyGameDueAsked_.load() && MsUntilAskedPass() == 0)) {
                 waitMs = StartCycle(gameList);
+            } else if (everyGameDueAsked_.load()) {
+                // Too soon after the last asked pass: kept for its spacing's
+                // end, the schedule's own wake staying as it was.
+                const std::uint32_t untilOpen = MsUntilAskedPass();
+                if (checkNowGate_.KeptFirst())
+                    WRITE_LOG(kExecute, "Asked again within " + std::to_string(settings_.checkNowSpacingMs / 1000) +
+                                            " seconds of the last check asked for: every game is checked in " +
+                                            std::to_string((untilOpen + 999) / 1000) + " seconds");
+                const std::uint64_t now = SystemInfo::SteadyMs();
+                const std::uint64_t untilScheduled = scheduledWakeMs_ > now ? scheduledWakeMs_ - now : 0;
+                waitMs = static_cast<std::uint32_t>(std::min<std::uint64_t>(untilOpen, untilScheduled));
             }
         } catch (...) {
             // A running manager still signals its end; without one, the next
@@ -70,6 +93,7 @@ void TServThread::Execute()
         } catch (...) {
             // Only the line's text could not be made: the line is lost, not the sleep.
         }
+        scheduledWakeMs_ = waitMs == kInfiniteWait ? UINT64_MAX : SystemInfo::SteadyMs() + waitMs;
         waitResult = wakeEvent.Wait(waitMs);
         if (Terminated())
             break;
@@ -82,8 +106,11 @@ void TServThread::Execute()
 std::uint32_t TServThread::StartCycle(XmlElement& gameList)
 {
     try {
-        // Taken by this pass whatever it finds: without games there is nothing to check.
-        const bool everyGameDue = everyGameDueAsked_.exchange(false);
+        // Taken by this pass whatever it finds: without games there is
+        // nothing to check. Too soon after the last one, it waits.
+        const bool everyGameDue = MsUntilAskedPass() == 0 && everyGameDueAsked_.exchange(false);
+        if (everyGameDue)
+            checkNowGate_.PassStarted(SystemInfo::SteadyMs());
         int count = 0;
         try {
             // The key as installed now, as each update run reads it too.

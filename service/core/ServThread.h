@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/AutoResetEvent.h"
+#include "service/core/CheckNowGate.h"
 #include "service/core/DownloadManager.h"
 #include "service/core/PublisherSignature.h"
 #include "service/core/Schedule.h"
@@ -24,6 +25,8 @@ public:
 
     // Makes every game due in the next pass and wakes the worker for it. Safe
     // from any thread; asked during a pass, the next pass follows at its end.
+    // Such passes come at most once per checkNowSpacingMs: requests in
+    // between are one, for the spacing's end.
     void CheckEveryGameNow();
 
 protected:
@@ -32,6 +35,8 @@ protected:
 private:
     // Returns the time to sleep before the next cycle.
     std::uint32_t StartCycle(XmlElement& gameList);
+    // Milliseconds until a pass the player asked for may start: 0 now.
+    std::uint32_t MsUntilAskedPass() const;
     void TakeOverResults(XmlElement& gameList);
 
     // Set by the manager when its pass is over, by the stop request and by
@@ -42,4 +47,8 @@ private:
     UpdateRunFactory makeUpdateRun_;
     ScheduleSettings settings_;
     PublisherKeyReader readKey_;
+    // Only the worker's thread touches these two.
+    CheckNowGate checkNowGate_;
+    // When the schedule's own wait ends, on the steady clock.
+    std::uint64_t scheduledWakeMs_ = 0;
 };

@@ -27,6 +27,7 @@ void UpdateRun::Execute()
     RUN_LOG(kExecute, "Checking for patches for " + game_.name);
     const FeedCheck::Result feed = feedCheck_.Check(installedVer_);
     if (!feed.read) {
+        feedRefused_ = feed.refused || feed.outOfDate;
         report_.Decided(feed.outOfDate ? RunOutcome::FeedOutOfDate : RunOutcome::FeedNotRead, feed.failure);
         return;
     }
@@ -53,6 +54,10 @@ void UpdateRun::Execute()
             report_.Decided(RunOutcome::PatchWaiting,
                             "Downloaded in an earlier check: the launcher applies it when you start the game");
             break;
+        case PatchDownload::Download::Held:
+            report_.Decided(fetched.heldPaused ? RunOutcome::DownloadPaused : RunOutcome::PatchWaiting,
+                            fetched.failure);
+            break;
         case PatchDownload::Download::None: break;
         }
     }
@@ -67,4 +72,16 @@ void UpdateRun::Execute()
     }
     const PatchApplication::Result applied = application_.ApplyPatches(download_.TakeHeldPatches());
     report_.Decided(applied.outcome, applied.detail);
+}
+
+ServiceEvents::RunEnd UpdateRun::EventReport() const
+{
+    ServiceEvents::RunEnd report;
+    report.game = game_.name;
+    report.outcome = report_.Outcome();
+    report.detail = report_.Detail();
+    report.feedRefused = feedRefused_;
+    if (report_.StateUnwritable())
+        report.unwritableState = sides_.stateFile;
+    return report;
 }

@@ -4,9 +4,10 @@
 #include "service/core/FeedCheck.h"
 #include "service/core/PatchApplication.h"
 #include "service/core/PatchDownload.h"
-#include "service/core/RunOutcome.h"
+#include "game/RunOutcome.h"
 #include "service/core/RunSides.h"
 #include "service/core/RunStateReport.h"
+#include "service/core/ServiceEvents.h"
 #include "service/core/UpdateRunMemory.h"
 
 #include <string>
@@ -33,6 +34,8 @@ public:
     void SaveState() { report_.SaveState(); }
 
     RunOutcome Outcome() const { return report_.Outcome(); }
+    // How the run ended, for the administrators' event log.
+    ServiceEvents::RunEnd EventReport() const;
 
 private:
     GameEntry game_;
@@ -43,4 +46,5 @@ private:
     FeedCheck feedCheck_;
     PatchDownload download_;
     PatchApplication application_;
+    bool feedRefused_ = false;
 };

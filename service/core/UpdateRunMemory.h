@@ -1,7 +1,9 @@
 #pragma once
 
+#include "service/core/DownloadConditions.h"
 #include "service/core/FeedSequences.h"
 #include "service/core/GameStateBook.h"
+#include "service/core/KeptMessages.h"
 #include "service/core/KeptFeeds.h"
 #include "service/core/RepeatedFailures.h"
 #include "service/core/Schedule.h"
@@ -38,19 +40,32 @@ struct UpdateRunMemory {
     // The game and patch, a line apart, of every download refused for lack
     // of space that the player was told of: told once per patch.
     std::set<std::string> lowSpaceTold;
+    // A game's patch as the three sets above hold it.
+    static std::string PatchKey(const std::string& game, const std::string& patch) { return game + "\n" + patch; }
     // Per game, the time before which its server asked not to be asked
     // again; the schedule takes it after the run.
     std::map<std::string, UnixTime> serverWaits;
 
-    // The game's server wait, once: 0 when its server asked none since.
-    UnixTime TakeServerWait(const std::string& game)
+    // The game's server wait: 0 when its server asked none. It stays after
+    // its time, when it no longer holds anything back.
+    UnixTime ServerWait(const std::string& game) const
     {
         const auto found = serverWaits.find(game);
-        if (found == serverWaits.end())
+        return found == serverWaits.end() ? 0 : found->second;
+    }
+    // Per game, when the download hours begin, for a game whose download or
+    // launcher waits for them: checked again then.
+    std::map<std::string, UnixTime> hoursWaits;
+
+    // The game's wait for the hours, once: 0 when it waits for none.
+    UnixTime TakeHoursWait(const std::string& game)
+    {
+        const auto found = hoursWaits.find(game);
+        if (found == hoursWaits.end())
             return 0;
-        const UnixTime until = found->second;
-        serverWaits.erase(found);
-        return until;
+        const UnixTime begins = found->second;
+        hoursWaits.erase(found);
+        return begins;
     }
     // The games whose download paused as its time in the run ran out: due
     // again at once, after the other games of the cycle.
@@ -60,4 +75,12 @@ struct UpdateRunMemory {
     bool TakePausedDownload(const std::string& game) { return pausedDownloads.erase(game) != 0; }
     // Every game's last run, written to the state file as each run ends.
     GameStateBook gameStates;
+    // Whether the player asked for the current pass (Check now): it is not
+    // held to the download hours. Set before the pass's first run starts.
+    bool playerAsked = false;
+    // What the download conditions logged once for the service's run.
+    DownloadConditions::Told conditionsTold;
+    // The player's messages kept while a game is played; another thread
+    // shows them once nobody plays.
+    KeptMessages keptMessages;
 };

@@ -6,6 +6,7 @@
 #include "base/SystemInfo.h"
 #include "service/core/LogRotation.h"
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -59,6 +60,8 @@ LogRotation& Rotation()
     return *rotation;
 }
 
+std::atomic<LogWriteFailure> writeFailure{nullptr};
+
 std::string FormatNow(const char* sourceFile, const char* function, long line, const std::string& message)
 {
     return FormatLogLine(static_cast<long long>(std::time(nullptr)), SystemInfo::TickCount(),
@@ -89,6 +92,7 @@ std::string FormatLogLine(long long unixSeconds, std::uint32_t tickCount, unsign
 const std::string& WriteLog(const char* sourceFile, const char* function, long line,
                             const std::string& message) noexcept
 {
+    bool written = true;
     try {
         const std::string text = FormatNow(sourceFile, function, line, message);
         // Wine places an append at the end it saw when the write began, so two
@@ -98,7 +102,7 @@ const std::string& WriteLog(const char* sourceFile, const char* function, long l
         DiskFiles files;
         switch (Rotation().Prepare(files)) {
         case LogRotation::Room::Line:
-            AppendToFile(LogPath(), text);
+            written = AppendToFile(LogPath(), text);
             break;
         case LogRotation::Room::LastLine:
             AppendToFile(LogPath(), FormatNow(__FILE__, "WriteLog", __LINE__,
@@ -111,5 +115,13 @@ const std::string& WriteLog(const char* sourceFile, const char* function, long l
     } catch (...) {
         // Only memory or the lock can fail here: the line is lost.
     }
+    const LogWriteFailure handler = writeFailure.load();
+    if (!written && handler != nullptr)
+        handler(LogPath());
     return message;
+}
+
+void SetLogWriteFailure(LogWriteFailure handler) noexcept
+{
+    writeFailure.store(handler);
 }

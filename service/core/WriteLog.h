@@ -26,6 +26,12 @@ std::string FormatLogLine(long long unixSeconds, std::uint32_t tickCount, unsign
 const std::string& WriteLog(const char* sourceFile, const char* function, long line,
                             const std::string& message) noexcept;
 
+// Called with the log's path after a line could not be written (outside
+// the log's lock, so it may take locks of its own, never write the log);
+// null for none. Must not throw.
+using LogWriteFailure = void (*)(const std::string& logPath);
+void SetLogWriteFailure(LogWriteFailure handler) noexcept;
+
 // Call sites name their function ("Class::Method") themselves: the log's
 // function names are part of its format, not the compiler's spelling.
 #define WRITE_LOG(function, message) WriteLog(__FILE__, (function), __LINE__, (message))

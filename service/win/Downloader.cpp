@@ -6,13 +6,15 @@
 #include "service/core/WriteLog.h"
 #include "service/win/WinPatchDigest.h"
 #include "service/win/WinWrappers.h"
+#include "win32/ExecutionState.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 
 TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, UnixTime due, const UnixClock& now,
-                         UpdateRunMemory& memory)
-    : doneEvent(doneEvent_), webClient(new HttpClient)
+                         UpdateRunMemory& memory, ServiceEvents& events_)
+    : doneEvent(doneEvent_), events(events_), webClient(new HttpClient)
 {
     WRITE_LOG("TDownloader::TDownloader", "");
     game = GameEntry::ForRun(entry);
@@ -20,18 +22,27 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Un
     folder.reset(new WinGameFolder(game.path));
     launcher.reset(new WinLauncher(game.path, game.path + "\\" + game.LauncherExe()));
     // The limits as the configuration says when the run starts, the games'
-    // processes looked at as the download goes.
+    // processes looked at as the download goes. A player plays while a
+    // configured game or its launcher runs, but for the launcher named (the
+    // one this run started).
     DownloadRateLimits::Configured configured = DownloadRateLimits::Read(ProgramDir);
-    rateLimits.reset(new DownloadRateLimits(
-        configured.limits,
-        [this, programs = std::move(configured.programs)] {
+    const std::function<bool(const std::string&)> playing =
+        [this, programs = std::move(configured.programs)](const std::string& except) {
             for (const std::string& program : programs)
-                if (launcher->ProgramRunning(program))
+                if (program != except && launcher->ProgramRunning(program))
                     return true;
             return false;
-        },
-        SystemInfo::SteadyMs));
+        };
+    rateLimits.reset(new DownloadRateLimits(
+        configured.limits, [playing] { return playing(std::string()); }, SystemInfo::SteadyMs));
     publisherKey = WinPublisherSignature::OfProgram();
+    conditions.reset(new DownloadConditions(DownloadConditions::Read(ProgramDir), signals, memory.playerAsked,
+                                            memory.conditionsTold, SystemInfo::SteadyMs, now));
+    // Kept while a game is played: no box over it.
+    messages.reset(new RunMessages(game.name, memory.keptMessages, playing,
+                                   [](const std::string& caption, const std::string& text) {
+                                       SendUserMessage(caption, text, false);
+                                   }));
     const RunSides sides{*webClient,
                          *folder,
                          *launcher,
@@ -41,9 +52,10 @@ TDownloader::TDownloader(AutoResetEvent& doneEvent_, const XmlElement& entry, Un
                          [this] { return rateLimits->BytesPerSecond(); },
                          publisherKey.get(),
                          [] { return std::unique_ptr<PatchDigest>(new WinPatchDigest); },
-                         [](const std::string& caption, const std::string& text) {
-                             SendUserMessage(caption, text, false);
-                         }};
+                         [this](const std::string& caption, const std::string& text) { messages->Tell(caption, text); },
+                         conditions.get(),
+                         [](bool awake) { KeepSystemAwake(awake); },
+                         [this](const std::string& launcherExe) { messages->Following(launcherExe); }};
     run.reset(new UpdateRun(game, due, now, memory, sides));
     Start();
 }
@@ -71,6 +83,11 @@ void TDownloader::DoTerminate()
         run->SaveState();
     } catch (...) {
         WRITE_LOG("TDownloader::DoTerminate", "The state of " + game.name + " could not be recorded");
+    }
+    try {
+        events.RunEnded(run->EventReport());
+    } catch (...) {
+        // An event lost is a line lost: the run has ended all the same.
     }
     doneEvent.Set();
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "service/core/ServiceEvents.h"
 #include "service/core/UpdateRunMemory.h"
+#include "service/core/KeptMessageRelay.h"
 #include "service/win/ServiceHost.h"
+#include "service/win/WinEventSource.h"
+#include "win32/WakeTimer.h"
 
 #include <memory>
 
@@ -25,13 +29,26 @@ public:
     // A player at the console: a patch waiting for one is applied now.
     void ServicePlayerArrived() override;
 
+    // The log refused a line: the administrators hear it in the event log.
+    void LogNotWritable(const std::string& logPath) { events.LogNotWritable(logPath); }
+
 protected:
     LPHANDLER_FUNCTION GetServiceController() override;
     void ServiceAfterInstall() override;
 
 private:
+    // The administrators' events, before the worker that reports to them.
+    WinEventSource eventSource;
+    ServiceEvents events{eventSource, CurrentUnixTime};
+    // Sets the wake timer for the hours' start, when the configuration asks
+    // for it. On the manager's thread, between two runs.
+    void WakeForHours(UnixTime begins);
+
     std::unique_ptr<TServThread> workerThread;
     UpdateRunMemory runMemory;
+    std::unique_ptr<KeptMessageRelay> messageRelay;
+    WakeTimer wakeTimer;
+    bool wakeRefusalTold = false;
 };
 
 // The one service object. It lives until the program ends: a worker thread

@@ -28,9 +28,7 @@ WinLauncher::WinLauncher(const std::string& gameFolder, const std::string& launc
 
 bool WinLauncher::ProgramRunning(const std::string& fileName)
 {
-    Processes processes;
-    std::string tail = "\\" + fileName;
-    return static_cast<bool>(processes.findProcess(tail, kProcessSearchAccess));
+    return ProgramRunningNamed(fileName);
 }
 
 bool WinLauncher::Hold(unsigned long& error)

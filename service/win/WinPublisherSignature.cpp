@@ -3,26 +3,22 @@
 #include "base/EcdsaP256Signature.h"
 #include "base/PlatformError.h"
 #include "base/ProgramDir.h"
+#include "win32/PublisherKeyLook.h"
 #include "win32/PublisherKeyRecord.h"
-
-#include <windows.h>
 
 #include <cstdint>
 
 std::unique_ptr<WinPublisherSignature> WinPublisherSignature::Installed(const std::string& fullPath,
                                                                        bool installRecorded)
 {
-    if (GetFileAttributesA(fullPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-            if (!installRecorded)
-                return nullptr;
-            std::unique_ptr<WinPublisherSignature> missing(new WinPublisherSignature);
-            missing->refusal_ = "the publisher's key was installed but is missing: " + fullPath;
-            return missing;
-        }
-    }
+    const InstalledPublisherKey installed = LookAtPublisherKey(fullPath, installRecorded);
+    if (installed.Decision() == InstalledPublisherKey::Outcome::None)
+        return nullptr;
     std::unique_ptr<WinPublisherSignature> key(new WinPublisherSignature);
+    if (installed.Decision() == InstalledPublisherKey::Outcome::RefuseAll) {
+        key->refusal_ = installed.Refusal();
+        return key;
+    }
     try {
         key->keys_.reset(new PublisherKeys(fullPath));
     } catch (const PlatformError& error) {

@@ -1,7 +1,13 @@
 #include "service/win/WinWrappers.h"
 
+#include "base/NumberText.h"
+#include "win32/Processes.h"
 #include "win32/ShellStart.h"
 #include "service/core/WriteLog.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -27,6 +33,13 @@ BOOL CALLBACK CloseAllWindowsCallback(HWND window, LPARAM data)
 
 }
 
+bool ProgramRunningNamed(const std::string& fileName)
+{
+    Processes processes;
+    std::string tail = "\\" + fileName;
+    return static_cast<bool>(processes.findProcess(tail, SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION));
+}
+
 void CloseProcessWindows(HANDLE process)
 {
     CloseRequest request{GetProcessId(process), true, 0};
@@ -36,11 +49,10 @@ void CloseProcessWindows(HANDLE process)
 DWORD CloseWindowsHelper(const char* processId)
 {
     // Our own switch's argument, yet checked like any text from outside.
-    unsigned long long id = 0;
-    const char* digit = processId;
-    for (; *digit >= '0' && *digit <= '9' && digit - processId < 10; ++digit)
-        id = id * 10 + static_cast<unsigned>(*digit - '0');
-    if (digit == processId || *digit != '\0' || id == 0 || id > 0xFFFFFFFFull)
+    const std::string text(processId);
+    std::size_t end = 0;
+    std::int64_t id = 0;
+    if (text.size() > 10 || !ReadDecimal(text, end, id) || end != text.size() || id == 0 || id > 0xFFFFFFFFll)
         return kCloseHelperRefused;
     CloseRequest request{static_cast<DWORD>(id), false, 0};
     EnumWindows(CloseAllWindowsCallback, reinterpret_cast<LPARAM>(&request));

@@ -6,6 +6,9 @@
 
 #include <string>
 
+// Whether a program of this file name runs, wherever it lies.
+bool ProgramRunningNamed(const std::string& fileName);
+
 // Posts WM_CLOSE to every top-level window of the process and returns at once.
 void CloseProcessWindows(HANDLE process);
 

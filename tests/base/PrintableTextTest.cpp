@@ -19,3 +19,25 @@ TEST(PrintableExcerpt, LongTextIsCutWithAMarkerAndShortTextIsKept)
     EXPECT_EQ(PrintableExcerpt("Not\r\nFound", 5), "Not??...");
     EXPECT_EQ(PrintableExcerpt(""), "");
 }
+
+TEST(FittedText, ATextLongerThanItsFieldIsCutToExactlyItsSize)
+{
+    struct {
+        const char* what;
+        std::string text;
+        std::size_t field;
+        std::string fitted;
+    } cases[] = {
+        {"shorter", "abc", 5, "abc"},
+        {"exactly as long", "abcde", 5, "abcde"},
+        {"one longer", "abcdef", 5, "ab..."},
+        {"line ends kept", "a\nb\ncdef", 6, "a\nb..."},
+        {"a field for the marker alone", "abcdef", 3, "..."},
+        {"a field smaller than the marker", "abcdef", 2, "..."},
+        {"empty", "", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FittedText(c.text, c.field), c.fitted);
+    }
+}

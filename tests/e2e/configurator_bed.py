@@ -33,7 +33,10 @@ MEM_LOG, BTN_START, BTN_STOP, BTN_INSTALL, BTN_UNINSTALL, BTN_CHECK_NOW = 110, 1
 BTN_SAVE, CB_GAME, BTN_CONFIG, LV_STATES = 130, 141, 142, 160
 EDT_GAME_DIR, BTN_PATH, CB_REGION, SE_INTERVAL = 201, 202, 204, 206
 BTN_OK, BTN_CANCEL, MEM_LAUNCHER, DLG_LOG, CB_TRUST_LAUNCHER = 208, 209, 211, 212, 213
-IDOK, IDCANCEL = 1, 2
+IDOK, IDCANCEL, IDRETRY = 1, 2, 4
+# When patches download: the hours and the three switches.
+CB_DOWNLOAD_HOURS, EDT_HOURS_START, EDT_HOURS_END = 180, 181, 183
+CB_ON_BATTERY, CB_ON_METERED, CB_WAKE_FOR_DOWNLOAD = 184, 185, 186
 
 
 def _unescape(text):
@@ -187,6 +190,15 @@ class Configurator:
         """A list view's rows, each a list of its columns."""
         text = self.driver("rows", window or self.main, component)
         return [row.split("\t") for row in text.split("\n")] if text else []
+
+    def hover(self, component, row, column, window=None):
+        """The mouse onto a list view's cell."""
+        self.driver("hover", window or self.main, component, row, column)
+
+    def tips(self, window=None):
+        """The texts of the tooltips shown by the process of window."""
+        text = self.driver("tips", window or self.main)
+        return text.split("\t") if text else []
 
     def enabled(self, component, window=None):
         return self.driver("enabled", window or self.main, component) == "1"

@@ -259,7 +259,8 @@ class Wine:
             key, _, value = line.partition("=")
             fields[key] = value.rstrip("\r")
         for key, value in fields.items():
-            if key not in ("binary", "group", "dependencies", "account", "display", "description", "error"):
+            if key not in ("binary", "group", "dependencies", "account", "display", "description", "error",
+                           "failureactions", "delayed"):
                 fields[key] = int(value)
         return fields
 

@@ -8,9 +8,11 @@ its OK button, so the configurator's BrowseCallback decides about that
 button and the chosen folder comes back through SHBrowseForFolderA.
 """
 
+import getpass
 import os
 import pathlib
 import re
+import socket
 import subprocess
 import time
 import xml.etree.ElementTree as ElementTree
@@ -18,10 +20,12 @@ import xml.etree.ElementTree as ElementTree
 import pytest
 
 from conftest import REPO, RUNNING, STOP_PENDING, STOPPED, wait_until
-from configurator_bed import (IDCANCEL, IDOK, BTN_CANCEL, BTN_CHECK_NOW, BTN_CONFIG, BTN_INSTALL, BTN_OK, BTN_PATH, BTN_SAVE, BTN_START,
+from configurator_bed import (IDCANCEL, IDOK, IDRETRY, BTN_CANCEL, BTN_CHECK_NOW, BTN_CONFIG, BTN_INSTALL, BTN_OK, BTN_PATH, BTN_SAVE, BTN_START,
                               BTN_STOP, BTN_UNINSTALL, CB_GAME, CB_REGION, CB_TRUST_LAUNCHER, CFG_DRIVER, DLG_LOG,
-                              EDT_GAME_DIR, LV_STATES, MEM_LAUNCHER, SE_INTERVAL, VELMORCFG_EXE, configurator,  # noqa: F401
+                              EDT_GAME_DIR, LV_STATES, MEM_LAUNCHER, MEM_LOG, SE_INTERVAL, VELMORCFG_EXE, configurator,  # noqa: F401
                               self_drawn_frames)  # noqa: F401
+from configurator_bed import (CB_DOWNLOAD_HOURS, CB_ON_BATTERY, CB_ON_METERED, CB_WAKE_FOR_DOWNLOAD,
+                              EDT_HOURS_END, EDT_HOURS_START)
 from patching_bed import TEST_LAUNCHER, PatchingBed
 
 pytestmark = pytest.mark.skipif(not (VELMORCFG_EXE.exists() and CFG_DRIVER.exists()),
@@ -115,9 +119,9 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert tool.text(CB_GAME) == "Ashes of Quorvane"
     assert tool.text(BTN_CONFIG) == "Setup Ashes of Quorvane"
     assert not tool.enabled(BTN_SAVE)
-    assert not tool.enabled(BTN_INSTALL)
+    assert tool.enabled(BTN_INSTALL)
     assert [tool.panel(i) for i in range(6)] == ["Velmor", "Not installed", "Status", "", "PID", ""]
-    assert tool.driver("rect", tool.main).split("\t")[:2] == ["760", "381"]
+    assert tool.driver("rect", tool.main).split("\t")[:2] == ["760", "437"]
     ua = [line for line in nginx.access_log() if "Velmorcfg.cfg" in line]
     assert ua and "ua=Mozilla/3.0 (compatible; Indy Library)" in ua[0]
 
@@ -143,10 +147,12 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     # Wine makes every file's owner the user whose rights the configurator
     # has, so what the launcher rests on is always named as changeable: the
     # launcher, its folder, Updates and each folder above, as the service
-    # names them.
-    changeable = (" can be changed by accounts that are not administrators (S-1-5-21-0-0-0-1000), and the game's "
+    # names them, by the account's name, which Wine makes of the computer's
+    # and the user's.
+    account = socket.gethostname().split(".")[0].upper()[:15] + "\\" + getpass.getuser()
+    changeable = (f" can be changed by accounts that are not administrators ({account}), and the game's "
                   "launcher runs with the service's rights")
-    renamable = " lets accounts that are not administrators rename or remove it or what it holds (S-1-5-21-0-0-0-1000"
+    renamable = f" lets accounts that are not administrators rename or remove it or what it holds ({account}"
     game_dir = tool.wine.win_path(folder)
     parts = game_dir.split("\\")
     above = ["\\".join(parts[:count]) + ("\\" if count == 1 else "") for count in range(len(parts) - 1, 0, -1)]
@@ -223,6 +229,23 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
         time.sleep(2)  # the list follows the file with the status check, once a second
         tool.screenshot(tool.main, SCREENSHOTS / "main-window.png")
 
+    # Maximised, the state list and the log share the height gained, and
+    # widen with the window.
+    def placed(component):
+        return [int(v) for v in tool.driver("childrect", tool.main, component).split("\t")]
+    before = {c: placed(c) for c in (LV_STATES, MEM_LOG)}
+    tool.driver("maximize", tool.main)
+    wait_until(lambda: int(tool.driver("rect", tool.main).split("\t")[0]) > 760, 10, 0.1, "the window maximised")
+    after = {c: placed(c) for c in (LV_STATES, MEM_LOG)}
+    client = [int(v) for v in tool.driver("rect", tool.main).split("\t")[:2]]
+    for c in (LV_STATES, MEM_LOG):
+        assert after[c][2] == before[c][2] + client[0] - 760, (c, before[c], after[c], client)
+        assert after[c][3] > before[c][3] + 100, (c, before[c], after[c], client)
+    assert after[LV_STATES][1] + after[LV_STATES][3] < after[MEM_LOG][1]
+    if os.environ.get("VELMOR_SCREENSHOTS"):
+        time.sleep(2)  # the maximised window's first paint
+        tool.screenshot(tool.main, SCREENSHOTS / "main-window-maximised.png")
+
     # Stop. Our service stops within the first check under Wine, so the
     # pending display ("Stopping...", 250 ms passes) is covered by the unit
     # tests; here the end state counts.
@@ -244,6 +267,35 @@ def test_configure_save_install_stop_uninstall(configurator, velmor, nginx):
     assert tool.close() == 0
 
 
+def test_a_cut_cell_of_the_state_list_shows_its_whole_text_in_a_tooltip(configurator, velmor, nginx):
+    tool = configurator
+    serve(nginx, "software/Velmor/Velmorcfg.cfg", DEFINITIONS)
+    detail = ("DESKTOP\\alice may not write C:\\Games\\Ashes of Quorvane\\Updates: the launcher cannot patch "
+              "the game as that player")
+    (velmor.dir / "Velmor.state").write_text(
+        f'<velmor_state><game name="Ashes of Quorvane" version="0.9" last_check="1765823400" '
+        f'outcome="Launcher not trusted" next_check="1765830600" detail="{detail}" /></velmor_state>',
+        encoding="latin-1")
+    tool.start()
+    wait_until(lambda: tool.rows(LV_STATES), 30, 0.1, "the state list's row")
+    assert tool.rows(LV_STATES)[0][5] == detail
+    assert tool.tips() == []
+
+    # The Details column cuts the text: resting on it, the mouse brings it
+    # whole.
+    tool.hover(LV_STATES, 0, 5)
+    tool.driver.wait(lambda: tool.tips() == [detail], 10, 0.1, "the tooltip with the whole detail")
+    if os.environ.get("VELMOR_SCREENSHOTS"):
+        tool.screenshot(tool.main, SCREENSHOTS / "main-window-tooltip.png")
+
+    # The version fits its column: the tip shown goes, and none comes.
+    tool.hover(LV_STATES, 0, 1)
+    wait_until(lambda: tool.tips() == [], 10, 0.1, "the tooltip gone")
+    time.sleep(2)
+    assert tool.tips() == []
+    assert tool.close() == 0
+
+
 @pytest.mark.parametrize("old", [None, '<velmorcfg><games><game name="Old Game"><launcher>L</launcher></game>'
                                         "</games></velmorcfg>"], ids=["first start", "old definitions"])
 def test_definitions_server_down_shows_one_box(configurator, velmor, old):
@@ -254,13 +306,18 @@ def test_definitions_server_down_shows_one_box(configurator, velmor, old):
     tool.set_host("127.0.0.1:9")
     tool.launch()
     caption = "Failed downloading game definitions"
-    assert tool.message(caption) == "Couldn't download game definitions from 127.0.0.1:9"
+    box = tool.message(caption)
+    # Why, in the client's words, and what to do.
+    assert box.startswith("Couldn't download game definitions from 127.0.0.1:9: "), box
+    assert "\r\n\r\nCheck that this computer is online and can reach 127.0.0.1:9, then choose Retry. " in box
+    assert box.endswith("Cancel goes on with the games downloaded before." if old else
+                        "Cancel goes on without games: none can be set up until they are downloaded.")
     # The status timer runs from the window's creation: its ticks come while
     # the box is open.
     time.sleep(3.5)
     boxes = [w for w in tool.top_level(tool.driver("find", caption, "#32770")) if w[0] == "#32770"]
     assert boxes == [("#32770", caption, True)]
-    tool.press(caption)
+    tool.press(caption, IDCANCEL)
     tool.wait_main()
     assert tool.panel(1) == "Not installed"
     if old:
@@ -273,6 +330,26 @@ def test_definitions_server_down_shows_one_box(configurator, velmor, old):
         assert not (velmor.dir / "Velmorcfg.cfg").exists()
     assert not (velmor.dir / "Velmorcfg.tmp").exists()
     assert [w[0] for w in tool.top_level(tool.main) if w[2]] == ["VelmorForm"]
+    assert tool.close() == 0
+
+
+def test_retry_after_a_failed_definitions_download_lists_the_games(configurator, velmor, nginx):
+    tool = configurator
+    # The server answers, but has no definitions yet.
+    tool.launch()
+    caption = "Failed downloading game definitions"
+    box = tool.message(caption)
+    assert box.startswith(f"Couldn't download game definitions from {nginx.url('').split('/')[2]}: "
+                          "HTTP/1.1 404 Not Found."), box
+    if os.environ.get("VELMOR_SCREENSHOTS"):
+        tool.screenshot(tool.driver("find", caption, "#32770"), SCREENSHOTS / "definitions-failed.png")
+    # They come; Retry takes them.
+    serve(nginx, "software/Velmor/Velmorcfg.cfg", DEFINITIONS)
+    tool.press(caption, IDRETRY)
+    tool.wait_main()
+    assert tool.items(CB_GAME) == ["Ashes of Quorvane", "Tides of Quorvane"]
+    assert (velmor.dir / "Velmorcfg.cfg").read_text() == DEFINITIONS
+    assert not tool.driver("find", caption, "#32770")
     assert tool.close() == 0
 
 
@@ -301,9 +378,9 @@ def test_with_the_publishers_key_only_signed_definitions_are_kept(configurator, 
     serve(nginx, "software/Velmor/Velmorcfg.cfg", signed.replace("Ashes", "Ashe5"))
     tool.launch()
     caption = "Failed downloading game definitions"
-    assert tool.message(caption) == (f"Couldn't download game definitions from {nginx.url('').split('/')[2]}: "
-                                     "the definitions' signature does not verify with the publisher's key")
-    tool.press(caption)
+    assert tool.message(caption).startswith(f"Couldn't download game definitions from {nginx.url('').split('/')[2]}: "
+                                            "the definitions' signature does not verify with the publisher's key.")
+    tool.press(caption, IDCANCEL)
     tool.wait_main()
     assert (velmor.dir / "Velmorcfg.cfg").read_bytes() == signed.encode("latin-1")
     assert (velmor.dir / "Velmorcfg.cfg.sig").read_bytes() == (tmp_path / "Velmorcfg.cfg.sig").read_bytes()
@@ -403,7 +480,7 @@ def test_hostile_definitions_and_configuration(configurator, velmor, nginx):
     assert not tool.enabled(CB_GAME)
     assert tool.text(BTN_CONFIG) == "No game definitions loaded"
     assert tool.panel(1) == "Not installed"
-    assert not tool.enabled(BTN_INSTALL)
+    assert tool.enabled(BTN_INSTALL)
     assert (velmor.dir / "Velmor.cfg").read_bytes() == broken
     assert sorted(p.name for p in velmor.dir.iterdir() if p.suffix in (".cfg", ".tmp")) == \
         ["Velmor.cfg", "Velmorcfg.cfg"]
@@ -573,3 +650,45 @@ def test_a_save_that_runs_out_of_space_halfway_leaves_the_configuration_as_it_wa
     games = ElementTree.fromstring(saved).find("games")
     assert [game.get("name") for game in games] == ["Ashes of Quorvane"] + [
         f"Other Game {i}" for i in range(300)]
+
+
+def test_the_main_window_sets_when_patches_download(configurator, velmor, nginx):
+    tool = configurator
+    serve(nginx, "software/Velmor/Velmorcfg.cfg", DEFINITIONS)
+    config = velmor.dir / "Velmor.cfg"
+    config.write_text(f"<velmor><velmorurl>{nginx.url('')}software/Velmor/</velmorurl><games/></velmor>")
+    tool.start()
+    # Off by default, the times and the wake only with the hours.
+    assert not tool.ticked(CB_DOWNLOAD_HOURS, tool.main)
+    assert not tool.enabled(EDT_HOURS_START) and not tool.enabled(CB_WAKE_FOR_DOWNLOAD)
+    assert not tool.ticked(CB_ON_BATTERY, tool.main) and not tool.ticked(CB_ON_METERED, tool.main)
+    assert not tool.enabled(BTN_SAVE)
+
+    # A tick is posted: the window takes it in its own time.
+    tool.tick(CB_DOWNLOAD_HOURS, tool.main)
+    wait_until(lambda: tool.enabled(EDT_HOURS_START) and tool.enabled(CB_WAKE_FOR_DOWNLOAD), 10, 0.1,
+               "the times and the wake enabled")
+    tool.driver("settext", tool.main, EDT_HOURS_START, "23:00")
+    tool.driver("settext", tool.main, EDT_HOURS_END, "06:30")
+    tool.tick(CB_WAKE_FOR_DOWNLOAD, tool.main)
+    tool.tick(CB_ON_METERED, tool.main)
+    wait_until(lambda: tool.ticked(CB_ON_METERED, tool.main), 10, 0.1, "the metered switch")
+    assert tool.enabled(BTN_SAVE)
+    if os.environ.get("VELMOR_SCREENSHOTS"):
+        tool.screenshot(tool.main, SCREENSHOTS / "main-window-download-hours.png")
+    tool.click(BTN_SAVE)
+    tool.wait_log("Configuration saved")
+    velmor_element = ElementTree.parse(config).getroot()
+    assert velmor_element.findtext("download_hours") == "23:00-06:30"
+    assert velmor_element.findtext("download_on_battery") == "0"
+    assert velmor_element.findtext("download_on_metered") == "1"
+    assert velmor_element.findtext("wake_for_download") == "1"
+    assert tool.close() == 0
+
+    # Shown as saved.
+    tool.start()
+    assert tool.ticked(CB_DOWNLOAD_HOURS, tool.main) and tool.ticked(CB_ON_METERED, tool.main)
+    assert (tool.text(EDT_HOURS_START), tool.text(EDT_HOURS_END)) == ("23:00", "06:30")
+    assert not tool.enabled(BTN_SAVE)
+    assert tool.close() == 0
+

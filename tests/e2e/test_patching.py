@@ -247,11 +247,18 @@ def test_no_patching_while_the_game_or_its_launcher_runs(bed, velmor, wine):
                    30, 0.1, "the game and the launcher to run")
         bed.run()
         bed.wait_for_cycle_end(timeout=60)
+        # No box over a game being played: what the service would say waits.
+        time.sleep(2)
+        assert not bed.messages()
     finally:
         for process in running:
             process.kill()
             process.wait(10)
 
+    # Once nobody plays, the newest message of each game.
+    wait_until(lambda: len(bed.messages()) >= 2, 30, 0.2, "the kept messages")
+    time.sleep(6)
+    assert len(bed.messages()) == 2
     restarts = bed.messages("Restart Played Game") + bed.messages("Restart Open Launcher")
     assert [m.text for m in restarts] == [
         "I can't patch while PlayedGame.exe is running. Restart Played Game to start the patching.",
@@ -310,16 +317,20 @@ def test_a_program_named_like_the_launcher_elsewhere_is_not_followed(bed, velmor
     try:
         wait_until(lambda: decoy.launcher_log(), 30, 0.1, "the copy to run")
         bed.wait_message("The Quorvane patcher restarted", timeout=60)
-        bed.wait_message("Patching done", timeout=90)
+        velmor.wait_for_log(APPLY, "^The patching of Demo Game is done. You can now start playing.$", timeout=90)
         assert game.client_ver() == "0.10"
         lines = game.launcher_log()
         restarted = next(i for i, line in enumerate(lines) if line.endswith("Launcher restarted"))
         assert any(line.endswith("Close request received, closing") for line in lines[restarted:])
         assert not any("Close request" in line for line in decoy.launcher_log())
         assert running.poll() is None
+        # The player's own launcher runs: no box over it until it ends.
+        time.sleep(2)
+        assert not bed.messages("Patching done")
     finally:
         running.kill()
         running.wait(10)
+    bed.wait_message("Patching done", timeout=30)
 
 
 def test_a_launcher_that_fails_or_ends_without_a_marker_fails_the_patching(bed, velmor):

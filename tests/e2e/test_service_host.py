@@ -37,10 +37,12 @@ def test_silent_install_and_uninstall_in_every_switch_form(velmor, install, unin
         ("WinMain", "Application->Initialize()"),
         ("TVelmorSvc::TVelmorSvc", ""),
         ("TVelmorSvc::ServiceAfterInstall", ""),
+        # Wine's service manager has no delayed start.
+        ("TVelmorSvc::ServiceAfterInstall", "ChangeServiceConfig2(SERVICE_CONFIG_DELAYED_AUTO_START_INFO)=124"),
         ("WinMain", "End: " + command_line),
     ]
     assert [entry.file for entry in velmor.log()] == [
-        "Velmor.cpp", "Velmor.cpp", "TVelmorSvc.cpp", "TVelmorSvc.cpp", "Velmor.cpp"]
+        "Velmor.cpp", "Velmor.cpp", "TVelmorSvc.cpp", "TVelmorSvc.cpp", "TVelmorSvc.cpp", "Velmor.cpp"]
     assert len({entry.pid for entry in velmor.log()}) == 1
 
     assert velmor.uninstall(*uninstall).returncode == 0
@@ -60,8 +62,16 @@ def test_registration_has_every_setting(velmor, wine):
         "tag": 0,
         "dependencies": "",
         "account": "LocalSystem",
-        "display": "Quorvane games Updater",
+        "display": "Velmor",
         "description": "Keeps Quorvane games updated while you sleep",
+        # Wine's service manager keeps neither the delayed start (refused
+        # with ERROR_INVALID_LEVEL, as the install log shows) nor the failure
+        # actions (accepted, never read back); what the service sets is
+        # checked in tests/service/win/ServiceRecoveryTest.cpp. On Windows:
+        # delayed=1, failurereset=86400,
+        # failureactions=restart:60000,restart:60000,none:0.
+        "delayed": "unreadable 124",
+        "failureactions": "unreadable 124",
     }
 
 
@@ -121,11 +131,14 @@ def test_first_cycle_without_configuration_then_stop_during_the_sleep(velmor):
         ("TVelmorSvc::ServiceStart", ""),
     ]
     # Wine's files belong to the user's own account, no administrator's: the
-    # service says so once as it starts (there is no Velmor.cfg to name).
-    changeable = [e.message for e in served[start:] if e.function == "TVelmorSvc::ServiceStart" and e.message]
-    assert changeable == [
+    # service says so once as it starts (there is no Velmor.cfg to name); and
+    # no signed feed was accepted before.
+    started = [e.message for e in served[start:] if e.function == "TVelmorSvc::ServiceStart" and e.message]
+    assert started == [
         f"Accounts that are not administrators can change {velmor.win_dir} (S-1-5-21-0-0-0-1000); "
-        f"{velmor.win_dir}\\Velmor.exe (S-1-5-21-0-0-0-1000): they can act with the system's rights through Velmor"]
+        f"{velmor.win_dir}\\Velmor.exe (S-1-5-21-0-0-0-1000): they can act with the system's rights through Velmor",
+        f"{velmor.win_dir}\\Velmor.sequences does not exist yet: no signed feed has been accepted before: every "
+        "game's signed feed starts a sequence afresh"]
     no_games = velmor.wait_for_log("TServThread::Execute", r"No valid games")
     assert no_games.message == "No valid games - Won't start DownloadManager"
     assert velmor.messages() == [("Velmor - No valid games", "No valid games", MB_OK_SYSTEMMODAL_TOPMOST, False)]

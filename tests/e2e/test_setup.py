@@ -29,7 +29,11 @@ HOLDOPEN = pathlib.Path(os.environ.get("VELMOR_HOLDOPEN", BUILD / "tests" / "e2e
 INSTALL_WIN_DIR = r"C:\Program Files\Velmor"
 ELSEWHERE_WIN_DIR = r"C:\Games\Velmor"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmor"
-SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/Velmor Configuration.lnk"
+RUN_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Run"
+EVENT_SOURCE_KEY = r"HKLM\SYSTEM\CurrentControlSet\Services\EventLog\Application\Velmor"
+TRAY_EXE = pathlib.Path(os.environ.get("VELMOR_TRAY_EXE", BUILD / "tray" / "Velmortray.exe"))
+EVENTPROBE = pathlib.Path(os.environ.get("VELMOR_EVENTPROBE", BUILD / "tests" / "e2e" / "eventprobe.exe"))
+SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/Velmor.lnk"
 VERSION = re.search(r"project\(Velmor VERSION (\S+)", (REPO / "CMakeLists.txt").read_text())
 SERVICE_CONFIG = ('<?xml version="1.0" encoding="UTF-8"?><velmor><velmorurl>http://127.0.0.1:9/software/Velmor/'
                   '</velmorurl><games/></velmor>')
@@ -52,12 +56,16 @@ class Setup:
 
     def uninstall_entry(self):
         """The values under the uninstall key, or None without the key."""
-        result = self.wine.run("reg", "query", UNINSTALL_KEY)
+        return self.registry_values(UNINSTALL_KEY)
+
+    def registry_values(self, key):
+        """The values under a key, or None without the key."""
+        result = self.wine.run("reg", "query", key)
         if result.returncode != 0:
             return None
         values = {}
         for line in result.stdout.decode("latin-1").splitlines():
-            match = re.fullmatch(r"\s+(\S+)\s+(REG_SZ|REG_DWORD)\s+(.*?)\s*", line)
+            match = re.fullmatch(r"\s+(\S+)\s+(REG_SZ|REG_EXPAND_SZ|REG_DWORD)\s+(.*?)\s*", line)
             if match:
                 name, kind, value = match.groups()
                 values[name] = int(value, 16) if kind == "REG_DWORD" else value
@@ -106,6 +114,8 @@ class Setup:
         shutil.rmtree(self.elsewhere.parent, ignore_errors=True)
         self.shortcut.unlink(missing_ok=True)
         self.wine.run("reg", "delete", UNINSTALL_KEY, "/f")
+        self.wine.run("reg", "delete", RUN_KEY, "/v", "Velmortray", "/f")
+        self.wine.run("reg", "delete", EVENT_SOURCE_KEY, "/f")
 
 
 @pytest.fixture
@@ -113,7 +123,7 @@ def setup(wine, velmor):
     """The setup program on a machine without Velmor. The velmor fixture is
     there for its service control and its clean-up: it stops and removes
     the service whichever program file it runs."""
-    for program in (SETUP_EXE, HOLDOPEN):
+    for program in (SETUP_EXE, HOLDOPEN, TRAY_EXE):
         if not program.exists():
             pytest.exit(f"build output missing: {program} (build the windows preset first)", returncode=2)
     program = Setup(wine)
@@ -169,8 +179,14 @@ def test_silent_install_on_a_clean_machine(setup, velmor, switches, settings):
 
     assert (setup.dir / "Velmor.exe").read_bytes() == VELMOR_EXE.read_bytes()
     assert (setup.dir / "Velmorcfg.exe").read_bytes() == VELMORCFG_EXE.read_bytes()
+    assert (setup.dir / "Velmortray.exe").read_bytes() == TRAY_EXE.read_bytes()
     assert (setup.dir / "Uninstall.exe").is_file()
     assert setup.settings() == settings
+    # The notification-area program starts at every user's logon; the
+    # service's events find their texts in its program.
+    assert setup.registry_values(RUN_KEY)["Velmortray"] == f'"{INSTALL_WIN_DIR}\\Velmortray.exe"'
+    assert setup.registry_values(EVENT_SOURCE_KEY) == {
+        "EventMessageFile": INSTALL_WIN_DIR + r"\Velmor.exe", "TypesSupported": 7}
 
     shortcut = setup.shortcut.read_bytes()
     target = INSTALL_WIN_DIR + r"\Velmorcfg.exe"
@@ -191,6 +207,38 @@ def test_silent_install_on_a_clean_machine(setup, velmor, switches, settings):
 
     # The setup program installs no service: the configurator does.
     assert not velmor.installed()
+
+
+def test_a_setup_program_built_with_a_publishers_server_writes_it(setup, wine, tmp_path):
+    """As the windows preset builds it with -DVELMOR_DEFINITIONS_HOST= and
+    -DVELMOR_SUPPORT_EMAIL=, which reach makensis as these defines."""
+    made = tmp_path / "Publisher-setup.exe"
+    script = BUILD / "installer" / "Velmor.nsi"
+    subprocess.run(["makensis", "-V2", "-WX", f"-DVELMOR_EXE={VELMOR_EXE}", f"-DVELMORCFG_EXE={VELMORCFG_EXE}",
+                    f"-DVELMORTRAY_EXE={TRAY_EXE}", "-DDEFAULT_HOST=games.publisher.example:8443",
+                    "-DDEFAULT_EMAIL=help@publisher.example", f"-DSETUP_EXE={made}", str(script)],
+                   cwd=REPO / "installer", check=True, timeout=300)
+    assert wine.run(made, "/S", timeout=180).returncode == 0
+    assert setup.settings() == settings_text("games.publisher.example:8443", "help@publisher.example")
+    # A switch still wins over the build's value.
+    assert wine.run(made, "/S", "/HOST=mirror.publisher.example", timeout=180).returncode == 0
+    assert setup.settings() == settings_text("mirror.publisher.example", "help@publisher.example")
+
+
+def test_an_event_of_the_installed_source_is_written(setup, wine):
+    """Wine keeps no event log: what it shows of an event is each string of
+    an error on its eventlog debug channel. On Windows the Event Viewer shows
+    the message of Velmor.exe's table that the registered source names."""
+    setup.run()
+    assert setup.registry_values(EVENT_SOURCE_KEY)["EventMessageFile"] == INSTALL_WIN_DIR + r"\Velmor.exe"
+    env = dict(wine.env, WINEDEBUG="err+eventlog")
+    shown = subprocess.run(["wine", str(EVENTPROBE), "error", "4", "Demo Game", "Patching failed",
+                            "The launcher wrote an error"], env=env, stdin=subprocess.DEVNULL,
+                           capture_output=True, timeout=60)
+    assert shown.returncode == 0
+    lines = [line for line in shown.stderr.decode("latin-1").splitlines() if ":eventlog:ReportEventW " in line]
+    assert [line.split("ReportEventW ", 1)[1] for line in lines] == [
+        'L"Demo Game"', 'L"Patching failed"', 'L"The launcher wrote an error"']
 
 
 def test_upgrade_over_a_running_service_then_uninstall(setup, velmor, wine, tmp_path):
@@ -242,6 +290,8 @@ def test_upgrade_over_a_running_service_then_uninstall(setup, velmor, wine, tmp_
     assert not velmor.installed()
     assert setup.uninstall_entry() is None
     assert not setup.shortcut.exists()
+    assert "Velmortray" not in setup.registry_values(RUN_KEY)
+    assert setup.registry_values(EVENT_SOURCE_KEY) is None
     assert sorted(path.name for path in setup.dir.iterdir()) == [
         "Velmor.cfg", "Velmor.log", "Velmorcfg.cfg", "Velmorcfg.ini"]
     for name, data in kept.items():
@@ -381,14 +431,14 @@ def test_interactive_install_upgrade_and_uninstall(setup, wine):
             return driver.wait_for_window(MAIN_TITLE, 60, 0.2, "the configurator's main window")
 
         wine.popen(SETUP_EXE)
-        page_shows(SETUP_TITLE, "Welcome to Velmor")
+        page_shows(SETUP_TITLE, f"Setup will install Velmor {VERSION[1]}, which keeps your games up to date.")
         press(SETUP_TITLE, IDOK)
         page_shows(SETUP_TITLE, "Completing Velmor")
         press(SETUP_TITLE, IDOK)
         # The finish page starts the configurator; without the maker's server
         # it says so and opens.
         page_shows("Failed downloading game definitions", "Couldn't download game definitions")
-        press("Failed downloading game definitions", IDOK)
+        press("Failed downloading game definitions", IDCANCEL)
         main = configurator_window()
         assert setup.uninstall_entry()["DisplayName"] == "Velmor"
 
@@ -401,13 +451,16 @@ def test_interactive_install_upgrade_and_uninstall(setup, wine):
         page_shows(SETUP_TITLE, "The Velmor configuration is open")
         close_configurator(main)
         press(SETUP_TITLE, IDRETRY)
-        page_shows(SETUP_TITLE, "Welcome to Velmor")
+        # The upgrade names the installed version and the new one.
+        page_shows(SETUP_TITLE, f"Velmor {VERSION[1]} is installed in {INSTALL_WIN_DIR}. Setup will upgrade it "
+                                f"to Velmor {VERSION[1]}")
+        page_shows(SETUP_TITLE, "The Velmor service stops while its programs are replaced and then restarts.")
         press(SETUP_TITLE, IDOK)
         page_shows(SETUP_TITLE, "Completing Velmor")
         assert (setup.dir / "Velmor.exe").stat().st_ctime_ns != installed
         press(SETUP_TITLE, IDOK)
         page_shows("Failed downloading game definitions", "Couldn't download game definitions")
-        press("Failed downloading game definitions", IDOK)
+        press("Failed downloading game definitions", IDCANCEL)
         close_configurator(configurator_window())
 
         # Uninstalled from its entry, answering that nothing is kept.
@@ -465,4 +518,27 @@ def test_a_folder_whose_permissions_cannot_be_set_ends_with_code_6_and_no_progra
 
     assert sorted(p.name for p in setup.elsewhere.iterdir()) == ["Velmorcfg.ini", "gone"]
     assert (setup.elsewhere / "Velmorcfg.ini").read_text() == "[Velmorcfg]\nHost=placed.example\n"
+    assert setup.uninstall_entry() is None
+
+
+def test_a_link_in_the_folder_ends_with_code_6_and_nothing_behind_it_changed(setup, wine):
+    """A player who made the folder can put a junction in it, to a folder the
+    setup program must not touch: the folder's owner and permissions would
+    follow it. Under Wine a Unix symlink to a folder is such a link, and the
+    permissions show by the world-write bit."""
+    outside = wine.prefix / "drive_c" / "Outside"
+    (outside / "deeper").mkdir(parents=True)
+    behind = [outside / "kept.txt", outside / "deeper" / "kept.txt"]
+    for path in behind:
+        path.write_text("not the setup program's\n")
+    for path in [outside, outside / "deeper", *behind]:
+        path.chmod(0o777)
+    setup.elsewhere.mkdir(parents=True)
+    (setup.elsewhere / "link").symlink_to(outside, target_is_directory=True)
+
+    setup.run("/D=" + ELSEWHERE_WIN_DIR, code=EXIT_FOLDER_NOT_PROTECTED)
+
+    for path in [outside, outside / "deeper", *behind]:
+        assert path.stat().st_mode & 0o777 == 0o777, path
+    assert sorted(p.name for p in setup.elsewhere.iterdir()) == ["link"]
     assert setup.uninstall_entry() is None

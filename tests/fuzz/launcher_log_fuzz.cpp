@@ -73,6 +73,9 @@ struct Log {
     // Where the first read since the log was last reset or replaced began;
     // -1 before it.
     long long readFrom = -1;
+    // A read left lines unshown past its bound: how the lines fall into
+    // reads then decides which are handed over.
+    bool collapsed = false;
 
     // One read, checked against the content. Returns its lines.
     std::vector<LauncherLogLine> Read()
@@ -89,11 +92,13 @@ struct Log {
             readFrom = start;
         if (position < start || position > size || position % 2 != 0)
             Fail("the position moves forward within the log, unit by unit", position);
-        const long long units = (position - start) / 2;
-        if (units > static_cast<long long>(kLauncherLogUnitsPerRead + kLauncherLogPieceUnits - 1))
-            Fail("a read consumes a bounded number of units", units);
-        if (read.lines.size() > kLauncherLogLinesPerRead)
+        // Past the bound, one line stands for the restarts and one ends the patching.
+        if (read.lines.size() > kLauncherLogLinesPerRead + 2)
             Fail("a read hands over a bounded number of lines", static_cast<long long>(read.lines.size()));
+        if (read.unshown > 0 && read.lines.size() < kLauncherLogLinesPerRead)
+            Fail("lines go unshown only past the bound", read.unshown);
+        if (read.unshown > 0 || read.lines.size() > kLauncherLogLinesPerRead)
+            collapsed = true;
 
         for (std::size_t i = 0; i < read.lines.size(); ++i) {
             const LauncherLogLine& line = read.lines[i];
@@ -112,12 +117,11 @@ struct Log {
                 Fail("a line's marker is the one its text shows", at);
         }
 
-        // Unless a bound or an ending line stopped it, a read leaves only a
+        // Unless its time or an ending line stopped it, a read leaves only a
         // line still being written: shorter than a piece, without a line
         // feed, its last unit no control character.
         const bool ended = !read.lines.empty() && EndsPatching(read.lines.back().marker);
-        if (!ended && read.lines.size() < kLauncherLogLinesPerRead &&
-            units + static_cast<long long>(kLauncherLogPieceUnits) <= static_cast<long long>(kLauncherLogUnitsPerRead)) {
+        if (!ended && !read.cut) {
             const long long tailUnits = (size - position) / 2;
             if (tailUnits >= static_cast<long long>(kLauncherLogPieceUnits))
                 Fail("a read goes on over a long line", tailUnits);
@@ -235,10 +239,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<LauncherLogLine> rest = log.Drain();
     segment.lines.insert(segment.lines.end(), rest.begin(), rest.end());
-    if (segment.comparable) {
+    if (segment.comparable && !log.collapsed) {
         const long long end = log.position;
         log.position = log.readFrom;
-        if (!SameLines(log.Drain(), segment.lines))
+        const std::vector<LauncherLogLine> whole = log.Drain();
+        if (!log.collapsed && !SameLines(whole, segment.lines))
             Fail("lines read piece by piece are the lines of the whole log", log.readFrom);
         if (log.position != end)
             Fail("reading piece by piece ends where reading the whole log ends", log.position);

@@ -10,6 +10,9 @@ public:
 
     // Writes a time stamp, a blank and text (8-bit, system code page).
     void Line(const std::string& text) const;
+    // Appends about mib MiB of time-stamped lines holding text, in large
+    // writes: a launcher that floods its log.
+    void Lines(const std::string& text, unsigned mib) const;
 
 private:
     std::string fileName_;

@@ -54,6 +54,8 @@ void Apply(Scenario& scenario, const std::string& key, const std::string& value)
         scenario.applyUpdates = number == 0;
     else if (key == "keep_version")
         scenario.raiseVersion = number == 0;
+    else if (key == "many_lines_mib")
+        scenario.manyLinesMiB = number < 4096 ? number : 4096;
     else if (key == "line")
         scenario.line = WithCarriageReturns(value);
     else if (key == "long_line_mib")

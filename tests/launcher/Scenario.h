@@ -23,6 +23,8 @@
 //                                      report success (with outcome=complete)
 //   long_line_mib=N                    before the end marker, one line of about
 //                                      N MiB of UTF-16 text, written at once
+//   many_lines_mib=N                   before the end marker, about N MiB of
+//                                      ordinary lines, written in large pieces
 //   line=TEXT                          before the end marker, one line of TEXT,
 //                                      "\r" in it standing for a bare carriage
 //                                      return
@@ -38,6 +40,7 @@ struct Scenario {
     bool applyUpdates = true;
     bool raiseVersion = true;
     unsigned longLineMiB = 0;
+    unsigned manyLinesMiB = 0;
     std::string line;
 
     static Scenario Parse(const std::string& text);

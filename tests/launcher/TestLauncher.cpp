@@ -96,6 +96,8 @@ void RunPatchStep(HWND window, const Launcher& self)
         // Each character becomes one 2-byte UTF-16 unit.
         self.log.Line(std::string(self.scenario.longLineMiB * 512u * 1024u, 'x'));
     }
+    if (self.scenario.manyLinesMiB != 0)
+        self.log.Lines("Applying part of the patch", self.scenario.manyLinesMiB);
     if (!self.scenario.line.empty())
         self.log.Line(self.scenario.line);
     FinishPatching(self);

@@ -20,6 +20,8 @@ LAYERS = {
     "service/win": ["service/core", "game", "xml", "base", "http", "win32"],
     "configurator/core": ["game", "xml", "base", "http"],
     "configurator/win": ["configurator/core", "game", "xml", "base", "http", "win32"],
+    "tray/core": ["game", "xml", "base"],
+    "tray/win": ["tray/core", "game", "xml", "base", "win32"],
 }
 SOURCE_SUFFIXES = {".h", ".cpp", ".rc", ".in"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
@@ -44,7 +46,7 @@ def check(root):
                 continue
             relative = path.relative_to(root).as_posix()
             own = layer_of(relative)
-            if folder in ("service", "configurator") and own is None:
+            if folder in ("service", "configurator", "tray") and own is None:
                 faults.append(f"{relative}: outside the program's core/ and win/ folders")
             text = path.read_text(encoding="utf-8", errors="replace")
             for match in INCLUDE.finditer(text):

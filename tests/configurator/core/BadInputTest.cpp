@@ -35,8 +35,8 @@ TEST_F(BadInputTest, BrokenSavedConfigurationFallsBackAndIsNotTouched)
     for (const std::string& bad : BadDocuments("velmor")) {
         TempDir fresh;
         WriteWholeFile(fresh.file("Velmor.cfg"), bad);
-        FakeView freshView(TfrmMain::Layout());
-        TfrmMain form(freshView, scm, web, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
+        FakeView freshView(MainWindowLayout::Design());
+        TfrmMain form(freshView, scm, web, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_EQ("Velmor.cfg ", fresh.listing());
         EXPECT_TRUE(ReadWholeFile(fresh.file("Velmor.cfg")) == bad);
         std::ostringstream text;
@@ -52,10 +52,10 @@ TEST_F(BadInputTest, BrokenDefinitionsLeaveTheSelectorDisabled)
     documents.pop_back();
     for (const std::string& bad : documents) {
         TempDir fresh;
-        FakeView freshView(TfrmMain::Layout());
+        FakeView freshView(MainWindowLayout::Design());
         FakeWebClient freshWeb;
         freshWeb.bodies[DefinitionsUrl()] = bad;
-        TfrmMain form(freshView, scm, freshWeb, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
+        TfrmMain form(freshView, scm, freshWeb, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_FALSE(freshView.IsEnabled(TfrmMain::btnConfig));
         EXPECT_EQ("No game definitions loaded", freshView.GetText(TfrmMain::btnConfig));
         EXPECT_EQ("Velmorcfg.cfg ", fresh.listing());

@@ -8,9 +8,9 @@ const char* const kWithLimits =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><velmor><velmorurl>http://defs.test:8080/software/Velmor/</velmorurl>"
     "<download_limit>300</download_limit><download_limit_playing>40</download_limit_playing><games/></velmor>";
 
-using DownloadLimitFields = MainFixture;
+using DownloadLimitFieldsTest = MainFixture;
 
-TEST_F(DownloadLimitFields, ShowTheSavedLimitsOrTheDefaultsWithoutAChange)
+TEST_F(DownloadLimitFieldsTest, ShowTheSavedLimitsOrTheDefaultsWithoutAChange)
 {
     struct Case {
         const char* what;
@@ -35,7 +35,7 @@ TEST_F(DownloadLimitFields, ShowTheSavedLimitsOrTheDefaultsWithoutAChange)
     }
 }
 
-TEST_F(DownloadLimitFields, ATypedLimitIsSavedBoundedWithTheOther)
+TEST_F(DownloadLimitFieldsTest, ATypedLimitIsSavedBoundedWithTheOther)
 {
     struct Case {
         int field;

@@ -48,4 +48,12 @@ public:
                                                                           : given->second);
         }
     }
+    // The account database: a SID it does not hold has no name.
+    std::map<std::string, AccountLookup> accounts = {{"S-1-5-32-545", {true, "BUILTIN", "Users"}},
+                                                     {"S-1-5-21-1-2-3-1001", {true, "DESKTOP", "alice"}}};
+    AccountLookup LookupAccount(const std::string& sid) override
+    {
+        const auto found = accounts.find(sid);
+        return found == accounts.end() ? AccountLookup() : found->second;
+    }
 };

@@ -36,7 +36,7 @@ void FakeView::SetText(int id, const std::string& text)
         throw std::logic_error("a drop-down list's text is its selection");
     bool changed = c.text != text;
     c.text = text;
-    if (changed && c.kind == ComponentKind::SpinEdit && events.change)
+    if (changed && (c.kind == ComponentKind::SpinEdit || c.kind == ComponentKind::TextEdit) && events.change)
         events.change(id);
 }
 
@@ -130,6 +130,12 @@ void FakeView::ShowMessage(const std::string& text, const std::string& caption)
 {
     messages.emplace_back(text, caption);
     TicksWhileOpen();
+}
+
+bool FakeView::AskRetry(const std::string& text, const std::string& caption)
+{
+    ShowMessage(text, caption);
+    return answerRetry && answerRetry();
 }
 
 void FakeView::ShowSystemMessage(const std::string& text, const std::string& caption)

@@ -39,6 +39,8 @@ public:
     void SelectItem(int id, int index) override;
     void AddLine(int id, const std::string& line) override;
     void ShowMessage(const std::string& text, const std::string& caption) override;
+    // Kept with the other boxes; the answer is answerRetry's, Cancel without one.
+    bool AskRetry(const std::string& text, const std::string& caption) override;
     void ShowSystemMessage(const std::string& text, const std::string& caption) override;
     void BringToFront() override {}
     void ShowModal() override;
@@ -64,6 +66,7 @@ public:
     bool quit = false;
 
     std::function<void()> onShowModal;
+    std::function<bool()> answerRetry;
     std::function<void()> onProcessMessages;
 
     std::vector<std::pair<std::string, std::string>> messages;        // text, caption

@@ -69,7 +69,7 @@ protected:
     // A folder of one case of a table: one file with its previous content,
     // and a download that serves the definitions.
     struct Fresh {
-        Fresh(const char* file, const std::string& previous) : view(TfrmMain::Layout())
+        Fresh(const char* file, const std::string& previous) : view(MainWindowLayout::Design())
         {
             web.bodies[DefinitionsUrl()] = Definitions;
             WriteWholeFile(folder.file(file), previous);
@@ -80,7 +80,7 @@ protected:
     };
     std::unique_ptr<TfrmMain> StartIn(Fresh& fresh)
     {
-        return std::make_unique<TfrmMain>(fresh.view, scm, fresh.web, publisherKey, shell, settings, fresh.folder.file("Velmorcfg.exe"));
+        return std::make_unique<TfrmMain>(fresh.view, scm, fresh.web, publisherKey, shell, dates, settings, fresh.folder.file("Velmorcfg.exe"));
     }
 };
 
@@ -98,7 +98,7 @@ TEST_F(GameDefinitionsTest, FirstStartInAnEmptyFolder)
     EXPECT_TRUE(Enabled(TfrmMain::cbGame));
     EXPECT_TRUE(Enabled(TfrmMain::btnConfig));
     EXPECT_FALSE(Enabled(TfrmMain::btnSave));
-    EXPECT_FALSE(Enabled(TfrmMain::btnInstall));
+    EXPECT_TRUE(Enabled(TfrmMain::btnInstall));
     EXPECT_EQ("Not installed", Panel(1));
     EXPECT_TRUE(view.messages.empty());
 
@@ -160,8 +160,8 @@ TEST_F(GameDefinitionsTest, AConfigurationPastTheSizeCapIsReplacedByTheDefaultWi
         file.insert(file.find("<note>") + 6, std::string(size - file.size(), ' '));
         TempDir fresh;
         WriteWholeFile(fresh.file("Velmor.cfg"), file);
-        FakeView freshView(TfrmMain::Layout());
-        TfrmMain form(freshView, scm, web, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
+        FakeView freshView(MainWindowLayout::Design());
+        TfrmMain form(freshView, scm, web, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         std::ostringstream text;
         text << form.Config();
         const bool kept = size == XmlElement::defaultLoadLimit;
@@ -173,15 +173,55 @@ TEST_F(GameDefinitionsTest, AConfigurationPastTheSizeCapIsReplacedByTheDefaultWi
     }
 }
 
-TEST_F(GameDefinitionsTest, FailedDownloadKeepsTheOldDefinitions)
+// A failed download says why, in the client's words, and what to do; Cancel
+// goes on with what there is.
+TEST_F(GameDefinitionsTest, FailedDownloadSaysWhyAndWhatToDoAndKeepsTheOldDefinitions)
 {
-    WriteWholeFile(dir.file("Velmorcfg.cfg"), "<velmorcfg><games><game name=\"Old\" /></games></velmorcfg>");
+    const std::string failed = "Couldn't download game definitions from defs.test:8080: ";
+    const std::string reach = "Check that this computer is online and can reach defs.test:8080, then choose Retry. ";
+    struct {
+        const char* what;
+        const char* previous;  // Velmorcfg.cfg before, or none
+        std::string box;
+    } cases[] = {
+        {"with earlier definitions", "<velmorcfg><games><game name=\"Old\" /></games></velmorcfg>",
+         failed + "HTTP status 404.\r\n\r\n" + reach + "Cancel goes on with the games downloaded before."},
+        {"on a first start", nullptr,
+         failed + "HTTP status 404.\r\n\r\n" + reach +
+             "Cancel goes on without games: none can be set up until they are downloaded."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir fresh;
+        if (c.previous)
+            WriteWholeFile(fresh.file("Velmorcfg.cfg"), c.previous);
+        FakeView freshView(MainWindowLayout::Design());
+        FakeWebClient down;
+        TfrmMain form(freshView, scm, down, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
+        ASSERT_EQ(1u, freshView.messages.size());
+        EXPECT_EQ(c.box, freshView.messages[0].first);
+        EXPECT_EQ("Failed downloading game definitions", freshView.messages[0].second);
+        EXPECT_EQ(c.previous ? std::vector<std::string>({"Old"}) : std::vector<std::string>(),
+                  freshView.Items(TfrmMain::cbGame));
+        EXPECT_EQ(c.previous ? "Setup Old" : "No game definitions loaded", freshView.GetText(TfrmMain::btnConfig));
+    }
+}
+
+// Retry asks again, as often as the user chooses it; the definitions that
+// come then are taken as on any start.
+TEST_F(GameDefinitionsTest, RetryDownloadsTheDefinitionsAgain)
+{
+    int asked = 0;
+    view.answerRetry = [&] {
+        if (++asked == 2)
+            ServeDefinitions();
+        return true;
+    };
     Start();
-    ASSERT_EQ(1u, view.messages.size());
-    EXPECT_EQ("Couldn't download game definitions from defs.test:8080", view.messages[0].first);
-    EXPECT_EQ("Failed downloading game definitions", view.messages[0].second);
-    EXPECT_EQ(std::vector<std::string>({"Old"}), view.Items(TfrmMain::cbGame));
-    EXPECT_EQ("Setup Old", view.GetText(TfrmMain::btnConfig));
+    EXPECT_EQ(std::vector<std::string>(3, DefinitionsUrl()), web.requests);
+    EXPECT_EQ(2u, view.messages.size());
+    EXPECT_EQ(Definitions, ReadWholeFile(dir.file("Velmorcfg.cfg")));
+    EXPECT_EQ(std::vector<std::string>({"Alpha", "Beta", "NoLauncher"}), view.Items(TfrmMain::cbGame));
 }
 
 // With the publisher's key installed, definitions are kept only when the
@@ -256,6 +296,10 @@ TEST_F(GameDefinitionsTest, DefinitionsAreKeptOnlyWhenTheirSignatureVerifies)
         ASSERT_EQ(1u, fresh.view.messages.size());
         const std::string box = "Couldn't download game definitions from defs.test:8080: " + c.refusal;
         EXPECT_EQ(box, fresh.view.messages[0].first.substr(0, box.size()));
+        // Trying again may help; the publisher should hear of it if not.
+        EXPECT_NE(std::string::npos, fresh.view.messages[0].first.find(
+                                         "They may have been changed on their way. Choose Retry; if this stays, "
+                                         "write to help@velmor.test. Cancel goes on with the games downloaded before."));
         EXPECT_EQ("Failed downloading game definitions", fresh.view.messages[0].second);
     }
 }
@@ -282,9 +326,8 @@ TEST_F(GameDefinitionsTest, TimerTicksWhileTheDownloadBoxIsOpen)
     Start();
     EXPECT_EQ(1u, view.messages.size());
     EXPECT_TRUE(view.systemMessages.empty());
-    // Each status check opens the manager with the right to query its lock status.
-    EXPECT_EQ(4, std::count(scm.calls.begin(), scm.calls.end(),
-                            FakeServiceControl::OpenManagerCall(ServiceManagerValues::kScManagerQueryLockStatus)));
+    // Each status check looks at the service once.
+    EXPECT_EQ(4, std::count(scm.calls.begin(), scm.calls.end(), "Look"));
     EXPECT_EQ("Not installed", Panel(1));
     EXPECT_EQ("Setup Old", view.GetText(TfrmMain::btnConfig));
     EXPECT_TRUE(Enabled(TfrmMain::timCheckStatus));
@@ -297,11 +340,11 @@ TEST_F(GameDefinitionsTest, NoDefinitionsLeaveTheSelectorDisabled)
     for (const char* body : cases) {
         SCOPED_TRACE(body ? body : "server down, no file");
         TempDir fresh;
-        FakeView freshView(TfrmMain::Layout());
+        FakeView freshView(MainWindowLayout::Design());
         FakeWebClient freshWeb;
         if (body)
             freshWeb.bodies[DefinitionsUrl()] = body;
-        TfrmMain form(freshView, scm, freshWeb, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
+        TfrmMain form(freshView, scm, freshWeb, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_FALSE(freshView.IsEnabled(TfrmMain::cbGame));
         EXPECT_FALSE(freshView.IsEnabled(TfrmMain::btnConfig));
         EXPECT_EQ("No game definitions loaded", freshView.GetText(TfrmMain::btnConfig));
@@ -323,8 +366,8 @@ TEST_F(GameDefinitionsTest, ExistingConfigurationIsKeptOrReplacedByTheDefault)
         SCOPED_TRACE(c.file);
         TempDir fresh;
         WriteWholeFile(fresh.file("Velmor.cfg"), c.file);
-        FakeView freshView(TfrmMain::Layout());
-        TfrmMain form(freshView, scm, web, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
+        FakeView freshView(MainWindowLayout::Design());
+        TfrmMain form(freshView, scm, web, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         std::ostringstream text;
         text << form.Config();
         EXPECT_EQ(c.kept, text.str().find("Alpha") != std::string::npos) << text.str();
@@ -503,7 +546,12 @@ TEST_F(GameDefinitionsTest, DownloadThatFailsLeavesThePreviousDefinitionsWhole)
         EXPECT_EQ(previous, ReadWholeFile(fresh.folder.file("Velmorcfg.cfg")));
         EXPECT_EQ("Velmorcfg.cfg ", fresh.folder.listing());
         ASSERT_EQ(1u, fresh.view.messages.size());
-        EXPECT_EQ("Couldn't download game definitions from defs.test:8080", fresh.view.messages[0].first);
+        // Not the network's fault: the box says where to look.
+        const std::string file = fresh.folder.file("Velmorcfg.cfg");
+        EXPECT_EQ("Couldn't download game definitions from defs.test:8080: Could not replace " + file +
+                      ".\r\n\r\nCheck that the disk has room and that " + file +
+                      " can be written, then choose Retry. Cancel goes on with the games downloaded before.",
+                  fresh.view.messages[0].first);
         EXPECT_EQ("Failed downloading game definitions", fresh.view.messages[0].second);
         EXPECT_EQ(std::vector<std::string>({"Old"}), fresh.view.Items(TfrmMain::cbGame));
     }

@@ -162,9 +162,9 @@ TEST_F(GameDialogTest, ALauncherOrFolderOthersCanChangeIsPointedOut)
     Configure();
     const std::string service = "), and the game's launcher runs with the service's rights";
     EXPECT_EQ(std::vector<std::string>(
-                  {folder + "/AlphaLauncher.exe can be changed by accounts that are not administrators (Users" + service,
-                   folder + " can be changed by accounts that are not administrators (S-1-5-21-1-2-3-1001" + service,
-                   folder + "\\Updates can be changed by accounts that are not administrators (Users" + service}),
+                  {folder + "/AlphaLauncher.exe can be changed by accounts that are not administrators (BUILTIN\\Users" + service,
+                   folder + " can be changed by accounts that are not administrators (DESKTOP\\alice" + service,
+                   folder + "\\Updates can be changed by accounts that are not administrators (BUILTIN\\Users" + service}),
               DialogLog());
     // Only a warning: the game can still be configured.
     EXPECT_TRUE(dialogView.IsEnabled(TfrmGameConf::btnOK));
@@ -243,7 +243,7 @@ TEST_F(GameDialogTest, TickingAndUntickingTheAllowanceEditsOnlyThatField)
     EXPECT_EQ(head + "  <trust_launcher>1</trust_launcher>\n</game>\n", written());
     // Updates counts as the service counts it.
     EXPECT_EQ(std::vector<std::string>({folder + "\\Updates can be changed by accounts that are not administrators "
-                                                 "(Users), and the game's launcher runs with the service's rights",
+                                                 "(BUILTIN\\Users), and the game's launcher runs with the service's rights",
                                         "Anyone who can change " + launcher +
                                             ", a folder above it or what it applies from Updates can then act with "
                                             "the system's rights."}),

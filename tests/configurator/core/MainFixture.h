@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configurator/core/ConfiguratorSettings.h"
+#include "tests/configurator/core/FakeLocaleDates.h"
 #include "tests/configurator/core/FakePublisherKey.h"
 #include "tests/configurator/core/FakeServiceControl.h"
 #include "tests/configurator/core/FakeShell.h"
@@ -9,6 +10,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/WholeFile.h"
 #include "configurator/core/frm_game_conf.h"
+#include "configurator/core/MainWindowLayout.h"
 #include "configurator/core/frm_main.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +23,7 @@ class MainFixture : public ::testing::Test {
 protected:
     static const char* DefinitionsUrl() { return "http://defs.test:8080/software/Velmor/Velmorcfg.cfg"; }
 
-    MainFixture() : view(TfrmMain::Layout()), dialogView(TfrmGameConf::Layout())
+    MainFixture() : view(MainWindowLayout::Design()), dialogView(TfrmGameConf::Layout())
     {
         settings.host = "defs.test:8080";
         settings.supportEmail = "help@velmor.test";
@@ -29,9 +31,12 @@ protected:
 
     void Start()
     {
-        main.reset(new TfrmMain(view, scm, web, publisherKey, shell, settings, dir.file("Velmorcfg.exe")));
-        dialog.reset(new TfrmGameConf(dialogView, dialogWeb, shell, *main, settings));
-        main->SetGameConf(dialog.get());
+        main.reset(new TfrmMain(view, scm, web, publisherKey, shell, dates, settings, dir.file("Velmorcfg.exe")));
+        dialog.reset(new TfrmGameConf(dialogView, dialogWeb, shell,
+                                      [this](XmlElement& entry) { main->StoreGameConfig(entry); }, settings));
+        main->OnConfigureGame([this](const XmlElement& entry, const std::string& launcherName) {
+            dialog->ConfigureGame(entry, launcherName);
+        });
     }
 
     // Velmor.cfg as Save writes it after one game was confirmed in the dialog
@@ -64,6 +69,7 @@ protected:
     FakePublisherKey publisherKey;
     FakeWebClient dialogWeb;
     FakeShell shell;
+    FakeLocaleDates dates;
     std::unique_ptr<TfrmMain> main;
     std::unique_ptr<TfrmGameConf> dialog;
 };

@@ -51,8 +51,8 @@ TEST_F(StateListTest, EveryGameOfTheStateFileIsARowRefreshedWithTheStatusCheck)
     WriteWholeFile(dir.file("Velmor.state"), TwoGames);
     Start();
     EXPECT_EQ(Rows(), (std::vector<std::string>{
-                          "Demo Game\t0.10\t12-15 18:30\tPatching done\t12-15 20:30\t",
-                          "Other\t2.1\t12-15 18:31\tPatch held back\t\t",
+                          "Demo Game\t0.10\t15.12.2025 18.30\tPatching done\t15.12.2025 20.30\t",
+                          "Other\t2.1\t15.12.2025 18.31\tPatch held back\t\t",
                       }));
 
     // The service's next run rewrites the file; the next tick shows it.
@@ -60,7 +60,7 @@ TEST_F(StateListTest, EveryGameOfTheStateFileIsARowRefreshedWithTheStatusCheck)
                               "outcome=\"Patching failed\" patch=\"p\" next_check=\"1765837800\" /></velmor_state>");
     view.Tick();
     EXPECT_EQ(Rows(), (std::vector<std::string>{
-                          "Demo Game\t0.11\t12-15 20:30\tPatching failed\t12-15 22:30\t"}));
+                          "Demo Game\t0.11\t15.12.2025 20.30\tPatching failed\t15.12.2025 22.30\t"}));
 
     // The file gone: an empty list, and no box.
     std::remove(dir.file("Velmor.state").c_str());
@@ -74,7 +74,29 @@ TEST_F(StateListTest, TimesBeyond2038ShowAsTheyAre)
     WriteWholeFile(dir.file("Velmor.state"), "<velmor_state><game name=\"A\" version=\"1\" last_check=\"2208988805\" "
                                              "outcome=\"No new patch\" patch=\"\" next_check=\"2209078800\" /></velmor_state>");
     Start();
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"A\t1\t01-01 00:00\tNo new patch\t01-02 01:00\t"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"A\t1\t1.1.2040 0.00\tNo new patch\t2.1.2040 1.00\t"}));
+}
+
+// The year shows: a check planned for next year is not one for this year.
+TEST_F(StateListTest, TimesShowWithTheirYearInTheUsersLocaleOrAsNumbers)
+{
+    struct {
+        const char* what;
+        const char* unixTime;
+        bool localeWrites;
+        const char* shown;
+    } cases[] = {
+        {"the locale's date and time", "1765823400", true, "15.12.2025 18.30"},
+        {"a system that writes no date", "1765823400", false, "2025-12-15 18:30"},
+        {"never", "0", true, ""},
+        {"no time at all", "soon", true, ""},
+        {"before 1970", "-5", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dates.writes = c.localeWrites;
+        EXPECT_EQ(ServiceStateRows::LocalTime(c.unixTime, dates), c.shown);
+    }
 }
 
 TEST_F(StateListTest, AStateFileThatCannotBeReadShowsAnEmptyList)
@@ -98,9 +120,9 @@ TEST_F(StateListTest, AStateFileThatCannotBeReadShowsAnEmptyList)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir fresh;
-        FakeView freshView(TfrmMain::Layout());
+        FakeView freshView(MainWindowLayout::Design());
         WriteWholeFile(fresh.file("Velmor.state"), c.content);
-        TfrmMain form(freshView, scm, web, publisherKey, shell, settings, fresh.file("Velmorcfg.exe"));
+        TfrmMain form(freshView, scm, web, publisherKey, shell, dates, settings, fresh.file("Velmorcfg.exe"));
         EXPECT_EQ(freshView.Items(TfrmMain::lvStates), c.rows);
         EXPECT_EQ(Boxes(freshView), std::vector<std::string>());
     }
@@ -118,29 +140,9 @@ TEST_F(StateListTest, ADownloadShowsHowFarItHasComeAndAWaitingGameWhy)
                    "</velmor_state>");
     Start();
     EXPECT_EQ(Rows(), (std::vector<std::string>{
-                          "Big\t1.0\t12-15 18:30\tDownloading 43 %\t12-15 20:30\t1331.2 of 3072.0 MB, 3.2 MB/s, 10 min left",
-                          "Waits\t2.0\t12-15 18:30\tPatch waiting\t12-15 20:30\tGame.exe was running",
+                          "Big\t1.0\t15.12.2025 18.30\tDownloading 43 %\t15.12.2025 20.30\t1331.2 of 3072.0 MB, 3.2 MB/s, 10 min left",
+                          "Waits\t2.0\t15.12.2025 18.30\tPatch waiting\t15.12.2025 20.30\tGame.exe was running",
                       }));
-}
-
-TEST(StateListProgress, WhatIsUnknownIsLeftOut)
-{
-    struct {
-        std::int64_t held, size, rate, left;
-        const char* outcome;
-        const char* details;
-    } cases[] = {
-        {0, -1, -1, -1, "Downloading", "0.0 MB"},
-        {524288, 1048576, 1023, 30, "Downloading 50 %", "0.5 of 1.0 MB, 0 KB/s, less than a minute left"},
-        {10, 1048576, 524288, 3600, "Downloading 0 %", "0.0 of 1.0 MB, 512 KB/s, 1 h 00 min left"},
-        {1048576, 1048576, 0, -1, "Downloading 100 %", "1.0 of 1.0 MB, 0 KB/s"},
-        // A file that lies: more held than the size.
-        {2048, 1024, -1, 90061, "Downloading", "0.0 of 0.0 MB, 25 h 02 min left"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ServiceStateRows::DownloadingText(c.held, c.size), c.outcome);
-        EXPECT_EQ(ServiceStateRows::ProgressText(c.held, c.size, c.rate, c.left), c.details);
-    }
 }
 
 TEST_F(StateListTest, AnUnchangedFileLeavesTheListAlone)

@@ -1,11 +1,13 @@
 // The Win32 side of the configurator under Wine: the form layer built from a
 // real design, the service control manager and the shell.
 
+#include "base/UniqueHandle.h"
 #include "configurator/win/DeferredForm.h"
 #include "configurator/win/Form.h"
 #include "configurator/win/WinServiceControl.h"
 #include "configurator/win/WinShell.h"
 #include "configurator/core/frm_game_conf.h"
+#include "configurator/core/MainWindowLayout.h"
 #include "configurator/core/frm_main.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +43,14 @@ protected:
 
 TEST_F(FormTest, MainFormStartsAsDesigned)
 {
-    Form form(TfrmMain::Layout(), nullptr);
+    Form form(MainWindowLayout::Design(), nullptr);
     RECT client;
     GetClientRect(form.Handle(), &client);
     EXPECT_EQ(760, client.right);
-    EXPECT_EQ(381, client.bottom);
-    EXPECT_EQ(0, GetWindowLongA(form.Handle(), GWL_STYLE) & WS_THICKFRAME);
+    EXPECT_EQ(437, client.bottom);
+    // It can be resized and maximised.
+    EXPECT_EQ(WS_THICKFRAME | WS_MAXIMIZEBOX,
+              GetWindowLongA(form.Handle(), GWL_STYLE) & (WS_THICKFRAME | WS_MAXIMIZEBOX));
     EXPECT_EQ("Velmor - Configurator", form.GetText(FormView::form));
     EXPECT_EQ("No game definitions loaded", form.GetText(TfrmMain::btnConfig));
     EXPECT_FALSE(form.IsEnabled(TfrmMain::btnInstall));
@@ -70,7 +74,7 @@ TEST_F(FormTest, MainFormStartsAsDesigned)
 
 TEST_F(FormTest, ControlsShowWhatTheyAreTold)
 {
-    Form form(TfrmMain::Layout(), nullptr);
+    Form form(MainWindowLayout::Design(), nullptr);
     form.AddItem(TfrmMain::cbGame, "A");
     form.AddItem(TfrmMain::cbGame, "B");
     EXPECT_EQ("", form.GetText(TfrmMain::cbGame));
@@ -133,7 +137,7 @@ TEST_F(FormTest, ControlsShowWhatTheyAreTold)
 // The tooltip window is made when the mouse first comes over the form.
 TEST_F(FormTest, HintsAreAddedWhenTheMouseFirstComesOverTheForm)
 {
-    Form form(TfrmMain::Layout(), nullptr);
+    Form form(MainWindowLayout::Design(), nullptr);
     auto tooltip = [&] {
         HWND found = nullptr;
         while ((found = FindWindowExA(nullptr, found, TOOLTIPS_CLASSA, nullptr)) != nullptr) {
@@ -223,9 +227,9 @@ TEST_F(FormTest, EventsReachOnlyConnectedHandlers)
         WORD code;
     };
     const Case cases[] = {
-        {"timer", TfrmMain::Layout(), WM_TIMER, TfrmMain::timCheckStatus, 0},
-        {"click", TfrmMain::Layout(), WM_COMMAND, TfrmMain::btnSave, BN_CLICKED},
-        {"select", TfrmMain::Layout(), WM_COMMAND, TfrmMain::cbGame, CBN_SELCHANGE},
+        {"timer", MainWindowLayout::Design(), WM_TIMER, TfrmMain::timCheckStatus, 0},
+        {"click", MainWindowLayout::Design(), WM_COMMAND, TfrmMain::btnSave, BN_CLICKED},
+        {"select", MainWindowLayout::Design(), WM_COMMAND, TfrmMain::cbGame, CBN_SELCHANGE},
         {"change", TfrmGameConf::Layout(), WM_COMMAND, TfrmGameConf::seInterval, EN_CHANGE},
         {"leave", TfrmGameConf::Layout(), WM_COMMAND, TfrmGameConf::seInterval, EN_KILLFOCUS},
         {"spin", TfrmGameConf::Layout(), WM_NOTIFY, TfrmGameConf::seInterval, 0},
@@ -305,7 +309,7 @@ TEST_F(FormTest, FailedHandlerIsShownUnderTheApplicationTitle)
         int button;
     };
     const Case cases[] = {
-        {TfrmMain::Layout(), TfrmMain::btnSave},
+        {MainWindowLayout::Design(), TfrmMain::btnSave},
         {TfrmGameConf::Layout(), TfrmGameConf::btnOK},
     };
     for (const Case& c : cases) {
@@ -325,7 +329,7 @@ TEST_F(FormTest, FailedHandlerIsShownUnderTheApplicationTitle)
 // the program ends, and the quit stays for the main loop.
 TEST_F(FormTest, ClosingTheMainFormEndsMessageProcessing)
 {
-    Form form(TfrmMain::Layout(), nullptr);
+    Form form(MainWindowLayout::Design(), nullptr);
     EXPECT_TRUE(form.ProcessMessages());
     PostMessageA(form.Handle(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(form.ProcessMessages());
@@ -387,26 +391,84 @@ TEST_F(FormTest, CheckBoxTicksByProgramAndByClick)
     EXPECT_EQ(std::vector<bool>({true, false}), seen);
 }
 
-TEST(WinServiceControlTest, MissingServiceCannotBeOpened)
+using Installation = ServiceControl::Installation;
+
+std::string Refusal(const std::optional<ServiceControl::Failure>& failure)
 {
-    WinServiceControl scm;
-    ServiceControl::Handle manager = scm.OpenManager(SC_MANAGER_QUERY_LOCK_STATUS);
-    ASSERT_NE(0u, manager);
-    EXPECT_EQ(0u, scm.OpenServiceByName(manager, "VelmorSvcThatIsNotThere", SERVICE_QUERY_STATUS | SERVICE_INTERROGATE));
-    EXPECT_EQ(static_cast<std::uint32_t>(ERROR_SERVICE_DOES_NOT_EXIST), scm.LastError());
-    scm.Close(manager);
+    return failure ? failure->call + "=" + std::to_string(failure->error) : "none";
 }
 
-// The notification record belongs to its instance: another instance, as a
-// test or a second window would make, starts from a clean record.
-TEST(WinServiceControlTest, EachInstanceKeepsItsOwnNotificationRecord)
+TEST(WinServiceControlTest, MissingServiceIsNotInstalledAndTakesNoRequest)
 {
-    WinServiceControl first;
-    first.SetNotificationStatus(ERROR_SERVICE_MARKED_FOR_DELETE);
-    WinServiceControl second;
-    EXPECT_EQ(static_cast<std::uint32_t>(ERROR_SERVICE_MARKED_FOR_DELETE), first.NotificationStatus());
-    EXPECT_EQ(0u, second.NotificationStatus());
-    EXPECT_EQ(0u, second.RecordedStatus().currentState);
+    WinServiceControl scm("VelmorSvcThatIsNotThere");
+    const ServiceControl::Look look = scm.LookAtService();
+    EXPECT_EQ(Installation::NotInstalled, look.installation);
+    EXPECT_FALSE(look.failure);
+    const std::string missing = "OpenService=" + std::to_string(ERROR_SERVICE_DOES_NOT_EXIST);
+    EXPECT_EQ(missing, Refusal(scm.Start()));
+    EXPECT_EQ(missing, Refusal(scm.Stop()));
+    EXPECT_EQ(missing, Refusal(scm.CheckNow()));
+}
+
+TEST(WinServiceControlTest, EveryStateOfTheManagerIsNamed)
+{
+    const std::pair<DWORD, ServiceState> states[] = {
+        {SERVICE_STOPPED, ServiceState::Stopped},
+        {SERVICE_START_PENDING, ServiceState::StartPending},
+        {SERVICE_STOP_PENDING, ServiceState::StopPending},
+        {SERVICE_RUNNING, ServiceState::Running},
+        {SERVICE_CONTINUE_PENDING, ServiceState::ContinuePending},
+        {SERVICE_PAUSE_PENDING, ServiceState::PausePending},
+        {SERVICE_PAUSED, ServiceState::Paused},
+        {0, ServiceState::Unknown},
+        {8, ServiceState::Unknown},
+    };
+    for (const auto& state : states)
+        EXPECT_EQ(state.second, WinServiceControl::StateOf(state.first)) << state.first;
+}
+
+// A service registered for the test, whose program is not there; deleted
+// when the test ends.
+class RegisteredService {
+public:
+    explicit RegisteredService(const char* name)
+        : manager_(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS)),
+          service_(CreateServiceA(manager_.get(), name, name, SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
+                                  SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, "C:\\no\\such\\service.exe",
+                                  nullptr, nullptr, nullptr, nullptr, nullptr))
+    {
+    }
+    ~RegisteredService()
+    {
+        if (service_)
+            DeleteService(service_.get());
+    }
+    RegisteredService(const RegisteredService&) = delete;
+    RegisteredService& operator=(const RegisteredService&) = delete;
+
+    bool Created() const { return static_cast<bool>(service_); }
+
+private:
+    ServiceHandle manager_;
+    ServiceHandle service_;
+};
+
+TEST(WinServiceControlTest, InstalledServiceIsLookedAtAndAskedThroughTheManager)
+{
+    RegisteredService registered("VelmorCfgTestService");
+    ASSERT_TRUE(registered.Created());
+    WinServiceControl scm("VelmorCfgTestService");
+    const ServiceControl::Look look = scm.LookAtService();
+    EXPECT_EQ(Installation::Installed, look.installation);
+    EXPECT_FALSE(look.failure);
+    EXPECT_EQ(ServiceState::Stopped, look.state);
+    EXPECT_EQ(0u, look.processId);
+    // Each request opens the service with the right it needs: the manager
+    // gets as far as the request itself.
+    EXPECT_EQ(0u, Refusal(scm.Start()).rfind("StartService=", 0)) << Refusal(scm.Start());
+    const std::string notRunning = "ControlService=" + std::to_string(ERROR_SERVICE_NOT_ACTIVE);
+    EXPECT_EQ(notRunning, Refusal(scm.Stop()));
+    EXPECT_EQ(notRunning, Refusal(scm.CheckNow()));
 }
 
 TEST(WinShellTest, MissingProgramStartsNothingAndShowsNoBox)

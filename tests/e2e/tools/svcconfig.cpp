@@ -1,9 +1,12 @@
 // Reads a service's registration and state from the service control manager
 // and sends it control codes; Wine's sc.exe has no "qc". Output is one
 // "key=value" line per field.
-//   svcconfig config NAME        registration and description
+//   svcconfig config NAME        registration, description, delayed start and
+//                                failure actions ("restart:60000,none:0")
 //   svcconfig status NAME        state, process id, accepted controls, exit codes
-//   svcconfig control NAME CODE  sends a control code, prints the answer
+//   svcconfig control NAME CODE [COUNT [GAP_MS]]
+//                                sends a control code (COUNT times, GAP_MS
+//                                apart), prints the last answer
 #include "base/UniqueHandle.h"
 
 #include <windows.h>
@@ -28,6 +31,18 @@ void PrintStatus(const Status& status)
     std::printf("state=%lu\naccepted=%lu\nwin32exit=%lu\nspecificexit=%lu\ncheckpoint=%lu\nwaithint=%lu\n",
                 status.dwCurrentState, status.dwControlsAccepted, status.dwWin32ExitCode,
                 status.dwServiceSpecificExitCode, status.dwCheckPoint, status.dwWaitHint);
+}
+
+void PrintFailureActions(const SERVICE_FAILURE_ACTIONSW& failure)
+{
+    static const char* const kinds[] = {"none", "restart", "reboot", "run"};
+    std::string actions;
+    for (DWORD i = 0; i < failure.cActions; ++i) {
+        const SC_ACTION& action = failure.lpsaActions[i];
+        actions += std::string(actions.empty() ? "" : ",") + (action.Type < 4 ? kinds[action.Type] : "?") + ":" +
+                   std::to_string(action.Delay);
+    }
+    std::printf("failurereset=%lu\nfailureactions=%s\n", failure.dwResetPeriod, actions.c_str());
 }
 
 int Config(SC_HANDLE service)
@@ -56,6 +71,24 @@ int Config(SC_HANDLE service)
                               &needed))
         return Fail("QueryServiceConfig2A");
     std::printf("description=%s\n", description->lpDescription ? description->lpDescription : "");
+
+    needed = 0;
+    QueryServiceConfig2W(service, SERVICE_CONFIG_FAILURE_ACTIONS, nullptr, 0, &needed);
+    std::vector<BYTE> actionsBuffer(needed + sizeof(SERVICE_FAILURE_ACTIONSW));
+    auto* failure = reinterpret_cast<SERVICE_FAILURE_ACTIONSW*>(actionsBuffer.data());
+    // A service manager that keeps no such setting (Wine's) says so in the
+    // field; the other fields still count.
+    if (!QueryServiceConfig2W(service, SERVICE_CONFIG_FAILURE_ACTIONS, actionsBuffer.data(),
+                              static_cast<DWORD>(actionsBuffer.size()), &needed))
+        std::printf("failureactions=unreadable %lu\n", GetLastError());
+    else
+        PrintFailureActions(*failure);
+    SERVICE_DELAYED_AUTO_START_INFO delayed = {};
+    if (!QueryServiceConfig2W(service, SERVICE_CONFIG_DELAYED_AUTO_START_INFO, reinterpret_cast<BYTE*>(&delayed),
+                              sizeof delayed, &needed))
+        std::printf("delayed=unreadable %lu\n", GetLastError());
+    else
+        std::printf("delayed=%d\n", delayed.fDelayedAutostart ? 1 : 0);
     return 0;
 }
 
@@ -93,10 +126,16 @@ int main(int argc, char** argv)
     if (command == "status")
         return Status(service.get());
     if (command == "control" && argc > 3) {
+        const unsigned long count = argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1;
+        const unsigned long gapMs = argc > 5 ? std::strtoul(argv[5], nullptr, 10) : 0;
         SERVICE_STATUS status;
-        std::memset(&status, 0, sizeof status);
-        if (!ControlService(service.get(), std::strtoul(argv[3], nullptr, 10), &status))
-            return Fail("ControlService");
+        for (unsigned long sent = 0; sent < count; ++sent) {
+            if (sent > 0)
+                Sleep(gapMs);
+            std::memset(&status, 0, sizeof status);
+            if (!ControlService(service.get(), std::strtoul(argv[3], nullptr, 10), &status))
+                return Fail("ControlService");
+        }
         PrintStatus(status);
         return 0;
     }

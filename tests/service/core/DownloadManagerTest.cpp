@@ -222,3 +222,26 @@ TEST_F(DownloadManager, APausedDownloadIsDueAgainOnceTheOtherGamesHadTheirTurn)
     // The next pass comes after the shortest wait and finds it due.
     EXPECT_EQ(settings.minWaitSeconds * 1000, pass.nextWaitMs);
 }
+
+TEST_F(DownloadManager, AServersWaitHoldsAgainstThePlayersRequestAndTheHoursPullTheNextCheckForward)
+{
+    settings.serverWait = [](const std::string& game) { return game == "Busy" ? kNow + 600 : UnixTime(0); };
+    settings.hoursBegin = [](const std::string& game) {
+        return game == "Waiting" ? kNow + 1800 : game == "Late" ? kNow + 7 * 86400 : UnixTime(0);
+    };
+    bool passAsked = false;
+    settings.passStarts = [&passAsked](bool asked) { passAsked = asked; };
+    manager = std::make_unique<TDownloadManager>(
+        done,
+        Games(Entry("Busy", kNow + 300, "60") + Entry("Waiting", kNow + 60, "1440") + Entry("Late", kNow + 60, "60")),
+        FakeRuns(recorder, RunBehaviour::Finish), settings, true);
+    ASSERT_EQ(WaitResult::Signaled, done.Wait(kInfiniteWait));
+    EXPECT_TRUE(passAsked);
+    std::vector<std::string> ran;
+    for (const RunRecorder::Run& run : recorder.runs())
+        ran.push_back(run.name);
+    EXPECT_EQ((std::vector<std::string>{"Waiting", "Late"}), ran) << "the busy server is not asked before its time";
+    EXPECT_EQ(std::to_string(kNow + 300), Time(0));
+    EXPECT_EQ(std::to_string(kNow + 1800), Time(1)) << "checked as the hours begin, before the day's interval";
+    EXPECT_EQ(std::to_string(kNow + 3600), Time(2)) << "hours beyond the interval change nothing";
+}

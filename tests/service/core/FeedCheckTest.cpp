@@ -109,8 +109,7 @@ TEST_F(FeedCheckTest, ABusyServerSetsTheGamesNextCheck)
         // The state file shows the next check as the schedule will keep it.
         const std::string written = ReadWholeFile(state.file("Velmor.state"));
         EXPECT_NE(written.find("next_check=\"" + std::to_string(c.next) + "\""), std::string::npos) << written;
-        EXPECT_EQ(memory.TakeServerWait("Demo Game"), c.wait);
-        EXPECT_EQ(memory.TakeServerWait("Demo Game"), 0);
+        EXPECT_EQ(memory.ServerWait("Demo Game"), c.wait);
         const int logged = cursor.Find("The server asks Velmor to wait: the next check of Demo Game is in " +
                                            std::to_string(c.wait - 1700000000) + " seconds",
                                        "TDownloader::Execute");
@@ -203,6 +202,9 @@ TEST_F(FeedCheckTest, WithThePublishersKeyOnlyWhatItSignedIsApplied)
         c.arrange(*this);
         EXPECT_EQ(Run(), c.outcome);
         EXPECT_TRUE(Logged(cursor, c.logged)) << c.logged;
+        // Only a feed the key refuses is an administrator's event; a missing
+        // signature or an unusable key is the feed not read.
+        EXPECT_EQ(runEnd.feedRefused, c.logged.find("does not verify") != std::string::npos);
         const bool applied = c.outcome == RunOutcome::PatchingDone;
         EXPECT_EQ(folder.files.count(kFinal), applied ? 1u : 0u);
         if (applied) {
@@ -280,6 +282,8 @@ TEST_F(FeedCheckTest, ASignedFeedOutOfDateIsRefusedAndThePlayerToldOncePerGame)
         EXPECT_EQ(written.find("outcome=\"Feed out of date\"") != std::string::npos,
                   c.outcome == RunOutcome::FeedOutOfDate)
             << written;
+        // A refusal as out of date is an administrator's event too.
+        EXPECT_EQ(runEnd.feedRefused, c.outcome == RunOutcome::FeedOutOfDate);
     }
     EXPECT_EQ(ReadWholeFile(programDir.file("Velmor.sequences")), "4 1700000000 Demo Game\n");
     // Another game's staleness is its own to tell.

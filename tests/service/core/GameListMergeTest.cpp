@@ -1,7 +1,8 @@
 #include "service/core/GameListMerge.h"
 
-#include "base/PlatformError.h"
 #include "tests/service/core/SchedulingTestSupport.h"
+#include "tests/support/DemoGame.h"
+#include "tests/support/FakeKey.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WholeFile.h"
 #include "xml/XmlElement.h"
@@ -358,23 +359,6 @@ TEST_F(GameListMerge, DeepNestingInsideAnEntryIsCarried)
     EXPECT_EQ("AlphaLauncher", Field(Entry(list, 0), "launcher"));
 }
 
-namespace {
-
-// A signature only this key makes, over exactly these bytes.
-class FakeKey : public PublisherSignature {
-public:
-    static std::string Signed(const std::string& bytes) { return "signed " + std::to_string(bytes.size()) + bytes; }
-    bool Verify(const std::string& message, const std::string& derSignature) override
-    {
-        if (!refusal.empty())
-            throw PlatformError(refusal);
-        return derSignature == Signed(message);
-    }
-    std::string refusal;
-};
-
-}
-
 TEST_F(GameListMerge, WithThePublishersKeyOnlyDefinitionsWhoseKeptSignatureVerifiesMerge)
 {
     const std::string configuration = Configuration("    <game name=\"Alpha\"/>\n");
@@ -404,7 +388,7 @@ TEST_F(GameListMerge, WithThePublishersKeyOnlyDefinitionsWhoseKeptSignatureVerif
         SCOPED_TRACE(c.what);
         const LogCursor cursor;
         Write(configuration, definitions);
-        WriteWholeFile(dir.file("Velmorcfg.cfg.sig"), FakeKey::Signed(definitions));
+        WriteWholeFile(dir.file("Velmorcfg.cfg.sig"), DemoGame::Signed(definitions));
         FakeKey key;
         c.arrange(dir.file("Velmorcfg.cfg"), key);
         list = XmlElement();

@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <istream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -239,84 +244,195 @@ TEST_F(LauncherLog, ResetThatCannotOpenTheLogChangesNothing)
     EXPECT_EQ(kept, 10);
 }
 
-TEST_F(LauncherLog, LargeLogIsHandedOverInBoundedPieces)
+TEST_F(LauncherLog, ALargeLogIsReadInOneReadAndOnlyTheBoundsLinesKept)
 {
     struct Case {
         const char* what;
         std::u16string bulk;
-        std::size_t firstLines;
-        long long firstPosition;
-        std::size_t lines;  // in all, the marker's included
+        std::size_t lines;   // handed over, the marker's included
+        long long unshown;
     } cases[] = {
-        // 4 MiB of empty lines: each read hands over a capped number.
-        {"empty lines", std::u16string(2 * 1024 * 1024, u'\n'), kLauncherLogLinesPerRead,
-         2 * static_cast<long long>(kLauncherLogLinesPerRead), 2 * 1024 * 1024 + 1},
-        // An 8 MiB line: skipped but for its last piece, within one read.
-        {"one long line", std::u16string(4 * 1024 * 1024, u'a') + u"\n", 2,
-         Bytes(std::u16string(4 * 1024 * 1024, u'a') + u"\n12:00 Update complete\n"), 2},
+        // 4 MiB of empty lines: read to the marker, the lines past the bound counted.
+        {"empty lines", std::u16string(2 * 1024 * 1024, u'\n'), kLauncherLogLinesPerRead + 1,
+         2 * 1024 * 1024 - static_cast<long long>(kLauncherLogLinesPerRead)},
+        // An 8 MiB line: skipped but for its last piece.
+        {"one long line", std::u16string(4 * 1024 * 1024, u'a') + u"\n", 2, 0},
     };
+    // A clock that stands still: only the log's end ends these reads.
+    const std::function<std::uint64_t()> frozen = [] { return std::uint64_t(0); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::remove(fileName.c_str());
         position = 0;
         Append(c.bulk + u"12:00 Update complete\n");
-
-        LauncherLogRead read = Read();
-        EXPECT_EQ(read.lines.size(), c.firstLines);
-        EXPECT_EQ(position, c.firstPosition);
-
-        std::size_t reads = 1;
-        std::size_t lines = read.lines.size();
-        LauncherLogMarker last = read.lines.empty() ? LauncherLogMarker::None : read.lines.back().marker;
-        while (last == LauncherLogMarker::None) {
-            const long long before = position;
-            read = Read();
-            ++reads;
-            ASSERT_LE(read.lines.size(), kLauncherLogLinesPerRead);
-            ASSERT_GT(position, before) << reads << " " << read.lines.size();
-            lines += read.lines.size();
-            if (!read.lines.empty())
-                last = read.lines.back().marker;
-        }
-        EXPECT_EQ(last, LauncherLogMarker::Complete);
-        EXPECT_GE(reads, c.bulk.size() / (kLauncherLogUnitsPerRead + kLauncherLogPieceUnits));
+        std::ifstream log(fileName, std::ios::binary);
+        const LauncherLogRead read = ReadLauncherLog(log, position, std::function<bool()>(), frozen);
+        ASSERT_EQ(read.lines.size(), c.lines);
+        EXPECT_EQ(read.lines.back().marker, LauncherLogMarker::Complete);
+        EXPECT_EQ(read.unshown, c.unshown);
+        EXPECT_FALSE(read.cut);
         EXPECT_EQ(position, Bytes(c.bulk + u"12:00 Update complete\n"));
-        EXPECT_EQ(lines, c.lines);
     }
 }
 
 TEST(LauncherLogStream, ALogThatNeverEndsIsReadWithinTheBoundsOrUntilAStop)
 {
     const long long line = Bytes(u"12:00 Applying\r\n");
-    // Whole pieces of the endless line, up to the bound.
-    const long long scanned =
-        2 * static_cast<long long>((kLauncherLogUnitsPerRead + kLauncherLogPieceUnits - 1) / kLauncherLogPieceUnits *
-                                   kLauncherLogPieceUnits);
+    const long long pair = Bytes(u"12:00 Applying\r\n12:00 restart launcher: x\r\n");
+    const long long ms = static_cast<long long>(kLauncherLogReadMs);
+    const long long bound = static_cast<long long>(kLauncherLogLinesPerRead);
     struct {
         const char* what;
         const char* text;
+        int asksPerMs;       // how many looks at the clock make a millisecond
         int asksBeforeStop;  // -1: no stop
         std::size_t lines;
+        long long unshown;
+        LauncherLogMarker last;
         long long position;
     } cases[] = {
-        {"endless lines", "12:00 Applying\r\n", -1, kLauncherLogLinesPerRead,
-         line * static_cast<long long>(kLauncherLogLinesPerRead)},
-        {"an endless line", "a", -1, 0, scanned},
-        {"a stop", "12:00 Applying\r\n", 10, 10, 10 * line},
+        // The clock is asked once as the read starts and once before each piece.
+        {"endless lines", "12:00 Applying\r\n", 1, -1, kLauncherLogReadMs - 1, 0, LauncherLogMarker::None,
+         line * (ms - 1)},
+        {"an endless line", "a", 1, -1, 0, 0, LauncherLogMarker::None,
+         2 * static_cast<long long>(kLauncherLogPieceUnits) * (ms - 1)},
+        {"lines past the bound", "12:00 Applying\r\n", 10, -1, kLauncherLogLinesPerRead, 10 * ms - 1 - bound,
+         LauncherLogMarker::None, line * (10 * ms - 1)},
+        // One entry past the bound stands for every restart line there.
+        {"restarts past the bound", "12:00 Applying\r\n12:00 restart launcher: x\r\n", 10, -1,
+         kLauncherLogLinesPerRead + 1, 10 * ms - 1 - bound - 1, LauncherLogMarker::Restart,
+         pair * ((10 * ms - 1) / 2) + ((10 * ms - 1) % 2 ? line : 0)},
+        {"a stop", "12:00 Applying\r\n", 1, 10, 10, 0, LauncherLogMarker::None, 10 * line},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EndlessLog endless(c.text, 2 * scanned);
+        EndlessLog endless(c.text, 64 * 1024 * 1024);
         std::istream log(&endless);
         int asks = 0;
         const std::function<bool()> stop = [&] { return c.asksBeforeStop >= 0 && ++asks > c.asksBeforeStop; };
+        std::uint64_t clockAsks = 0;
+        const std::function<std::uint64_t()> clock = [&] { return clockAsks++ / c.asksPerMs; };
         long long position = 0;
-        const LauncherLogRead read = ReadLauncherLog(log, position, stop);
-        EXPECT_EQ(read.lines.size(), c.lines);
+        const LauncherLogRead read = ReadLauncherLog(log, position, stop, clock);
+        ASSERT_EQ(read.lines.size(), c.lines);
+        EXPECT_EQ(read.unshown, c.unshown);
+        if (!read.lines.empty()) {
+            EXPECT_EQ(read.lines.back().marker, c.last);
+        }
         EXPECT_EQ(position, c.position);
         EXPECT_TRUE(read.cut);
-        EXPECT_LT(endless.Served(), 2 * scanned);
+        EXPECT_LT(endless.Served(), endless.Limit());
     }
+}
+
+TEST(LauncherLogStream, AStopIsNoticedWithinATenthOfASecondOfReading)
+{
+    EndlessLog endless("12:00 Applying\r\n", 1LL << 40);
+    std::istream log(&endless);
+    std::atomic<bool> stop{false};
+    std::atomic<std::uint64_t> stoppedAt{0};
+    long long position = 0;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stoppedAt = SystemInfo::SteadyMs();
+        stop = true;
+    });
+    const LauncherLogRead read = ReadLauncherLog(log, position, [&] { return stop.load(); });
+    const std::uint64_t returnedAt = SystemInfo::SteadyMs();
+    stopper.join();
+    EXPECT_TRUE(read.cut);
+    EXPECT_LT(returnedAt - stoppedAt.load(), 100u);
+}
+
+namespace {
+
+// 300 MiB of a launcher's lines and then its last: generated as read.
+class LongLog : public std::streambuf {
+public:
+    explicit LongLog(long long bulkBytes) : bulk_(bulkBytes)
+    {
+        const std::u16string text = u"12:00:00 Applying part of the patch, nothing to see here\r\n";
+        for (char16_t unit : text) {
+            line_ += static_cast<char>(unit & 0xFF);
+            line_ += static_cast<char>(unit >> 8);
+        }
+        const std::u16string last = u"12:00:01 Update complete\r\n";
+        for (char16_t unit : last) {
+            last_ += static_cast<char>(unit & 0xFF);
+            last_ += static_cast<char>(unit >> 8);
+        }
+    }
+    long long Size() const { return Lines() * static_cast<long long>(line_.size()) + static_cast<long long>(last_.size()); }
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        const long long at = start_ + (egptr() - eback());
+        start_ = at;
+        std::size_t filled = 0;
+        while (at + static_cast<long long>(filled) < Size() && filled < sizeof buffer_) {
+            // Whole runs of one line or of the last, not byte by byte.
+            const long long byte = at + static_cast<long long>(filled);
+            const std::string& source = byte < BulkEnd() ? line_ : last_;
+            const std::size_t from = static_cast<std::size_t>(
+                byte < BulkEnd() ? byte % static_cast<long long>(line_.size()) : byte - BulkEnd());
+            const std::size_t count = std::min(source.size() - from, sizeof buffer_ - filled);
+            std::memcpy(buffer_ + filled, source.data() + from, count);
+            filled += count;
+        }
+        setg(buffer_, buffer_, buffer_ + filled);
+        return filled ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+    }
+    pos_type seekoff(off_type offset, std::ios_base::seekdir dir, std::ios_base::openmode) override
+    {
+        const long long base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::end ? Size() : start_ + (gptr() - eback());
+        start_ = base + offset;
+        setg(buffer_, buffer_, buffer_);
+        return pos_type(start_);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
+    {
+        return seekoff(off_type(position), std::ios_base::beg, which);
+    }
+
+private:
+    long long Lines() const { return bulk_ / static_cast<long long>(line_.size()); }
+    long long BulkEnd() const { return Lines() * static_cast<long long>(line_.size()); }
+
+    long long bulk_;
+    std::string line_;
+    std::string last_;
+    long long start_ = 0;
+    char buffer_[64 * 1024];
+};
+
+}  // namespace
+
+TEST(LauncherLogStream, A300MiBLogIsReadToItsEndWithinAFewReads)
+{
+    LongLog longLog(300LL * 1024 * 1024);
+    std::istream log(&longLog);
+    long long position = 0;
+    int reads = 0;
+    LauncherLogMarker last = LauncherLogMarker::None;
+    long long lines = 0;
+    while (last == LauncherLogMarker::None && reads < 1000) {
+        const LauncherLogRead read = ReadLauncherLog(log, position);
+        ++reads;
+        lines += static_cast<long long>(read.lines.size()) + read.unshown;
+        if (!read.lines.empty())
+            last = read.lines.back().marker;
+    }
+    EXPECT_EQ(last, LauncherLogMarker::Complete);
+    EXPECT_EQ(position, longLog.Size());
+    // 116 bytes a line, the last one besides.
+    EXPECT_EQ(lines, 300LL * 1024 * 1024 / 116 + 1);
+    // One read a pass: a bounded count of lines a read took about 1500 passes,
+    // over four hours; a second's read of an unoptimized, sanitized build
+    // still takes tens of MiB.
+    EXPECT_LE(reads, 20);
 }
 
 TEST_F(LauncherLog, ShorterLogIsReadFromItsStart)

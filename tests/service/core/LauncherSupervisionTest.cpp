@@ -170,24 +170,28 @@ TEST(LauncherSupervision, EndedWithoutMarker)
     EXPECT_EQ(launcher.trace, (Trace{"wait 1 timeout", "read", "wait 1 ended", "read", "terminated prematurely"}));
 }
 
-TEST(LauncherSupervision, AnEndedLaunchersLogIsReadToItsEndUnlessTheServiceStops)
+TEST(LauncherSupervision, AReadCutAtItsBoundIsFollowedAtOnceAndAnEndedLaunchersLogReadToItsEnd)
 {
     struct {
         const char* what;
+        bool ends;  // the launcher has ended at the first wait
         int terminateAfterWaits;
         Outcome outcome;
         Trace trace;
     } cases[] = {
-        {"read on", -1, Outcome::Done,
-         {"wait 1 ended", "read", "wait 1 ended", "read", "wait 1 ended", "read", "patching ended",
+        {"ended: read on", true, -1, Outcome::Done,
+         {"wait 1 ended", "read", "wait 0 ended", "read", "wait 0 ended", "read", "patching ended",
           "terminated prematurely"}},
-        {"stopped meanwhile", 2, Outcome::Aborted,
-         {"wait 1 ended", "read", "wait 1 ended", "read", "stopping", "terminated prematurely"}},
+        {"ended: stopped meanwhile", true, 2, Outcome::Aborted,
+         {"wait 1 ended", "read", "wait 0 ended", "read", "stopping", "terminated prematurely"}},
+        {"running: read on without waiting", false, -1, Outcome::Done,
+         {"wait 1 timeout", "read", "wait 0 timeout", "read", "wait 0 timeout", "read", "patching ended", "close",
+          "wait 3 ended", "has terminated"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedLauncher launcher;
-        launcher.waits = {true};
+        launcher.waits = c.ends ? std::deque<bool>{true} : std::deque<bool>{false, false, false, true};
         launcher.reads = {Cut, Cut, Complete};
         launcher.terminateAfterWaits = c.terminateAfterWaits;
         EXPECT_EQ(launcher.Run(), c.outcome);

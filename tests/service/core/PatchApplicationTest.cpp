@@ -265,7 +265,7 @@ TEST_F(PatchApplicationTest, TheLauncherLogAndTheVersionDecideTheOutcome)
          "Patching done", "The patching of Demo Game is done. You can now start playing."},
         {"stopped by the service", {"12:00:00 Applying"}, "", false, true, RunOutcome::PatchingAborted,
          "Patching aborted", "Velmor is terminating as requested by user"},
-        {"launcher gone, its last line behind more than one read takes",
+        {"launcher gone, its last line beyond the lines a read shows",
          [] {
              std::vector<std::string> lines(kLauncherLogLinesPerRead + 10, "12:00:00 Applying");
              lines.push_back("12:00:01 Update complete");
@@ -295,8 +295,12 @@ TEST_F(PatchApplicationTest, TheLauncherLogAndTheVersionDecideTheOutcome)
 TEST_F(PatchApplicationTest, ALogThatNeverEndsHoldsUpNeitherThePassNorTheStop)
 {
     const std::string line = std::string(100, 'x') + " Applying\r\n";
-    // The bytes of one read: as many lines as it hands over.
-    const long long oneRead = 2 * static_cast<long long>(line.size() * kLauncherLogLinesPerRead);
+    // The run's steady clock follows the read: a millisecond per 4 KiB, so
+    // that one read's time bound takes this much of the log.
+    const long long bytesPerMs = 4096;
+    const long long oneRead = bytesPerMs * static_cast<long long>(kLauncherLogReadMs);
+    // What the readers' buffers take ahead of the position.
+    const long long ahead = 64 * 1024 + 4096;
     struct {
         const char* what;
         // When the stop comes: at that wait, or once that much of the log was read.
@@ -318,13 +322,14 @@ TEST_F(PatchApplicationTest, ALogThatNeverEndsHoldsUpNeitherThePassNorTheStop)
                 terminated = true;
         };
         endless.onServe = [&](long long served) {
+            steadyMs = static_cast<std::uint64_t>(served / bytesPerMs);
             if (c.stopAfterBytes >= 0 && served >= c.stopAfterBytes)
                 terminated = true;
         };
         EXPECT_EQ(Run(), RunOutcome::PatchingAborted);
         EXPECT_EQ(waits, c.waits);
-        // One read per pass, cut short by the stop.
-        EXPECT_LE(endless.Served(), c.stopAfterBytes >= 0 ? c.stopAfterBytes + 8192 : oneRead + 8192);
+        // One read per pass, cut short by its time or by the stop.
+        EXPECT_LE(endless.Served(), (c.stopAfterBytes >= 0 ? c.stopAfterBytes : oneRead) + ahead);
         EXPECT_EQ(Message("Patching aborted"), "Velmor is terminating as requested by user");
     }
 }
@@ -344,4 +349,29 @@ TEST_F(PatchApplicationTest, APatchThatFailsThreeTimesIsHeldBackAndThePlayerTold
     folder.files.erase(kFinal);
     EXPECT_EQ(Run(), RunOutcome::PatchHeldBack);
     EXPECT_EQ(server.RequestsFor(kStep), RepeatedFailures::kLimit);
+}
+
+TEST_F(PatchApplicationTest, ReadsThatFollowAtOnceShowNoMoreLinesAPassThanOneReadDid)
+{
+    const std::string line = std::string(100, 'x') + " Applying\r\n";
+    EndlessLog endless(line, 1LL << 30);
+    folder.endlessLog = &endless;
+    // A millisecond per 4 KiB read: each read is cut at its second.
+    endless.onServe = [this](long long served) { steadyMs = static_cast<std::uint64_t>(served / 4096); };
+    int waits = 0;
+    // Five reads within one pass's ten seconds, then the stop.
+    launcher.onWait = [&] {
+        if (++waits == 5)
+            terminated = true;
+    };
+    const LogCursor cursor;
+    EXPECT_EQ(Run(), RunOutcome::PatchingAborted);
+    int shown = 0;
+    int notShownLines = 0;
+    for (const LogLine& logged : cursor.Lines()) {
+        shown += logged.message.rfind(">", 0) == 0;
+        notShownLines += logged.message.find(" more lines of the log were read but are not shown") != std::string::npos;
+    }
+    EXPECT_EQ(shown, static_cast<int>(kLauncherLogLinesPerRead));
+    EXPECT_EQ(notShownLines, 4) << "one per read that read any";
 }

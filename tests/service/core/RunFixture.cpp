@@ -19,6 +19,9 @@ bool Logged(const LogCursor& cursor, const std::string& text)
 void RunFixture::SetUp()
 {
     told.clear();
+    conditions = nullptr;
+    awakeTrace.clear();
+    followed.clear();
     folder = FakeFolder();
     server = FakeServer();
     launcher = FakeLauncher(folder);
@@ -51,7 +54,10 @@ RunSides RunFixture::Sides()
                     [this] { return downloadRate; },
                     signedFeeds ? &key : nullptr,
                     [] { return std::unique_ptr<PatchDigest>(new FakeDigest); },
-                    [this](const std::string& caption, const std::string& text) { told.push_back({caption, text}); }};
+                    [this](const std::string& caption, const std::string& text) { told.push_back({caption, text}); },
+                    conditions,
+                    [this](bool awake) { awakeTrace.push_back(awake); },
+                    [this](const std::string& launcherExe) { followed.push_back(launcherExe); }};
 }
 
 RunOutcome RunFixture::Run()
@@ -59,6 +65,7 @@ RunOutcome RunFixture::Run()
     UpdateRun run(game, due, [this] { return clock; }, memory, Sides());
     run.Execute();
     run.SaveState();
+    runEnd = run.EventReport();
     return run.Outcome();
 }
 

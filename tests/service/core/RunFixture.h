@@ -1,8 +1,9 @@
 #pragma once
 
 #include "game/GameEntry.h"
-#include "service/core/RunOutcome.h"
+#include "game/RunOutcome.h"
 #include "service/core/RunSides.h"
+#include "service/core/ServiceEvents.h"
 #include "service/core/UpdateRunMemory.h"
 #include "tests/service/core/SchedulingTestSupport.h"
 #include "tests/support/DemoGame.h"
@@ -35,6 +36,7 @@ public:
     void SetUp() override;
 
     RunSides Sides();
+    // Also keeps what the run reports to the administrators' events.
     RunOutcome Run();
 
     // The publisher's key is installed, and the feed names the patch's size
@@ -62,6 +64,13 @@ public:
     std::string channelClaims;
     FakeKey key;
     std::vector<Told> told;
+    // What holds the download back; null for nothing.
+    DownloadConditions* conditions = nullptr;
+    // Each request to keep the machine awake (true) and its end (false).
+    std::vector<bool> awakeTrace;
+    // The launchers the run said it follows, and "" as it stops.
+    std::vector<std::string> followed;
     TempDir state;
     LogCursor log;
+    ServiceEvents::RunEnd runEnd;
 };

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +18,20 @@ using namespace DemoGame;
 // The run's state report, through whole runs: what the state file holds as
 // the run ends and while the patch downloads.
 class RunStateReportTest : public RunFixture {};
+
+TEST_F(RunStateReportTest, AStateFileThatCannotBeWrittenIsReportedWithTheRunsEnd)
+{
+    Run();
+    EXPECT_EQ(runEnd.game, game.name);
+    EXPECT_EQ(runEnd.outcome, RunOutcome::PatchingDone);
+    EXPECT_EQ(runEnd.unwritableState, "");
+    // A folder in the file's place refuses the replace.
+    std::remove(state.file("Velmor.state").c_str());
+    ASSERT_TRUE(std::filesystem::create_directory(state.file("Velmor.state")));
+    EXPECT_EQ(Run(), RunOutcome::NoNewPatch);
+    EXPECT_EQ(runEnd.unwritableState, state.file("Velmor.state"));
+    EXPECT_EQ(runEnd.outcome, RunOutcome::NoNewPatch);
+}
 
 TEST_F(RunStateReportTest, TheStateFileHoldsTimesBeyond2038)
 {

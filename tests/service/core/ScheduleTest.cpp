@@ -60,28 +60,34 @@ TEST(Schedule, TheNextCheckIsTheAdvancedTimeUnlessTheServerOrAPausedDownloadMove
         UnixTime advanced;
         UnixTime serverWait;
         bool paused;
+        UnixTime hoursBegin;
         UnixTime now;
         UnixTime expected;
     };
     const UnixTime now = 1700000000;
     const std::vector<Case> cases = {
-        {"nothing asked", now + 3600, 0, false, now, now + 3600},
-        {"a wait before the advanced time", now + 3600, now + 120, false, now, now + 3600},
-        {"a wait at the advanced time", now + 3600, now + 3600, false, now, now + 3600},
-        {"a wait after the advanced time", now + 3600, now + 86400, false, now, now + 86400},
-        {"a paused download, a day's interval", now + 86400, 0, true, now + 1800, now + 1800},
-        {"a paused download of an overdue game", now - 600, 0, true, now, now},
-        {"a paused download before a wait", now + 3600, now + 86400, true, now, now},
+        {"nothing asked", now + 3600, 0, false, 0, now, now + 3600},
+        {"a wait before the advanced time", now + 3600, now + 120, false, 0, now, now + 3600},
+        {"a wait at the advanced time", now + 3600, now + 3600, false, 0, now, now + 3600},
+        {"a wait after the advanced time", now + 3600, now + 86400, false, 0, now, now + 86400},
+        {"a paused download, a day's interval", now + 86400, 0, true, 0, now + 1800, now + 1800},
+        {"a paused download of an overdue game", now - 600, 0, true, 0, now, now},
+        {"a paused download before a wait", now + 3600, now + 86400, true, 0, now, now},
         // The advanced time is held at its bounds; nothing here moves it on.
-        {"the advanced time at the top", kMax, now + 86400, false, now, kMax},
-        {"the advanced time at the bottom", kMin, now + 60, false, now, now + 60},
-        {"a wait at the top", now, kMax, false, now, kMax},
-        {"paused at the top", kMax, 0, true, now, now},
-        {"beyond 2038", k2040 + 3600, k2040 + 86400, false, k2040, k2040 + 86400},
+        {"the advanced time at the top", kMax, now + 86400, false, 0, now, kMax},
+        {"the advanced time at the bottom", kMin, now + 60, false, 0, now, now + 60},
+        {"a wait at the top", now, kMax, false, 0, now, kMax},
+        {"paused at the top", kMax, 0, true, 0, now, now},
+        {"beyond 2038", k2040 + 3600, k2040 + 86400, false, 0, k2040, k2040 + 86400},
+        // A patch waiting for the download hours is checked as they begin.
+        {"hours before the advanced time", now + 86400, 0, false, now + 7200, now, now + 7200},
+        {"hours after the advanced time", now + 3600, 0, false, now + 7200, now, now + 3600},
+        {"hours before a wait", now + 86400, now + 10800, false, now + 7200, now, now + 10800},
+        {"hours and a paused download", now + 86400, 0, true, now + 7200, now, now},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.expected, Schedule::NextCheck(c.advanced, c.serverWait, c.paused, c.now));
+        EXPECT_EQ(c.expected, Schedule::NextCheck(c.advanced, c.serverWait, c.paused, c.hoursBegin, c.now));
     }
 }
 

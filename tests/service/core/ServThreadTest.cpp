@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -339,4 +341,33 @@ TEST_F(ServThread, AskingToCheckEveryGameNowRunsEveryGameInTheNextPass)
     }
     EXPECT_EQ(2, log.Count("Asked to check every game now"));
     EXPECT_GE(log.Find("Asked to check every game now", "TServThread::CheckEveryGameNow"), 0);
+}
+
+TEST_F(ServThread, CheckNowRequestsWithinTheSpacingGiveOnePassAtOnceAndOneAtItsEnd)
+{
+    Write(Configuration(Game("A", "60")));
+    ScheduleSettings settings = FastSettings(clock);
+    settings.checkNowSpacingMs = 1500;
+    const int sleepsBefore = log.Count("Sleeping 3600 seconds");
+    {
+        TServThread worker(FakeRuns(recorder, RunBehaviour::Finish), settings);
+        ASSERT_TRUE(log.WaitFor("Sleeping 3600 seconds", sleepsBefore + 1));
+        // A flood: a hundred requests 5 ms apart, within the spacing.
+        for (int i = 0; i < 100; ++i) {
+            worker.CheckEveryGameNow();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(log.WaitFor("Work done", 3));
+        // Nothing more comes of them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    }
+    // The service's start, the first request, and all the others as one.
+    EXPECT_EQ(3u, recorder.runs().size());
+    EXPECT_EQ(3, log.Count("Work done"));
+    int kept = 0;
+    for (const LogLine& line : log.Lines())
+        kept += line.message.rfind("Asked again within 1 seconds of the last check asked for: every game is checked in ",
+                                   0) == 0;
+    EXPECT_EQ(1, kept);
+    EXPECT_LE(log.Count("Asked to check every game now"), 3);
 }

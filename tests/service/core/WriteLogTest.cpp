@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include <filesystem>
 
 #include <cstdlib>
@@ -76,6 +80,30 @@ TEST(WriteLog, ALineThatCannotBeMadeIsLostAndTheMessageStillComesBack)
     // The caller's own text: a copy could fail as the line did.
     EXPECT_EQ(&message, result);
     EXPECT_EQ(before, ReadWholeFile(logFile));
+}
+
+namespace {
+
+std::vector<std::string> refusedLogs;
+void RecordRefusedLog(const std::string& logPath) { refusedLogs.push_back(logPath); }
+
+}  // namespace
+
+// The event log hears of a log that refuses its lines, and only then.
+TEST(WriteLog, ALineTheLogRefusesIsReported)
+{
+    const std::string logFile = JoinPath(ProgramDir, "Velmor.log");
+    std::remove(logFile.c_str());
+    refusedLogs.clear();
+    SetLogWriteFailure(RecordRefusedLog);
+    // A folder in the log's place refuses every append.
+    ASSERT_TRUE(std::filesystem::create_directory(logFile));
+    WRITE_LOG("Test::Refused", "lost");
+    ASSERT_TRUE(std::filesystem::remove(logFile));
+    WRITE_LOG("Test::Written", "kept");
+    SetLogWriteFailure(nullptr);
+    EXPECT_EQ(refusedLogs, std::vector<std::string>{logFile});
+    EXPECT_NE(ReadWholeFile(logFile).find("Test::Written kept"), std::string::npos);
 }
 
 namespace {

@@ -45,6 +45,19 @@ const UnixTime kDue = 1700000000;
 
 // One game installed at version 0.9 with its own folder on the patch server
 // (root\[<folder>\]<test name>\), and runs of TDownloader over it.
+// The events a run reports, as the event log would get them.
+class RecordedEvents : public ServiceEvents::Sink {
+public:
+    void Write(ServiceEvents::Type, unsigned id, const std::vector<std::string>& strings) override
+    {
+        std::string text = std::to_string(id);
+        for (const std::string& part : strings)
+            text += "|" + part;
+        written.push_back(text);
+    }
+    std::vector<std::string> written;
+};
+
 class DownloaderRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -114,7 +127,7 @@ protected:
     void Run(const std::string& patchInfoUrl)
     {
         AutoResetEvent done;
-        TDownloader run(done, EntryFor(patchInfoUrl), kDue, CurrentUnixTime, memory);
+        TDownloader run(done, EntryFor(patchInfoUrl), kDue, CurrentUnixTime, memory, events);
         ASSERT_EQ(done.Wait(30000), WaitResult::Signaled);
     }
     void Run() { Run(serverUrl); }
@@ -142,6 +155,8 @@ protected:
     std::string patch;
     unsigned long long feedsServed = 0;
     UpdateRunMemory memory;
+    RecordedEvents recorded;
+    ServiceEvents events{recorded, CurrentUnixTime};
     NewLines log{StateDir() + "\\Velmor.log"};
     NewLines requests{StateDir() + "\\nginx\\access.log"};
 };
@@ -163,6 +178,9 @@ TEST_F(DownloaderRun, NewDownloadGetsItsFinalNameAndStartsPatching)
                        "\\Launcher.exe. GetLastError="),
               "");
     EXPECT_NE(log.Find(":~TDownloader::TDownloader "), "");
+    // The administrators hear of the launcher that did not start.
+    ASSERT_EQ(recorded.written.size(), 1u);
+    EXPECT_EQ(recorded.written[0].rfind("4|" + name + "|Patching failed|", 0), 0u) << recorded.written[0];
 
     const std::vector<std::string> lines = requests.Get();
     ASSERT_EQ(lines.size(), 2u);
@@ -419,7 +437,7 @@ TEST_F(DownloaderRun, DestroyingTheRunBreaksOffAHangingTransfer)
     ServeFeed(Item(kStep, server.BaseUrl() + "x"));
     AutoResetEvent done;
     {
-        TDownloader run(done, EntryFor(serverUrl), kDue, CurrentUnixTime, memory);
+        TDownloader run(done, EntryFor(serverUrl), kDue, CurrentUnixTime, memory, events);
         ASSERT_TRUE(server.WaitForRequest(20000));
         Sleep(300);
         const auto start = std::chrono::steady_clock::now();
@@ -440,7 +458,7 @@ TEST_F(DownloaderRun, ConstructionFailsWithoutWhatTheRunNeeds)
     noExe.parse("<game><name>g</name><launcher>Launcher</launcher><patch_info_url>u</patch_info_url><path>" +
                 gameDir + "</path></game>");
     try {
-        TDownloader run(done, *noExe.getChild("game"), kDue, CurrentUnixTime, memory);
+        TDownloader run(done, *noExe.getChild("game"), kDue, CurrentUnixTime, memory, events);
         ADD_FAILURE() << "constructed without exe";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.message, "<exe> not in <game>");
@@ -448,7 +466,7 @@ TEST_F(DownloaderRun, ConstructionFailsWithoutWhatTheRunNeeds)
 
     DeleteFileA((gameDir + "\\Launcher.cfg").c_str());
     try {
-        TDownloader run(done, EntryFor(serverUrl), kDue, CurrentUnixTime, memory);
+        TDownloader run(done, EntryFor(serverUrl), kDue, CurrentUnixTime, memory, events);
         ADD_FAILURE() << "constructed without the launcher's configuration";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.message, "Could not open file");
@@ -459,7 +477,7 @@ TEST_F(DownloaderRun, ConstructionFailsWithoutWhatTheRunNeeds)
     WriteWholeFile(gameDir + "\\Launcher.cfg", "<info><client_ver>0.9</client_ver>" +
                                                     std::string(XmlElement::defaultLoadLimit, ' ') + "</info>");
     try {
-        TDownloader run(done, EntryFor(serverUrl), kDue, CurrentUnixTime, memory);
+        TDownloader run(done, EntryFor(serverUrl), kDue, CurrentUnixTime, memory, events);
         ADD_FAILURE() << "constructed with an oversize launcher configuration";
     } catch (const XmlException& error) {
         EXPECT_EQ(error.code, XmlException::FileTooLarge);

@@ -167,6 +167,8 @@ public:
     {
         WriteProcessMemory(process_.get(), address_, text.c_str(), text.size() + 1, nullptr);
     }
+    void Write(const void* data, std::size_t size) { WriteProcessMemory(process_.get(), address_, data, size, nullptr); }
+    void Read(void* data, std::size_t size) { ReadProcessMemory(process_.get(), address_, data, size, nullptr); }
     std::string Read()
     {
         std::string text(size_, '\0');
@@ -214,10 +216,53 @@ BOOL CALLBACK CollectStatics(HWND window, LPARAM data)
     return TRUE;
 }
 
+struct Tips {
+    DWORD process;
+    std::vector<HWND> shown;
+};
+
+BOOL CALLBACK CollectTips(HWND window, LPARAM data)
+{
+    Tips& tips = *reinterpret_cast<Tips*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == tips.process && IsWindowVisible(window) && ClassOf(window) == TOOLTIPS_CLASSA)
+        tips.shown.push_back(window);
+    return TRUE;
+}
+
+// The tooltips that the process of window shows.
+std::vector<HWND> TipsOf(HWND window)
+{
+    Tips tips{0, {}};
+    GetWindowThreadProcessId(window, &tips.process);
+    EnumWindows(&CollectTips, reinterpret_cast<LPARAM>(&tips));
+    return tips.shown;
+}
+
+std::string TipText(HWND tip)
+{
+    // The wide text: Wine carries it across processes.
+    wchar_t wide[1024] = {};
+    const LRESULT length = SendMessageW(tip, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(wide));
+    char text[2048] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(length), text, sizeof text - 1, nullptr, nullptr);
+    return text;
+}
+
+// The window on the screen, with the tooltips its process shows over it.
 void Screenshot(HWND window, const std::string& file)
 {
     RECT rect;
     GetWindowRect(window, &rect);
+    for (HWND tip : TipsOf(window)) {
+        RECT tipRect;
+        GetWindowRect(tip, &tipRect);
+        UnionRect(&rect, &rect, &tipRect);
+    }
+    // A maximised window's frame lies off the screen, where nothing can be read.
+    const RECT screenRect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    IntersectRect(&rect, &rect, &screenRect);
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     HDC screen = GetDC(nullptr);
@@ -252,6 +297,26 @@ void Screenshot(HWND window, const std::string& file)
     std::fwrite(&info, sizeof info, 1, out);
     std::fwrite(pixels.data(), 1, pixels.size(), out);
     std::fclose(out);
+}
+
+// Moves the mouse onto the middle of a list view's cell, as a user's hand
+// does: the list and its tooltip see the moves that the system makes of it.
+void HoverCell(HWND list, int row, int column)
+{
+    RECT cell = {};
+    cell.top = column;
+    cell.left = LVIR_LABEL;
+    RemoteBuffer remote(list, sizeof cell);
+    remote.Write(&cell, sizeof cell);
+    if (!SendMessageA(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), remote.Address()))
+        throw std::runtime_error("no cell " + std::to_string(row) + "," + std::to_string(column));
+    remote.Read(&cell, sizeof cell);
+    POINT middle = {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    ClientToScreen(list, &middle);
+    // From beside the cell onto it: a move within the cell, not a jump.
+    SetCursorPos(middle.x - 4, middle.y);
+    Sleep(50);
+    SetCursorPos(middle.x, middle.y);
 }
 
 // A list view's rows, columns apart by tabs and rows by line breaks. Its
@@ -328,6 +393,16 @@ std::string Run(const std::vector<std::string>& f)
     }
     if (command == "rows")  // window id: a list view's rows
         return ListRows(Item(Parse(f.at(1)), f.at(2)));
+    if (command == "hover") {  // window id row column: the mouse onto a list view's cell
+        HoverCell(Item(Parse(f.at(1)), f.at(2)), std::stoi(f.at(3)), std::stoi(f.at(4)));
+        return "";
+    }
+    if (command == "tips") {  // window: the texts of the tooltips its process shows
+        std::string texts;
+        for (HWND tip : TipsOf(Parse(f.at(1))))
+            texts += (texts.empty() ? "" : "\t") + TipText(tip);
+        return texts;
+    }
     if (command == "enabled")
         return IsWindowEnabled(Item(Parse(f.at(1)), f.at(2))) ? "1" : "0";
     if (command == "visible")
@@ -411,6 +486,10 @@ std::string Run(const std::vector<std::string>& f)
         GetWindowRect(window, &outer);
         SetWindowPos(window, nullptr, outer.left, outer.top, std::stoi(f.at(2)), std::stoi(f.at(3)),
                      SWP_NOZORDER | SWP_NOACTIVATE);
+        return "";
+    }
+    if (command == "maximize") {  // window: as its caption's button does
+        ShowWindow(Parse(f.at(1)), SW_MAXIMIZE);
         return "";
     }
     if (command == "childrect") {  // window id: the control's rectangle in client coordinates

@@ -1,11 +1,12 @@
-#include "service/core/RunOutcome.h"
+#include "game/RunOutcome.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 // Each outcome's one text, as the state file holds it and the configurator's
-// list reads it: written out here, never taken from the code it checks.
+// list and the tray read it: written out here, never taken from the code it
+// checks; the tray knows each outcome again by its text.
 TEST(RunOutcome, EachOutcomeHasItsOwnText)
 {
     const struct {
@@ -30,5 +31,14 @@ TEST(RunOutcome, EachOutcomeHasItsOwnText)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(std::string(RunOutcomeText(c.outcome)), c.text);
+        RunOutcome read = c.outcome == RunOutcome::NoNewPatch ? RunOutcome::PatchingDone : RunOutcome::NoNewPatch;
+        EXPECT_TRUE(RunOutcomeFromText(c.text, read));
+        EXPECT_EQ(read, c.outcome);
+    }
+    RunOutcome untouched = RunOutcome::PatchWaiting;
+    for (const char* text : {"", "patching done", "Patching done ", "Downloading 45 %"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(RunOutcomeFromText(text, untouched));
+        EXPECT_EQ(untouched, RunOutcome::PatchWaiting);
     }
 }

@@ -1,4 +1,4 @@
-#include "service/core/RunOutcome.h"
+#include "game/RunOutcome.h"
 
 const char* RunOutcomeText(RunOutcome outcome)
 {
@@ -19,4 +19,16 @@ const char* RunOutcomeText(RunOutcome outcome)
     case RunOutcome::PatchingDone: return "Patching done";
     }
     return "";
+}
+
+bool RunOutcomeFromText(const std::string& text, RunOutcome& outcome)
+{
+    for (int value = static_cast<int>(RunOutcome::NoNewPatch); value <= static_cast<int>(RunOutcome::PatchingDone);
+         ++value) {
+        if (text == RunOutcomeText(static_cast<RunOutcome>(value))) {
+            outcome = static_cast<RunOutcome>(value);
+            return true;
+        }
+    }
+    return false;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-// How an update run ended, as the state file and the configurator's list
+#include <string>
+
+// How an update run ended, as the state file and the programs that show it
 // name it.
 enum class RunOutcome {
     NoNewPatch,
@@ -25,3 +27,6 @@ enum class RunOutcome {
 
 // The outcome's one text, as the state file holds it.
 const char* RunOutcomeText(RunOutcome outcome);
+
+// The outcome a state file's text names; false for a text that names none.
+bool RunOutcomeFromText(const std::string& text, RunOutcome& outcome);
