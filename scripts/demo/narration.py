@@ -16,6 +16,8 @@ LOG_LINE = re.compile(r"^\s*(-?\d+)\.\d+ \d+\(\d+\) [^(]*\(-?\d+\):(\S*) ?(.*)$"
 # The worker also logs its wait while a check runs, which has no end; the
 # longest wait between two checks is 12 hours.
 LONGEST_WAIT_SECONDS = 12 * 3600
+SETTINGS = {"DELAYED_AUTO_START_INFO": "delayed start", "FAILURE_ACTIONS": "restart after a failure",
+            "DESCRIPTION": "description"}
 CHANGEABLE_BY_OTHERS = (
     "Accounts other than administrators can change the game's launcher, its folders or the patch "
     "(under Wine anyone can change any file); the game allows its launcher the system's rights "
@@ -73,6 +75,10 @@ RULES: list[tuple[Optional[str], str, Optional[Words]]] = [
     ("WinMain", r'Start: "[^"]*"(?P<arguments>.*)', start_words),
     ("WinMain", r'End: "[^"]*"(?P<arguments>.*)', end_words),
     ("ServiceController", r".*", None),
+    ("TVelmorSvc::ServiceAfterInstall", r"ChangeServiceConfig2\(SERVICE_CONFIG_(?P<setting>\w+)\)=\d+",
+     lambda setting: f"Windows did not keep the service's {SETTINGS.get(setting, setting)}; "
+                     "the service runs without it (Wine's service manager keeps neither a delayed start "
+                     "nor a restart after a failure)"),
     (None, r"Accounts that are not administrators can change .*: they can act with the system's rights through Velmor",
      lambda: "Velmor notes in its log that accounts other than administrators can change its own folder and files, "
              "so they could act with the system's rights through it (under Wine anyone can change any file)"),

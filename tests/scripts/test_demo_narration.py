@@ -37,6 +37,10 @@ CASES = [
     ("the service's end", "Velmor.cpp(59)", "WinMain", f'End: "{PROGRAM}\\Velmor.exe"', "The Velmor service has ended"),
     ("the application's start", "Velmor.cpp(49)", "WinMain", "Application->Initialize()", None),
     ("a control code", "TVelmorSvc.cpp(47)", "ServiceController", "1", None),
+    ("a service setting Windows did not keep", "TVelmorSvc.cpp(232)", "TVelmorSvc::ServiceAfterInstall",
+     "ChangeServiceConfig2(SERVICE_CONFIG_DELAYED_AUTO_START_INFO)=124",
+     "Windows did not keep the service's delayed start; the service runs without it (Wine's service manager "
+     "keeps neither a delayed start nor a restart after a failure)"),
     ("the program folder open to others", "TVelmorSvc.cpp(39)", "TVelmorSvc::ServiceStart",
      f"Accounts that are not administrators can change {PROGRAM} (S-1-5-21-0-0-0-1000); {PROGRAM}\\Velmor.exe "
      "(S-1-5-21-0-0-0-1000): they can act with the system's rights through Velmor",
