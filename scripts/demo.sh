@@ -20,6 +20,20 @@ service=VelmorSvc
 
 say() { echo; echo "==== $*"; }
 
+cat <<'INTRO'
+Velmor demo: the real Velmor service, under Wine on this machine, patches a sample game to its
+newest version, one patch per check, from a patch server on this machine. Below, [service] tells
+what Velmor does, [player] shows the message boxes a player would see, and [launcher] the game
+launcher's own log.
+
+The sample game allows its launcher to run with the system's rights (trust_launcher in its
+entry of Velmor.cfg). Velmor gives a launcher those rights by itself only when nobody but an
+administrator can change it and the folders it lies in. The demo's folder is one that accounts
+other than administrators can change: under Wine nothing enforces permissions, so every folder
+is. On a real PC, Velmor would otherwise start the launcher as the player logged on at the
+console, with that player's own rights.
+INTRO
+
 say "Installing what the demo needs (Debian packages)"
 bash scripts/install-deps.sh
 

@@ -2,23 +2,23 @@
 
     follow.py DEMO_DIR FINAL_VERSION TIMEOUT_SECONDS
 
-Shows, each with its own prefix: the service's log (Velmor.log, time and
-function kept, process and source place dropped), the messages the player
-would see (recorded by the test wtsapi32.dll), and the test launcher's log
-(UTF-16LE; the service empties it before every launcher start). Ends with 0
+Shows, each with its own prefix: what the service's log (Velmor.log) says,
+in a player's words (narration.py), the messages the player would see
+(recorded by the test wtsapi32.dll), and the test launcher's log (UTF-16LE;
+the service empties it before every launcher start). Ends with 0
 once the launcher's configuration holds FINAL_VERSION and the service has
 told the player that patching is done, 1 on time-out.
 """
-import re
 import sys
 import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "e2e"))
+sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from sample_game import SampleGame  # noqa: E402
+from narration import Narration  # noqa: E402
 
-LOG_LINE = re.compile(r"^\s*(-?\d+)\.\d+ \d+\(\d+\) [^(]*\(-?\d+\):(\S*) ?(.*)$")
 COLORS = {"service": "36", "player": "1;33", "launcher": "32", "demo": "1;35"}
 
 
@@ -66,23 +66,6 @@ class Tail:
             start = at + 1
 
 
-def patch_kind(url: str) -> str:
-    """What the title grammar makes of a patch file's name."""
-    fields = url.rsplit("/", 1)[-1].split("_client", 1)[0].split("_")
-    if len(fields) >= 3:
-        return f"a step patch from {fields[2]} to {fields[1]}"
-    return f"a full patch to {fields[1] if len(fields) > 1 else '?'} (no step patch starts at the installed version)"
-
-
-def service_text(line: str) -> str:
-    match = LOG_LINE.match(line)
-    if not match:
-        return line
-    seconds, function, message = match.groups()
-    clock = time.strftime("%H:%M:%S", time.localtime(int(seconds)))
-    return f"{clock} {function:<32} {message}".rstrip()
-
-
 def player_text(line: str) -> tuple[str, str]:
     fields = line.split("\t")
     title, text = (fields + ["", ""])[:2]
@@ -97,20 +80,15 @@ def main() -> int:
     service_log = Tail(demo / "program" / "Velmor.log", "latin-1", b"\n")
     messages = Tail(demo / "program" / "UserMessages.txt", "latin-1", b"\n")
     launcher_log = Tail(game.log_path, "utf-16-le", "\n".encode("utf-16-le"))
+    narration = Narration()
     deadline = time.monotonic() + timeout
     shown_version = game.client_ver()
     say("demo", f"{game.name} is installed at client version {shown_version}")
     while time.monotonic() < deadline:
         for line in service_log.lines():
-            say("service", service_text(line))
-            download = re.search(r"(?:Downloading new patch|Continuing download): (\S+)", line)
-            if download:
-                say("demo", "the service chose " + patch_kind(download.group(1)))
-            sleeping = re.search(r"Sleeping (\d+) seconds", line)
-            # The worker also logs its wait for a cycle in progress, which has no end.
-            if sleeping and int(sleeping.group(1)) <= 43200 and game.client_ver() != final_version:
-                say("demo", f"the service sleeps {sleeping.group(1)} s until the game is due again "
-                            "(its check interval is 1 minute)")
+            sentence = narration.tell(line)
+            if sentence is not None:
+                say("service", sentence)
         done = False
         for line in messages.lines():
             title, text = player_text(line)

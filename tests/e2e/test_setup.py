@@ -147,7 +147,7 @@ def held_open(wine, win_path):
 
 
 def publisher_keys(folder):
-    """A publisher's private key and its public key, as the README makes
+    """A publisher's private key and its public key, as docs/publishers.md makes
     them; returns their paths."""
     private, public = folder / "publisher-key.pem", folder / "publisher.pem"
     folder.mkdir(parents=True, exist_ok=True)
