@@ -204,6 +204,9 @@ void Form::AddHints()
 
 void Form::Layout(int width, int height)
 {
+    laidOutWidth_ = width;
+    laidOutHeight_ = height;
+    laidOutDpi_ = dpi_;
     if (statusBar_)
         statusBar_->Resize();
     const int arrowsWidth = AnchorLayout::Scaled(SpinArrowsWidth, dpi_);
@@ -523,7 +526,9 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         AddHints();
         break;
     case WM_SIZE:
-        Layout(LOWORD(lParam), HIWORD(lParam));
+        // The first show tells again the size the controls were placed for.
+        if (LOWORD(lParam) != laidOutWidth_ || HIWORD(lParam) != laidOutHeight_ || dpi_ != laidOutDpi_)
+            Layout(LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_GETMINMAXINFO: {
         // Never smaller than designed: the anchored panes would overlap.

@@ -82,6 +82,10 @@ private:
     LOGFONTA baseFont_ = {};
     int baseFontDpi_ = 96;
     int dpi_ = 96;
+    // What the controls were last placed for.
+    int laidOutWidth_ = -1;
+    int laidOutHeight_ = -1;
+    int laidOutDpi_ = 0;
     std::map<int, Placed> controls_;
     std::vector<std::unique_ptr<ReportListTips>> cellTips_;
     std::map<int, bool> enabledTimers_;
